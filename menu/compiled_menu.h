@@ -1,0 +1,30 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+
+constexpr int kMaxOptions = 255;
+constexpr size_t kOptionTextLength = 18;
+
+struct MenuOption {
+  uint16_t command = 0;
+  int16_t minPriv = 0;
+  uint32_t keys = 0;
+  uint16_t flags = 0;
+  uint16_t textOffset = 0;
+  bool hasIcon = false;
+  // Empty (not shown) or exactly 18 characters.
+  std::string text;
+};
+
+struct CompiledMenu {
+  uint16_t headerType = 0;
+  uint16_t optionCount = 0;
+  // One blank followed by the menu's title.
+  std::string title;
+  // Slot i of the file (from 1) is options[i - 1].
+  std::array<MenuOption, 256> options;
+
+  MenuOption& option(int slot) { return options[static_cast<size_t>(slot - 1)]; }
+  const MenuOption& option(int slot) const { return options[static_cast<size_t>(slot - 1)]; }
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "menu/compiled_menu.h"
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+enum class MenuLoad {
+  Loaded,
+  NotFound,   // missing, or found but not openable; the message is printed
+  Malformed,  // cut short inside its header or records, or too many options
+};
+
+// Parses the bytes of a compiled menu file. On Malformed, *problem says why.
+MenuLoad parseCompiledMenu(const std::string& bytes, CompiledMenu* menu, std::string* problem);
+
+// Loads the named menu file (found whatever the case of its name). Prints
+// "Filename <name> not found" when it is missing or cannot be opened, and the
+// problem when it is malformed; a read or close failure stops the run.
+MenuLoad loadCompiledMenu(FileSystem& fs, Console& console, const std::string& menuFileName,
+                          CompiledMenu* menu);

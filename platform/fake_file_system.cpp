@@ -1,0 +1,110 @@
+#include "platform/fake_file_system.h"
+
+namespace {
+
+std::string parentOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "" : path.substr(0, slash);
+}
+
+}  // namespace
+
+void FakeFileSystem::addFile(const std::string& path, const std::string& contents, bool readOnly) {
+  entries[path] = Entry{false, readOnly, contents};
+}
+
+void FakeFileSystem::addDirectory(const std::string& path) { entries[path] = Entry{true, false, ""}; }
+
+std::optional<std::string> FakeFileSystem::contentsOf(const std::string& path) const {
+  auto it = entries.find(path);
+  if (it == entries.end() || it->second.isDirectory) return std::nullopt;
+  return it->second.contents;
+}
+
+int FakeFileSystem::check(FileOp op, const std::string& path) {
+  size_t index = log.size();
+  log.emplace_back(op, path);
+  if (failIndex && *failIndex == index) return failCode;
+  for (const Fault& f : faults)
+    if (f.op == op && path.find(f.path) != std::string::npos) return f.code;
+  return 0;
+}
+
+FileStat FakeFileSystem::stat(const std::string& path) {
+  FileStat result;
+  std::string p = path;
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  if (p.empty() || p == ".") return {true, true, false};
+  auto it = entries.find(p);
+  if (it != entries.end()) return {true, it->second.isDirectory, it->second.readOnly};
+  // A directory exists implicitly when something lies inside it.
+  for (const auto& [name, entry] : entries)
+    if (name.size() > p.size() && name.compare(0, p.size(), p) == 0 && name[p.size()] == '/')
+      return {true, true, false};
+  return result;
+}
+
+std::vector<std::string> FakeFileSystem::listDirectory(const std::string& dir) {
+  std::string d = dir;
+  while (!d.empty() && d.back() == '/') d.pop_back();
+  if (d == ".") d.clear();
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : entries) {
+    if (!d.empty() && (name.size() <= d.size() || name.compare(0, d.size(), d) != 0 || name[d.size()] != '/'))
+      continue;
+    std::string rest = d.empty() ? name : name.substr(d.size() + 1);
+    std::string first = rest.substr(0, rest.find('/'));
+    if (!first.empty() && (names.empty() || names.back() != first)) names.push_back(first);
+  }
+  return names;
+}
+
+IoStatus FakeFileSystem::readFile(const std::string& path, std::string* contents) {
+  contents->clear();
+  if (int code = check(FileOp::Open, path)) return {code, FileOp::Open};
+  auto it = entries.find(path);
+  if (it == entries.end()) return {stat(parentOf(path)).exists ? 2 : 3, FileOp::Open};
+  if (it->second.isDirectory) return {5, FileOp::Open};
+  if (int code = check(FileOp::Read, path)) return {code, FileOp::Read};
+  *contents = it->second.contents;
+  if (int code = check(FileOp::Close, path)) return {code, FileOp::Close};
+  return {};
+}
+
+IoStatus FakeFileSystem::replaceFile(const std::string& path, const std::string& contents) {
+  std::string temp = path + ".tmp";
+  if (int code = check(FileOp::Open, temp)) return {code, FileOp::Open};
+  if (!stat(parentOf(path)).exists) return {3, FileOp::Open};
+  entries[temp] = Entry{};
+  IoStatus status;
+  if (int code = check(FileOp::Write, temp)) {
+    status = {code, FileOp::Write};
+  } else {
+    entries[temp].contents = contents;
+    if (int code = check(FileOp::Close, temp)) {
+      status = {code, FileOp::Close};
+    } else if (int code = check(FileOp::Rename, path)) {
+      status = {code, FileOp::Rename};
+    } else {
+      auto target = entries.find(path);
+      if (target != entries.end() && target->second.isDirectory) {
+        status = {5, FileOp::Rename};
+      } else {
+        Entry fresh = entries[temp];
+        if (target != entries.end()) fresh.readOnly = target->second.readOnly;
+        entries[path] = fresh;
+      }
+    }
+  }
+  entries.erase(temp);
+  return status;
+}
+
+IoStatus FakeFileSystem::removeFile(const std::string& path) {
+  if (int code = check(FileOp::Remove, path)) return {code, FileOp::Remove};
+  auto it = entries.find(path);
+  if (it == entries.end()) return {2, FileOp::Remove};
+  if (it->second.isDirectory || it->second.readOnly) return {5, FileOp::Remove};
+  entries.erase(it);
+  return {};
+}

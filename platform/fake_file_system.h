@@ -1,0 +1,45 @@
+#pragma once
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+// An in-memory file system for tests. Every counted operation (each open,
+// read, write, close, rename and remove) is logged, and any of them can be
+// made to fail with a chosen error code.
+struct FakeFileSystem : FileSystem {
+  struct Entry {
+    bool isDirectory = false;
+    bool readOnly = false;
+    std::string contents;
+  };
+
+  struct Fault {
+    FileOp op;
+    std::string path;  // the operation's path must contain this; "" matches any
+    int code;
+  };
+
+  std::map<std::string, Entry> entries;
+  std::vector<Fault> faults;
+  // When set, the counted operation with this index (from 0) fails with failCode.
+  std::optional<size_t> failIndex;
+  int failCode = 5;
+  std::vector<std::pair<FileOp, std::string>> log;
+
+  void addFile(const std::string& path, const std::string& contents, bool readOnly = false);
+  void addDirectory(const std::string& path);
+  // The contents of a regular file, or nullopt when there is none.
+  std::optional<std::string> contentsOf(const std::string& path) const;
+
+  FileStat stat(const std::string& path) override;
+  std::vector<std::string> listDirectory(const std::string& dir) override;
+  IoStatus readFile(const std::string& path, std::string* contents) override;
+  IoStatus replaceFile(const std::string& path, const std::string& contents) override;
+  IoStatus removeFile(const std::string& path) override;
+
+ private:
+  int check(FileOp op, const std::string& path);
+};

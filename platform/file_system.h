@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// The file operations a run can fail in; a failure names the one it met.
+enum class FileOp { Open, Read, Write, Close, Rename, Remove };
+
+const char* fileOpName(FileOp op);
+
+// 0 when the operation succeeded, otherwise the error code the run-time
+// error stop reports (2 file not found, 3 path not found, 4 too many open
+// files, 5 access denied, 101 disk full or short write, others as they come).
+struct IoStatus {
+  int code = 0;
+  FileOp op = FileOp::Open;
+  bool ok() const { return code == 0; }
+};
+
+struct FileStat {
+  bool exists = false;
+  bool isDirectory = false;
+  // No write permission for anyone: the counterpart of the DOS read-only
+  // attribute, judged from the mode bits so that it holds for root as well.
+  bool readOnly = false;
+};
+
+// The one seam between the program and the operating system's files. The
+// real implementation works on POSIX files; tests use FakeFileSystem.
+struct FileSystem {
+  virtual ~FileSystem() = default;
+
+  // Never fails the run: an entry that cannot be examined does not exist.
+  virtual FileStat stat(const std::string& path) = 0;
+
+  // Names in a directory ("" is the current one), empty when it can't be read.
+  virtual std::vector<std::string> listDirectory(const std::string& dir) = 0;
+
+  // Reads the whole file (open, read, close).
+  virtual IoStatus readFile(const std::string& path, std::string* contents) = 0;
+
+  // Writes `contents` to a new file beside `path` and renames it over `path`
+  // (open, write, close, rename). On failure `path` is as it was and the new
+  // file is gone.
+  virtual IoStatus replaceFile(const std::string& path, const std::string& contents) = 0;
+
+  virtual IoStatus removeFile(const std::string& path) = 0;
+};
+
+// Maps a POSIX errno value onto the codes above.
+int errorCodeFromErrno(int err);

@@ -1,0 +1,11 @@
+#pragma once
+
+enum class Build { Dos, Os2 };
+
+// DOS build: an interrupt prints "^C" and ends the run with status 255.
+// OS/2 build: the system's own handling. In both, a display file being
+// written is removed first, so no partial file is left behind.
+void installInterruptHandler(Build build);
+
+// The temporary file that an interrupt must remove; nullptr when none.
+void setPendingTempFile(const char* path);

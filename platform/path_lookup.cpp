@@ -1,0 +1,70 @@
+#include "platform/path_lookup.h"
+
+#include <vector>
+
+namespace {
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 0x20);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 0x20);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Resolves one component inside `dir` (a prefix ending in '/' or "").
+std::string resolveComponent(FileSystem& fs, const std::string& dir, const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return dir + name;
+  if (fs.stat(dir + name).exists) return dir + name;
+  for (const std::string& candidate : fs.listDirectory(dir))
+    if (equalIgnoringCase(candidate, name)) return dir + candidate;
+  return "";
+}
+
+// Resolves every component but the last; returns the resolved directory
+// prefix (ending in '/' or "") and sets *last to the final component.
+bool resolveDirectory(FileSystem& fs, const std::string& path, std::string* dir, std::string* last) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    size_t slash = path.find('/', start);
+    parts.push_back(path.substr(start, slash - start));
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  *last = parts.back();
+  parts.pop_back();
+  std::string prefix;
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i == 0 && parts[i].empty()) {
+      prefix = "/";
+      continue;
+    }
+    std::string resolved = resolveComponent(fs, prefix, parts[i]);
+    if (resolved.empty()) return false;
+    prefix = resolved + "/";
+  }
+  *dir = prefix;
+  return true;
+}
+
+}  // namespace
+
+std::string findEntry(FileSystem& fs, const std::string& path) {
+  if (path.empty()) return "";
+  std::string dir, last;
+  if (!resolveDirectory(fs, path, &dir, &last)) return "";
+  if (last.empty()) return fs.stat(dir).exists ? dir : "";
+  return resolveComponent(fs, dir, last);
+}
+
+std::string pathForCreate(FileSystem& fs, const std::string& path) {
+  std::string dir, last;
+  if (!resolveDirectory(fs, path, &dir, &last)) return path;
+  return dir + last;
+}
+
+bool fileExists(FileSystem& fs, const std::string& path) { return !findEntry(fs, path).empty(); }

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+#include "platform/file_system.h"
+
+// The path of the existing entry that `path` names, each component matched
+// exactly or, failing that, without regard to letter case (as the DOS file
+// system does); "" when there is none. A directory counts as an entry.
+// Wildcards are ordinary characters.
+std::string findEntry(FileSystem& fs, const std::string& path);
+
+// The path to create a file named `path` under: the directories resolved as
+// findEntry does, the file's own name kept as given.
+std::string pathForCreate(FileSystem& fs, const std::string& path);
+
+// True when findEntry finds something.
+bool fileExists(FileSystem& fs, const std::string& path);

@@ -1,0 +1,41 @@
+#include "platform/path_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/fake_file_system.h"
+
+TEST(PathLookup, FindsEntriesWhateverTheCase) {
+  FakeFileSystem fs;
+  fs.addFile("main.mnu", "");
+  fs.addFile("Menus/Files.Mnu", "");
+  fs.addFile("menus/FILES.MNU", "");  // an exact match wins over a case-insensitive one
+  fs.addDirectory("subdir");
+  fs.addFile("odd*name?", "");
+
+  struct {
+    const char* asked;
+    const char* found;
+  } cases[] = {
+      {"MAIN.MNU", "main.mnu"},
+      {"main.mnu", "main.mnu"},
+      {"MENUS/FILES.MNU", "Menus/Files.Mnu"},
+      {"menus/FILES.MNU", "menus/FILES.MNU"},
+      {"SUBDIR", "subdir"},            // a directory counts as existing
+      {"M*", ""},                      // no wildcard matching
+      {"ODD*NAME?", "odd*name?"},      // wildcards are ordinary characters
+      {"NOSUCH.MNU", ""},
+      {"NOSUCH/MAIN.MNU", ""},
+      {"", ""},
+  };
+  for (auto c : cases) EXPECT_EQ(findEntry(fs, c.asked), c.found) << c.asked;
+  EXPECT_TRUE(fileExists(fs, "Main.Mnu"));
+  EXPECT_FALSE(fileExists(fs, "MAIN.BBS"));
+}
+
+TEST(PathLookup, CreateResolvesDirectoriesAndKeepsTheName) {
+  FakeFileSystem fs;
+  fs.addFile("bbs/menus/main.mnu", "");
+  EXPECT_EQ(pathForCreate(fs, "BBS/MENUS/MAIN.BBS"), "bbs/menus/MAIN.BBS");
+  EXPECT_EQ(pathForCreate(fs, "MAIN.BBS"), "MAIN.BBS");
+  EXPECT_EQ(pathForCreate(fs, "NOSUCH/MAIN.BBS"), "NOSUCH/MAIN.BBS");
+}

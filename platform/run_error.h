@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/file_system.h"
+#include "platform/interrupt.h"
+
+// A fixed place in the program, shown as SSSS:OOOO in the run-time error
+// message so that a report names where the run stopped.
+struct ErrorSite {
+  uint16_t segment;
+  uint16_t offset;
+};
+
+// Thrown by the run-time error stop; the driver reports it and exits with
+// the code as status.
+struct RuntimeError {
+  int code;
+  ErrorSite site;
+};
+
+// Thrown where the run refuses its input; the driver prints the message on
+// standard error and exits with the status.
+struct Refusal {
+  int status;
+  std::string message;
+};
+
+// Stops the run: the failing operation moves the location on by its kind, so
+// each file operation of a site has its own location.
+[[noreturn]] void runtimeErrorStop(const IoStatus& status, ErrorSite site);
+[[noreturn]] void runtimeErrorStop(int code, ErrorSite site);
+
+// Stops the run unless the operation succeeded.
+inline void checkIo(const IoStatus& status, ErrorSite site) {
+  if (!status.ok()) runtimeErrorStop(status, site);
+}
+
+// "Runtime error " code " at " location "." in the form of the build:
+// DOS: the code in three digits and a line end; OS/2: the code right-aligned
+// in five positions and no line end.
+std::string runtimeErrorMessage(Build build, const RuntimeError& error);

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test. --sanitize: the same under
+# AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/.
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/setup.sh
+dir=build
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+if [ "${1:-}" = "--sanitize" ]; then
+  dir=build-sanitize
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DPLEXBAR_SANITIZE=ON)
+fi
+cmake -S . -B "$dir" "${flags[@]}" >/dev/null
+cmake --build "$dir" -j"$(nproc)"
+cd "$dir"
+ctest --output-on-failure -j"$(nproc)"

@@ -1,0 +1,14 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "config/settings.h"
+#include "menu/compiled_menu.h"
+
+// Appends the dispatch header and the NOVICE, REGULAR and EXPERT sections to
+// the (empty) display buffer, with every jump patched. Writes the RIP-key
+// jump line only when `ripJumpLine` is set, and returns the offset of its
+// five digits for the RIP renderer to fill in. Lengthens an odd title by a
+// blank. Refuses a text part whose jumps would need more than five digits.
+std::optional<size_t> renderTextMenus(CompiledMenu& menu, Settings& settings, std::string& display,
+                                      bool ripJumpLine);
