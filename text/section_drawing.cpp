@@ -89,7 +89,7 @@ void drawOptionBoxTop(TextCanvas& c) {
 struct OptionRows {
   TextCanvas& c;
   SectionLevel section;
-  uint8_t hotKeyBackground;
+  uint8_t keyBackground;
   int level = 0;
   int cells = 0;
 
@@ -115,7 +115,7 @@ struct OptionRows {
   }
 
   void cell(const MenuOption& option) {
-    color(c, hotKeyColor(hotKeyBackground, option.command));
+    color(c, hotKeyColor(keyBackground, option.command));
     c.display += option.text.substr(0, 1);
     color(c, c.settings.currentColors.LBACK);
     if (section == SectionLevel::NOVICE) c.display += option.text.substr(1);
