@@ -16,18 +16,18 @@ constexpr size_t kMaxNoMenuName = 100;
 
 // One line of the file, taken apart.
 struct ConfigLine {
-  std::string keyword;       // before the first blank (the whole line without one), upper case
-  std::string value;         // the first word of the rest, before any ";", as written
+  std::string keyword;  // before the first blank (the whole line without one), upper case
+  std::string value;    // the first word of the rest, before any ";", as written
   std::string upperValue;
-  int32_t number = 0;        // 0 when the value is no number
+  int32_t number = 0;  // 0 when the value is no number
   bool numberValid = false;
 };
 
 int digitValue(char c, int base) {
-  int d = -1;
-  if (c >= '0' && c <= '9') d = c - '0';
-  else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-  else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+  int d = c >= '0' && c <= '9'   ? c - '0'
+          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                 : -1;
   return d < base ? d : -1;
 }
 
@@ -116,9 +116,9 @@ struct Reader {
   // The character after the quote: the second of the value, or the second
   // after its first comma.
   void boxCharacter(const Keyword& k, const std::string& value) {
-    static std::string Settings::*const members[] = {&Settings::DELIM1,  &Settings::DELIM2,  &Settings::CORNER1,
-                                                      &Settings::CORNER2, &Settings::CORNER3, &Settings::CORNER4,
-                                                      &Settings::RIPKEY};
+    static std::string Settings::*const members[] = {
+        &Settings::DELIM1,  &Settings::DELIM2,  &Settings::CORNER1, &Settings::CORNER2,
+        &Settings::CORNER3, &Settings::CORNER4, &Settings::RIPKEY};
     std::string& member = settings.*members[k.field];
     size_t comma = value.find(',');
     size_t index = comma == std::string::npos ? 1 : comma + 2;
@@ -143,10 +143,10 @@ struct Reader {
 
   void ripColour(const Keyword& k, int32_t n) {
     static uint8_t RipColorGroup::*const members[] = {
-        &RipColorGroup::BUTTONTEXT,       &RipColorGroup::BUTTONSHADOW,  &RipColorGroup::BUTTONINVSHADOW,
-        &RipColorGroup::BUTTONCOL,        &RipColorGroup::INVSHADOW,     &RipColorGroup::NORMALSHADOW,
-        &RipColorGroup::BACKGROUND,       &RipColorGroup::MENUFORE,      &RipColorGroup::MENUNORMALSHADOW,
-        &RipColorGroup::MENUINVSHADOW,    &RipColorGroup::HEADERTEXT,    &RipColorGroup::HEADERCOLOR};
+        &RipColorGroup::BUTTONTEXT,    &RipColorGroup::BUTTONSHADOW, &RipColorGroup::BUTTONINVSHADOW,
+        &RipColorGroup::BUTTONCOL,     &RipColorGroup::INVSHADOW,    &RipColorGroup::NORMALSHADOW,
+        &RipColorGroup::BACKGROUND,    &RipColorGroup::MENUFORE,     &RipColorGroup::MENUNORMALSHADOW,
+        &RipColorGroup::MENUINVSHADOW, &RipColorGroup::HEADERTEXT,   &RipColorGroup::HEADERCOLOR};
     bool reversed = k.field == kRipInvShadow || k.field == kRipNormalShadow || k.field == kRipBackground ||
                     k.field == kRipHeaderText || k.field == kRipHeaderColor;
     settings.ripColorGroups[k.subject].*members[k.field] = low8(reversed ? 15 - int64_t{n} : n);

@@ -1,10 +1,10 @@
 #include "config/config_reader.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/fake_file_system.h"
 #include "platform/run_error.h"
@@ -48,13 +48,18 @@ std::vector<std::string> describe(const Settings& s, const OutputSwitches& sw) {
     snprintf(hex, sizeof hex, "%02X", s.groupBackground[g]);
     add(p + "groupBackground", hex);
     const RipColorGroup& r = s.ripColorGroups[g];
-    const std::pair<const char*, uint8_t> rip[] = {
-        {"BUTTONTEXT", r.BUTTONTEXT},       {"BUTTONSHADOW", r.BUTTONSHADOW},
-        {"BUTTONINVSHADOW", r.BUTTONINVSHADOW}, {"BUTTONCOL", r.BUTTONCOL},
-        {"INVSHADOW", r.INVSHADOW},         {"NORMALSHADOW", r.NORMALSHADOW},
-        {"BACKGROUND", r.BACKGROUND},       {"MENUFORE", r.MENUFORE},
-        {"MENUNORMALSHADOW", r.MENUNORMALSHADOW}, {"MENUINVSHADOW", r.MENUINVSHADOW},
-        {"HEADERTEXT", r.HEADERTEXT},       {"HEADERCOLOR", r.HEADERCOLOR}};
+    const std::pair<const char*, uint8_t> rip[] = {{"BUTTONTEXT", r.BUTTONTEXT},
+                                                   {"BUTTONSHADOW", r.BUTTONSHADOW},
+                                                   {"BUTTONINVSHADOW", r.BUTTONINVSHADOW},
+                                                   {"BUTTONCOL", r.BUTTONCOL},
+                                                   {"INVSHADOW", r.INVSHADOW},
+                                                   {"NORMALSHADOW", r.NORMALSHADOW},
+                                                   {"BACKGROUND", r.BACKGROUND},
+                                                   {"MENUFORE", r.MENUFORE},
+                                                   {"MENUNORMALSHADOW", r.MENUNORMALSHADOW},
+                                                   {"MENUINVSHADOW", r.MENUINVSHADOW},
+                                                   {"HEADERTEXT", r.HEADERTEXT},
+                                                   {"HEADERCOLOR", r.HEADERCOLOR}};
     for (const auto& [name, value] : rip) add(p + "RIP." + name, std::to_string(value));
   }
   colours("current.", s.currentColors);
@@ -133,19 +138,20 @@ std::string warning(int line, const std::string& text) {
 }  // namespace
 
 TEST(ConfigReader, WorkedExample) {
-  check({"; colours of the main menus\r\n"
-         "NBACKGROUND 1\r\n"
-         "NFOREGROUND 15\r\n"
-         "DELIM1 '+'\r\n"
-         "TWIT_EXPERT\r\n"
-         "NO_DISGRACE\r\n"
-         "NO_RIP\r\n",
-         "TWIT users get level EXPERT\n"
-         "No Menu for Disgrace \n"
-         "DISGRACE\n"
-         "processing only ANSI/AVATAR menus\n",
-         {"N.groupBackground 10", "N.BODY 16 01 10 9F", "DELIM1 \"+\"", "TWIT.helpLevel \"EXPERT\"",
-          "DISGRACE.hasMenu 0", "DISGRACE.noMenuName \"DISGRACE\"", "DO_RIP 0"}});
+  check(
+      {"; colours of the main menus\r\n"
+       "NBACKGROUND 1\r\n"
+       "NFOREGROUND 15\r\n"
+       "DELIM1 '+'\r\n"
+       "TWIT_EXPERT\r\n"
+       "NO_DISGRACE\r\n"
+       "NO_RIP\r\n",
+       "TWIT users get level EXPERT\n"
+       "No Menu for Disgrace \n"
+       "DISGRACE\n"
+       "processing only ANSI/AVATAR menus\n",
+       {"N.groupBackground 10", "N.BODY 16 01 10 9F", "DELIM1 \"+\"", "TWIT.helpLevel \"EXPERT\"",
+        "DISGRACE.hasMenu 0", "DISGRACE.noMenuName \"DISGRACE\"", "DO_RIP 0"}});
 }
 
 TEST(ConfigReader, NumbersAndComments) {
@@ -191,8 +197,7 @@ TEST(ConfigReader, TextColourCombinations) {
       // The foreground is shared by every group; the background is the group's own.
       {"NFOREGROUND 14\nMBACKGROUND 4", "", {"N.BODY 16 01 7E", "M.groupBackground 40", "M.BODY 16 01 4E"}},
       {"MBACKGROUND 4\nNFOREGROUND 14", "", {"N.BODY 16 01 7E", "M.groupBackground 40", "M.BODY 16 01 40"}},
-      {"NBACKGROUND 2\nNFOREGROUND 1\nNBACKGROUND 3", "",
-       {"N.groupBackground 30", "N.BODY 16 01 31"}},
+      {"NBACKGROUND 2\nNFOREGROUND 1\nNBACKGROUND 3", "", {"N.groupBackground 30", "N.BODY 16 01 31"}},
       {"NFOREGROUND 17", "", {"N.BODY 16 01 81"}},  // above 15 adds into the background bits
       {"NBACKGROUND 17", "", {"N.groupBackground 10", "N.BODY 16 01 10 90"}},
       {"CHBACKGROUND 15\nCHFOREGROUND 15", "", {"CH.groupBackground F0", "CH.BODY 16 01 FF"}},
@@ -221,7 +226,8 @@ TEST(ConfigReader, BoxCharactersAndRipKey) {
       {"DELIM1 ';'", emptyDelim1, {}},
       {"DELIM1 '*',", emptyDelim1, {}},
       {"DELIM2 ' '",
-       warning(1, "no character for DELIM2 (write it between single quotes); DELIM2 is left unchanged"), {}},
+       warning(1, "no character for DELIM2 (write it between single quotes); DELIM2 is left unchanged"),
+       {}},
       {"DELIM1 '+'\r\n\r\n;\r\nDELIM1 *",
        warning(4, "no character for DELIM1 (write it between single quotes); DELIM1 is left unchanged"),
        {"DELIM1 \"+\""}},
@@ -233,7 +239,8 @@ TEST(ConfigReader, BoxCharactersAndRipKey) {
       {"RIPKEY 'y'", badKey, {}},
       {"RIPKEY '#'", badKey, {}},
       {"RIPKEY *",
-       warning(1, "no character for RIPKEY (write it between single quotes); RIPKEY is left unchanged"), {}},
+       warning(1, "no character for RIPKEY (write it between single quotes); RIPKEY is left unchanged"),
+       {}},
   };
   for (const Case& c : cases) check(c);
 }
@@ -270,17 +277,21 @@ TEST(ConfigReader, RipSettings) {
       {"RIP_HEADERFONT 0", "", {"RIP_HEADERFONT 0"}},
       {"RIP_HEADFONTSIZE 10", "", {"RIP_HEADFONTSIZE 10"}},
       // Values the RIP layout cannot use.
-      {"RIP_BUTTONSPERLINE 0", warning(1, "RIP_BUTTONSPERLINE must be at least 1; 1 is used"),
+      {"RIP_BUTTONSPERLINE 0",
+       warning(1, "RIP_BUTTONSPERLINE must be at least 1; 1 is used"),
        {"RIP_BUTTONSPERLINE 1"}},
-      {"RIP_ICONSPERLINE 65536", warning(1, "RIP_ICONSPERLINE must be at least 1; 1 is used"),
+      {"RIP_ICONSPERLINE 65536",
+       warning(1, "RIP_ICONSPERLINE must be at least 1; 1 is used"),
        {"RIP_ICONSPERLINE 1"}},
-      {"RIP_ICONSPERLINE many", warning(1, "RIP_ICONSPERLINE must be at least 1; 1 is used"),
+      {"RIP_ICONSPERLINE many",
+       warning(1, "RIP_ICONSPERLINE must be at least 1; 1 is used"),
        {"RIP_ICONSPERLINE 1"}},
       {"RIP_HEADERFONT 11", warning(1, "RIP_HEADERFONT must be 0 to 10; 10 is used"), {"RIP_HEADERFONT 10"}},
       {"RIP_HEADERFONT 256", warning(1, "RIP_HEADERFONT must be 0 to 10; 10 is used"), {"RIP_HEADERFONT 10"}},
       {"RIP_HEADERFONT -1", warning(1, "RIP_HEADERFONT must be 0 to 10; 0 is used"), {"RIP_HEADERFONT 0"}},
       {"RIP_HEADFONTSIZE 0", warning(1, "RIP_HEADFONTSIZE must be 1 to 10; 1 is used"), {}},
-      {"RIP_HEADFONTSIZE 12", warning(1, "RIP_HEADFONTSIZE must be 1 to 10; 10 is used"),
+      {"RIP_HEADFONTSIZE 12",
+       warning(1, "RIP_HEADFONTSIZE must be 1 to 10; 10 is used"),
        {"RIP_HEADFONTSIZE 10"}},
   };
   for (const Case& c : cases) check(c);
@@ -290,7 +301,9 @@ TEST(ConfigReader, OutputSwitches) {
   const Case cases[] = {
       {"NO_ANSI", "processing only RIP menus\n", {"DO_ANSI 0"}},
       {"NO_RIP", "processing only ANSI/AVATAR menus\n", {"DO_RIP 0"}},
-      {"NO_RIP\nNO_ANSI", "processing only ANSI/AVATAR menus\nprocessing only RIP menus\n", {"DO_ANSI 0", "DO_RIP 0"}},
+      {"NO_RIP\nNO_ANSI",
+       "processing only ANSI/AVATAR menus\nprocessing only RIP menus\n",
+       {"DO_ANSI 0", "DO_RIP 0"}},
       {"NO_ANSI\nDO_ANSI", "processing only RIP menus\n", {}},
       {"DO_RIP\nNO_RIP", "processing only ANSI/AVATAR menus\n", {"DO_RIP 0"}},
       // Within one line the tests run in list order: DO_ before NO_.
@@ -317,10 +330,12 @@ TEST(ConfigReader, HelpLevelsAndSuppressedMenus) {
       {"TWIT_EXPERT\nTWIT_EXPERTS", "TWIT users get level EXPERT\nTWIT users get level NOVICE\n", {}},
       {"NO_TWIT", "No Menu for Twit \nTWIT\n", {"TWIT.hasMenu 0", "TWIT.noMenuName \"TWIT\""}},
       {"no_twit_welcome", "No Menu for Twit \nWELCOME\n", {"TWIT.hasMenu 0", "TWIT.noMenuName \"WELCOME\""}},
-      {"NO_EXTRA\nNO_CLERK", "No Menu for Extrat \nEXTRA\nNo Menu for Clerkt \nCLERK\n",
+      {"NO_EXTRA\nNO_CLERK",
+       "No Menu for Extrat \nEXTRA\nNo Menu for Clerkt \nCLERK\n",
        {"EXTRA.hasMenu 0", "EXTRA.noMenuName \"EXTRA\"", "CLERK.hasMenu 0", "CLERK.noMenuName \"CLERK\""}},
       // Both passes: every first-pass line, then every name.
-      {"NO_TWIT+NO_SYSOP", "No Menu for Twit \nNo Menu for Sysop \nSYSOP\nSYSOP\n",
+      {"NO_TWIT+NO_SYSOP",
+       "No Menu for Twit \nNo Menu for Sysop \nSYSOP\nSYSOP\n",
        {"TWIT.hasMenu 0", "TWIT.noMenuName \"SYSOP\"", "SYSOP.hasMenu 0", "SYSOP.noMenuName \"SYSOP\""}},
       {"NO_HIDDEN", "", {}},
       // A line's console lines follow the order of the keyword list.
@@ -334,9 +349,9 @@ TEST(ConfigReader, HelpLevelsAndSuppressedMenus) {
 // Each keyword of the families reaches its own member and no other.
 TEST(ConfigReader, EveryFamilyKeywordReachesItsMember) {
   const char* textFields[] = {"OPTBACK", "LBACK", "HEADER", "LOWSHADOW"};
-  const char* ripFields[] = {"BUTTONTEXT", "BUTTONSHADOW", "BUTTONINVSHADOW", "BUTTONCOL",
-                             "INVSHADOW",  "NORMALSHADOW", "BACKGROUND",      "MENUFORE",
-                             "MENUNORMALSHADOW", "MENUINVSHADOW", "HEADERTEXT", "HEADERCOLOR"};
+  const char* ripFields[] = {"BUTTONTEXT",       "BUTTONSHADOW",  "BUTTONINVSHADOW", "BUTTONCOL",
+                             "INVSHADOW",        "NORMALSHADOW",  "BACKGROUND",      "MENUFORE",
+                             "MENUNORMALSHADOW", "MENUINVSHADOW", "HEADERTEXT",      "HEADERCOLOR"};
   const std::string reversed = " INVSHADOW NORMALSHADOW BACKGROUND HEADERTEXT HEADERCOLOR ";
   for (const char* g : kGroupNames) {
     std::string group(g);
@@ -352,14 +367,13 @@ TEST(ConfigReader, EveryFamilyKeywordReachesItsMember) {
     for (const char* f : ripFields) {
       std::string line = group + "_RIP_" + f + " 200";
       bool isReversed = reversed.find(std::string(" ") + f + " ") != std::string::npos;
-      EXPECT_EQ(readFile(line).changes,
-                Changes{group + ".RIP." + f + " " + (isReversed ? "71" : "200")})
+      EXPECT_EQ(readFile(line).changes, Changes{group + ".RIP." + f + " " + (isReversed ? "71" : "200")})
           << line;
     }
   }
 
-  const char* names[] = {"Twit",  "Disgrace", "Limited", "Normal",    "Worthy", "Privil",
-                         "Favored", "Extrat", "Clerkt",  "Asstsysop", "Sysop"};
+  const char* names[] = {"Twit",    "Disgrace", "Limited", "Normal",    "Worthy", "Privil",
+                         "Favored", "Extrat",   "Clerkt",  "Asstsysop", "Sysop"};
   for (size_t i = 0; i < kDrawnLevels.size(); ++i) {
     std::string level = levelName(kDrawnLevels[i]);
     Outcome o = readFile("NO_" + level);
@@ -383,7 +397,8 @@ TEST(ConfigReader, EveryFamilyKeywordReachesItsMember) {
       EXPECT_EQ(out, "reading plexbars.cfg\n" + said + (level == ASSTSYSOP ? said : ""));
       for (int other = kLowestLevel; other <= kHighestLevel; ++other) {
         bool reached = other == level || (level == ASSTSYSOP && other == SYSOP);
-        EXPECT_EQ(s.helpLevel[levelSlot(other)], reached ? word : "X") << name << "_" << word << " at " << other;
+        EXPECT_EQ(s.helpLevel[levelSlot(other)], reached ? word : "X")
+            << name << "_" << word << " at " << other;
       }
     }
   }
@@ -396,9 +411,11 @@ TEST(ConfigReader, LinesOfTheFile) {
   ASSERT_EQ(longLine.size(), 300u);
   const Case cases[] = {
       {"", "", {}},
-      {"NOPTBACK 30\nDELIM1 '+'\nNOTIME", "",
+      {"NOPTBACK 30\nDELIM1 '+'\nNOTIME",
+       "",
        {"N.OPTBACK 16 01 10 9E", "DELIM1 \"+\"", "timeField \"        \""}},
-      {"NOPTBACK 30\rDELIM1 '+'\rNOTIME\r", "",
+      {"NOPTBACK 30\rDELIM1 '+'\rNOTIME\r",
+       "",
        {"N.OPTBACK 16 01 10 9E", "DELIM1 \"+\"", "timeField \"        \""}},
       {"NOPTBACK 30\r\nDELIM1 '+'\x1A\r\nNOTIME\r\n", "", {"N.OPTBACK 16 01 10 9E", "DELIM1 \"+\""}},
       {"NOTIME\nDELIM1 *\r\nDELIM2 *\rCORNER1 *",

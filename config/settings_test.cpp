@@ -61,15 +61,15 @@ TEST(Settings, DefaultsWithoutAConfigurationFile) {
 
   // BUTTONTEXT … HEADERCOLOR, per group N M F C CH
   const int rip[5][12] = {
-      {7, 1, 11, 9, 4, 14, 6, 9, 11, 1, 0, 12},   {15, 5, 15, 13, 0, 10, 2, 13, 15, 5, 0, 10},
-      {7, 1, 11, 9, 4, 14, 6, 9, 11, 1, 0, 11},   {7, 1, 11, 9, 4, 14, 6, 9, 11, 1, 0, 9},
+      {7, 1, 11, 9, 4, 14, 6, 9, 11, 1, 0, 12}, {15, 5, 15, 13, 0, 10, 2, 13, 15, 5, 0, 10},
+      {7, 1, 11, 9, 4, 14, 6, 9, 11, 1, 0, 11}, {7, 1, 11, 9, 4, 14, 6, 9, 11, 1, 0, 9},
       {7, 1, 11, 9, 4, 14, 6, 9, 11, 1, 0, 7},
   };
   for (int g = 0; g < kColorGroups; ++g) {
     const RipColorGroup& r = s.ripColorGroups[g];
-    int held[12] = {r.BUTTONTEXT, r.BUTTONSHADOW, r.BUTTONINVSHADOW, r.BUTTONCOL,
-                    r.INVSHADOW,  r.NORMALSHADOW, r.BACKGROUND,      r.MENUFORE,
-                    r.MENUNORMALSHADOW, r.MENUINVSHADOW, r.HEADERTEXT, r.HEADERCOLOR};
+    int held[12] = {r.BUTTONTEXT,       r.BUTTONSHADOW,  r.BUTTONINVSHADOW, r.BUTTONCOL,
+                    r.INVSHADOW,        r.NORMALSHADOW,  r.BACKGROUND,      r.MENUFORE,
+                    r.MENUNORMALSHADOW, r.MENUINVSHADOW, r.HEADERTEXT,      r.HEADERCOLOR};
     for (int f = 0; f < 12; ++f) EXPECT_EQ(held[f], rip[g][f]) << "group " << g << " field " << f;
   }
 
@@ -102,8 +102,8 @@ TEST(Settings, FontMetricsCorners) {
   struct Case {
     int size, font, first, second;
   } cases[] = {
-      {1, 0, 0, 7},     {1, 10, 11, 39},  {8, 1, 25, 94},    {10, 0, 0, 79},
-      {10, 3, 74, 186}, {10, 4, 44, 156}, {9, 3, 33, 117},   {10, 10, 79, 267},
+      {1, 0, 0, 7},     {1, 10, 11, 39},  {8, 1, 25, 94},  {10, 0, 0, 79},
+      {10, 3, 74, 186}, {10, 4, 44, 156}, {9, 3, 33, 117}, {10, 10, 79, 267},
   };
   for (const Case& c : cases) {
     const FontMetric& m = fontMetrics[c.size - 1][c.font];
