@@ -10,7 +10,7 @@
 namespace {
 
 std::string worked() {
-  std::ifstream in(std::string(getenv("PLEXBAR_SOURCE_DIR")) + "/menu/testdata/WORKED.MNU", std::ios::binary);
+  std::ifstream in(std::string(PLEXBAR_SOURCE_DIR) + "/menu/testdata/WORKED.MNU", std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
