@@ -1,0 +1,14 @@
+// One libFuzzer target; PLEXBAR_FUZZ_CHECK names the check of invariants.h it runs.
+#include <cstdio>
+#include <cstdlib>
+
+#include "fuzz/invariants.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string problem = PLEXBAR_FUZZ_CHECK(std::string(reinterpret_cast<const char*>(data), size));
+  if (!problem.empty()) {
+    fprintf(stderr, "invariant broken: %s\n", problem.c_str());
+    abort();
+  }
+  return 0;
+}

@@ -1,0 +1,370 @@
+#include "fuzz/invariants.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+#include "config/config_reader.h"
+#include "driver/run.h"
+#include "menu/menu_loader.h"
+#include "platform/fake_file_system.h"
+
+namespace {
+
+// The error codes a failing operation is given, chosen by the input: the
+// documented ones, an operating-system number passed on as it comes, and
+// one whose low byte is 0.
+constexpr int kInjectedCodes[] = {2, 3, 4, 5, 101, 103, 203, 13, 256};
+constexpr size_t kInjectedCodeCount = sizeof kInjectedCodes / sizeof kInjectedCodes[0];
+
+constexpr size_t kScenarioBytes = 5;
+
+std::string hexByte(unsigned char c) {
+  char buf[8];
+  snprintf(buf, sizeof buf, "%02X", c);
+  return buf;
+}
+
+uint16_t word(const std::string& b, size_t at) {
+  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+}
+
+bool isMegaNumDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
+
+// ---- menu model ---------------------------------------------------------
+
+std::string checkMenuModel(const std::string& bytes, const CompiledMenu& menu) {
+  uint16_t count = word(bytes, 2);
+  if (menu.headerType != word(bytes, 0)) return "header type not the file's";
+  if (menu.optionCount != count) return "option count not the file's";
+  if (menu.title.empty() || menu.title[0] != ' ') return "title does not start with a blank";
+  if (menu.title.size() > 255) return "title longer than 255 bytes";
+  if (menu.title.find('\0') != std::string::npos) return "title holds a NUL byte";
+  for (int slot = 1; slot <= 256; ++slot) {
+    const MenuOption& o = menu.option(slot);
+    if (slot > count) {
+      if (!o.text.empty()) return "slot " + std::to_string(slot) + " above the count has a text";
+      continue;
+    }
+    if (!o.text.empty() && o.text.size() != kOptionTextLength)
+      return "slot " + std::to_string(slot) + " text of " + std::to_string(o.text.size()) + " characters";
+    if ((o.flags & 1) && !o.text.empty()) return "hidden option " + std::to_string(slot) + " has a text";
+    if (o.text.find('\0') != std::string::npos) return "text of slot " + std::to_string(slot) + " holds a NUL";
+    if (o.hasIcon) return "an option is marked for an icon after loading";
+    if (slot > 1 && !o.text.empty() && menu.option(slot - 1).text == o.text)
+      return "neighbouring slots " + std::to_string(slot - 1) + " and " + std::to_string(slot) + " show one text";
+  }
+  return "";
+}
+
+// ---- settings -----------------------------------------------------------
+
+bool validColourCode(const std::string& code) {
+  if (code.size() == 3) return code.compare(0, 2, "\x16\x01", 2) == 0 && static_cast<unsigned char>(code[2]) >= 0x20;
+  if (code.size() == 4)
+    return code.compare(0, 3, "\x16\x01\x10", 3) == 0 && static_cast<unsigned char>(code[3]) >= 0x80 &&
+           static_cast<unsigned char>(code[3]) < 0xA0;
+  return false;
+}
+
+std::string checkSettings(const Settings& s) {
+  for (const ColorGroup* g : {&s.colorGroups[0], &s.colorGroups[1], &s.colorGroups[2], &s.colorGroups[3],
+                              &s.colorGroups[4], &s.currentColors})
+    for (const std::string* code : {&g->OPTBACK, &g->LBACK, &g->HEADER, &g->HIGHSHADOW, &g->LOWSHADOW, &g->BODY,
+                                    &g->HIGHSHADOWFG})
+      if (!validColourCode(*code)) return "a colour is no set-attribute code";
+  for (const std::string* box : {&s.DELIM1, &s.DELIM2, &s.CORNER1, &s.CORNER2, &s.CORNER3, &s.CORNER4, &s.symbol})
+    if (box->size() != 1) return "a box character of " + std::to_string(box->size()) + " bytes";
+  char key = s.RIPKEY.size() == 1 ? s.RIPKEY[0] : 0;
+  if (!((key >= '1' && key <= '8') || (key >= 'A' && key <= 'X'))) return "RIPKEY is no host key letter";
+  if (s.timeField != "\x06\x14" && s.timeField != std::string(8, ' ')) return "time field neither default nor blank";
+  if (s.RIP_BUTTONSPERLINE == 0 || s.RIP_ICONSPERLINE == 0) return "a RIP divisor is 0";
+  if (s.RIP_HEADERFONT >= kRipFonts || s.RIP_HEADFONTSIZE < 1 || s.RIP_HEADFONTSIZE > kRipSizes)
+    return "the header font has no measurements";
+  for (size_t slot = 0; slot < kLevelSlots; ++slot) {
+    const std::string& h = s.helpLevel[slot];
+    if (h != kNovice && h != kRegular && h != kExpert) return "help level \"" + h + "\"";
+    if (s.noMenuName[slot].size() > 100) return "a no-menu name over 100 characters";
+    if (s.hasMenu[slot] > 1) return "hasMenu neither 0 nor 1";
+  }
+  if (s.hasMenu[levelSlot(HIDDEN)] != 0) return "HIDDEN has a text menu";
+  return "";
+}
+
+// ---- display file -------------------------------------------------------
+
+struct Cursor {
+  const std::string& d;
+  size_t at = 0;
+  // The line from `at` up to CR LF, which is passed over; false at the end.
+  bool line(std::string* out) {
+    size_t end = d.find("\r\n", at);
+    if (end == std::string::npos) return false;
+    *out = d.substr(at, end - at);
+    at = end + 2;
+    return true;
+  }
+};
+
+// Where a dispatch line's jump leads, or -1 when the line ends otherwise.
+long jumpTarget(const std::string& line) {
+  if (line.size() < 7 || line.compare(line.size() - 7, 2, "\x0FV") != 0) return -1;
+  long target = 0;
+  for (size_t i = line.size() - 5; i < line.size(); ++i) {
+    if (line[i] < '0' || line[i] > '9') return -1;
+    target = target * 10 + (line[i] - '0');
+  }
+  return target;
+}
+
+bool sectionEndsAt(const std::string& d, size_t end) {
+  static const std::string kEnd = "\x0FQ\r\n";
+  return end >= kEnd.size() && end <= d.size() && d.compare(end - kEnd.size(), kEnd.size(), kEnd) == 0;
+}
+
+// The fixed MegaNum characters that follow the letters of each RIP command
+// the renderer writes; -1 for a command whose length is not fixed after them.
+struct RipCommand {
+  const char* letters;
+  size_t digits;
+  bool fixedLength;
+};
+constexpr RipCommand kRipCommands[] = {
+    {"1U", 12, false},  // x0 y0 x1 y1 hot key, flags digit, reserved 0; then the texts
+    {"1B", 36, true},   // fourteen fields and the six reserved digits
+    {"1K", 0, true},   {"1\x1B", 0, false}, {"w", 10, true}, {"W", 2, true},  {"=", 8, true},
+    {"Y", 8, true},    {"c", 2, true},      {"@", 4, false}, {"*", 0, true}, {"#|#|#", 0, true},
+};
+
+// Walks the RIP section command by command. Texts are escaped, so every
+// unescaped "!|" starts a command.
+std::string checkRipSection(const std::string& d, size_t start) {
+  if (d.compare(start, 12, "\x0B!|Y00000100") != 0) return "the RIP section does not open with 0B and its font";
+  static const std::string kEnd = "!|#|#|#\r\n";
+  if (d.size() < kEnd.size() || d.compare(d.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
+    return "the RIP section does not end with the end of scene";
+  size_t i = start + 1;
+  while (i < d.size()) {
+    if (d[i] == '\\') {
+      i += 2;
+      continue;
+    }
+    if (d.compare(i, 2, "!|") != 0) {
+      ++i;
+      continue;
+    }
+    size_t at = i + 2;
+    const RipCommand* found = nullptr;
+    for (const RipCommand& c : kRipCommands)
+      if (d.compare(at, std::char_traits<char>::length(c.letters), c.letters) == 0) {
+        found = &c;
+        break;
+      }
+    if (!found) return "unknown RIP command at " + std::to_string(i) + ": " + d.substr(i, 8);
+    at += std::char_traits<char>::length(found->letters);
+    for (size_t k = 0; k < found->digits; ++k, ++at)
+      if (at >= d.size() || !isMegaNumDigit(d[at]))
+        return "RIP command !|" + std::string(found->letters) + " at " + std::to_string(i) +
+               " has a MegaNum field of the wrong width";
+    if (found->fixedLength && d.compare(at, 2, "!|") != 0 && d.compare(at, 2, "\r\n") != 0)
+      return "RIP command !|" + std::string(found->letters) + " at " + std::to_string(i) + " runs on";
+    i = at;
+  }
+  return "";
+}
+
+std::string checkLineLengths(const std::string& d) {
+  size_t start = 0;
+  while (start < d.size()) {
+    size_t end = d.find("\r\n", start);
+    if (end == std::string::npos) return "the display file does not end with CR LF";
+    if (end - start > kMaxDisplayLine)
+      return "a line of " + std::to_string(end - start) + " bytes at " + std::to_string(start);
+    start = end + 2;
+  }
+  return "";
+}
+
+std::string checkDisplay(const std::string& d, const Settings& s, const OutputSwitches& sw) {
+  if (std::string problem = checkLineLengths(d); !problem.empty()) return problem;
+  size_t ripStart = 0;
+  if (sw.DO_ANSI) {
+    Cursor c{d};
+    std::string line;
+    for (int level : kDrawnLevels) {
+      if (s.noMenuName[levelSlot(level)].empty()) continue;
+      if (!c.line(&line) || line.compare(0, 2, "\x10Q") != 0 || line.find("\x0FS") != 3)
+        return "an alternative-menu line is missing";
+    }
+    size_t regularLevels = 0, expertLevels = 0;
+    for (int level : kDrawnLevels) {
+      regularLevels += s.helpLevel[levelSlot(level)] == kRegular;
+      expertLevels += s.helpLevel[levelSlot(level)] == kExpert;
+    }
+    std::vector<long> rip, regular, expert;
+    size_t jumps = (sw.DO_RIP ? 1 : 0) + 1 + regularLevels + 1 + expertLevels;
+    for (size_t j = 0; j < jumps; ++j) {
+      if (!c.line(&line)) return "the dispatch header ends early";
+      long target = jumpTarget(line);
+      if (target < 0) return "dispatch line " + std::to_string(j) + " ends in no jump";
+      if (target >= static_cast<long>(d.size()) || d[static_cast<size_t>(target)] != '\x0B')
+        return "a jump to " + std::to_string(target) + " does not lead to a section start";
+      size_t k = sw.DO_RIP ? j : j + 1;
+      (k == 0 ? rip : k <= 1 + regularLevels ? regular : expert).push_back(target);
+    }
+    const size_t novice = c.at;
+    if (novice >= d.size() || d[novice] != '\x0B') return "the NOVICE section does not follow the header";
+    for (const std::vector<long>* group : {&regular, &expert})
+      for (long t : *group)
+        if (t != group->front()) return "jumps to one section differ";
+    size_t regularStart = static_cast<size_t>(regular.front());
+    size_t expertStart = static_cast<size_t>(expert.front());
+    size_t textEnd = sw.DO_RIP ? static_cast<size_t>(rip.front()) : d.size();
+    if (!(novice < regularStart && regularStart < expertStart && expertStart < textEnd))
+      return "the text sections are out of order";
+    for (size_t end : {regularStart, expertStart, textEnd})
+      if (!sectionEndsAt(d, end)) return "a text section does not end with the end-of-display code";
+    ripStart = textEnd;
+  }
+  if (sw.DO_RIP) return checkRipSection(d, ripStart);
+  return "";
+}
+
+// The run-time error message of the DOS build for `code`, without its location.
+std::string runtimeErrorPrefix(int code) {
+  char buf[32];
+  snprintf(buf, sizeof buf, "Runtime error %03d at ", code);
+  return buf;
+}
+
+bool endsWithRuntimeError(const std::string& console, int code) {
+  size_t at = console.rfind("Runtime error ");
+  if (at == std::string::npos) return false;
+  std::string tail = console.substr(at);
+  std::string prefix = runtimeErrorPrefix(code);
+  if (tail.compare(0, prefix.size(), prefix) != 0) return false;
+  std::string site = tail.substr(prefix.size());
+  if (site.size() != 11 || site[4] != ':' || site.substr(9) != ".\n") return false;
+  for (size_t i : {0, 1, 2, 3, 5, 6, 7, 8})
+    if (!((site[i] >= '0' && site[i] <= '9') || (site[i] >= 'A' && site[i] <= 'F'))) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string checkMenuBytes(const std::string& bytes) {
+  CompiledMenu menu;
+  std::string problem;
+  MenuLoad result = parseCompiledMenu(bytes, &menu, &problem);
+  bool wellFormed = bytes.size() >= 16 && word(bytes, 2) <= kMaxOptions && bytes.size() >= 16 + 26u * word(bytes, 2);
+  if (result == MenuLoad::NotFound) return "the parser answered NotFound";
+  if ((result == MenuLoad::Loaded) != wellFormed)
+    return wellFormed ? "a well-formed file was refused: " + problem : "a file cut short was loaded";
+  if (result == MenuLoad::Malformed) return problem.empty() ? "refused without a reason" : "";
+  return checkMenuModel(bytes, menu);
+}
+
+std::string checkConfigurationBytes(const std::string& bytes) {
+  std::string out, again;
+  Console console{&out}, second{&again};
+  Settings settings, settings2;
+  OutputSwitches switches, switches2;
+  applyConfiguration(bytes, console, settings, switches);
+  if (!out.empty() && out.back() != '\n') return "the console is left inside a line";
+  if (std::string problem = checkSettings(settings); !problem.empty()) return problem;
+  // Reading is a function of the bytes alone.
+  applyConfiguration(bytes, second, settings2, switches2);
+  if (again != out || settings2.helpLevel != settings.helpLevel || settings2.DELIM1 != settings.DELIM1 ||
+      switches2.DO_ANSI != switches.DO_ANSI || switches2.DO_RIP != switches.DO_RIP)
+    return "a second reading of the same bytes differs";
+  return "";
+}
+
+GenerationInput decodeGenerationInput(const std::string& bytes) {
+  std::string b = bytes;
+  if (b.size() < kScenarioBytes) b.resize(kScenarioBytes, '\0');
+  GenerationInput in;
+  unsigned char bits = static_cast<unsigned char>(b[0]);
+  in.hasConfiguration = bits & 1;
+  in.hasOldDisplay = bits & 2;
+  in.hasIcon = bits & 4;
+  in.injectFault = bits & 8;
+  in.failIndex = static_cast<uint8_t>(b[1]);
+  in.failCode = kInjectedCodes[static_cast<unsigned char>(b[2]) % kInjectedCodeCount];
+  size_t length = std::min<size_t>(word(b, 3), b.size() - kScenarioBytes);
+  in.configuration = b.substr(kScenarioBytes, length);
+  in.menu = b.substr(kScenarioBytes + length);
+  return in;
+}
+
+std::string encodeGenerationInput(const GenerationInput& in) {
+  size_t code = 0;
+  while (code < kInjectedCodeCount && kInjectedCodes[code] != in.failCode) ++code;
+  std::string b(kScenarioBytes, '\0');
+  b[0] = static_cast<char>((in.hasConfiguration ? 1 : 0) | (in.hasOldDisplay ? 2 : 0) | (in.hasIcon ? 4 : 0) |
+                           (in.injectFault ? 8 : 0));
+  b[1] = static_cast<char>(in.failIndex);
+  b[2] = static_cast<char>(code % kInjectedCodeCount);
+  b[3] = static_cast<char>(in.configuration.size() & 0xFF);
+  b[4] = static_cast<char>((in.configuration.size() >> 8) & 0xFF);
+  return b + in.configuration + in.menu;
+}
+
+std::string checkGeneration(const std::string& bytes) {
+  GenerationInput in = decodeGenerationInput(bytes);
+  if (std::string problem = checkMenuBytes(in.menu); !problem.empty()) return problem;
+  FakeFileSystem fs;
+  fs.addFile("MAIN.MNU", in.menu);
+  if (in.hasConfiguration) fs.addFile("plexbars.cfg", in.configuration);
+  if (in.hasOldDisplay) fs.addFile("MAIN.BBS", kOldDisplay);
+  if (in.hasIcon) fs.addFile("MAIL.ICN", "");
+  const auto before = fs.entries;
+  if (in.injectFault) {
+    fs.failIndex = in.failIndex;
+    fs.failCode = in.failCode;
+  }
+
+  std::string out;
+  Console console{&out};
+  int status = runPlexbar({"main"}, fs, console, Build::Dos);
+
+  // What the run was given, read on its own.
+  Settings settings;
+  OutputSwitches switches;
+  if (in.hasConfiguration) {
+    std::string ignored;
+    Console quiet{&ignored};
+    applyConfiguration(in.configuration, quiet, settings, switches);
+  }
+
+  const bool faultHit = in.injectFault && in.failIndex < fs.log.size();
+  const int faultStatus = in.failCode & 0xFF ? in.failCode & 0xFF : 1;
+  if (status == 1) {
+    if (out.find("plexbar: MAIN.MNU: ") == std::string::npos && !(faultHit && faultStatus == 1))
+      return "status 1 without a refusal message";
+  } else if (status == 2) {
+    if (!faultHit || out.find("Filename MAIN.MNU not found\n") == std::string::npos)
+      return "status 2 although the menu file is there";
+  } else if (status != 0) {
+    if (!faultHit || status != faultStatus) return "undocumented status " + std::to_string(status);
+  }
+  if (faultHit && status == faultStatus && status != 0 && !endsWithRuntimeError(out, in.failCode) &&
+      !(status == 1 && out.find("plexbar: MAIN.MNU: ") != std::string::npos) &&
+      !(status == 2 && out.find("Filename MAIN.MNU not found\n") != std::string::npos))
+    return "status " + std::to_string(status) + " without its run-time error message";
+
+  bool written = status == 0 && (switches.DO_ANSI || switches.DO_RIP);
+  for (const auto& [name, entry] : fs.entries) {
+    if (written && name == "MAIN.BBS") continue;
+    auto old = before.find(name);
+    if (old == before.end()) return "the run left " + name + " behind";
+    if (old->second.contents != entry.contents) return "the run changed " + name;
+  }
+  for (const auto& [name, entry] : before)
+    if (!fs.entries.count(name)) return "the run removed " + name;
+  if (!written) return "";
+
+  std::optional<std::string> display = fs.contentsOf("MAIN.BBS");
+  if (!display) return "status 0 but no display file";
+  return checkDisplay(*display, settings, switches);
+}
