@@ -51,9 +51,9 @@ std::string escapeRipText(const std::string& text) {
 
 std::string ripButton(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t hotKey, uint16_t flags,
                       const std::string& icon, const std::string& label, const std::string& hostCommand) {
-  return cut("!|1U" + megaNum(x0, 2) + megaNum(y0, 2) + megaNum(x1, 2) + megaNum(y1, 2) +
-             megaNum(hotKey & 0xFF, 2) + digitCharacter(flags) + "0" + escapeRipText(icon) + "<>" +
-             escapeRipText(label) + "<>" + escapeRipText(hostCommand));
+  return cut("!|1U" + megaNum(x0, 2) + megaNum(y0, 2) + megaNum(x1, 2) + megaNum(y1, 2) + megaNum(hotKey & 0xFF, 2) +
+             digitCharacter(flags) + "0" + escapeRipText(icon) + "<>" + escapeRipText(label) + "<>" +
+             escapeRipText(hostCommand));
 }
 
 std::string ripButtonStyle(uint16_t width, uint16_t height, uint16_t orientation, uint16_t flags, uint16_t bevelSize,

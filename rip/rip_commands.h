@@ -56,8 +56,7 @@ constexpr uint16_t kOptionStyleFlags = 3846;
 constexpr uint16_t kIconStyleFlags = 3718;
 
 // RIP_QUERY asking the caller to press Enter.
-inline const std::string kRipQueryText =
-    std::string("!|1\x1B") + "0000((*Continue ? ::^m@_P_ress Enter to continue))";
+inline const std::string kRipQueryText = std::string("!|1\x1B") + "0000((*Continue ? ::^m@_P_ress Enter to continue))";
 inline const std::string kRipResetWindows = "!|*";
 inline const std::string kRipKillMouseFields = "!|1K";
 inline const std::string kRipEndOfScene = "!|#|#|#";

@@ -9,9 +9,10 @@ namespace {
 
 constexpr uint16_t kNoHotKey = 59;
 
-const std::string kMessageAreaLabel("\x17\x0D" "A \x17\x0D" "N", 7);
-const std::string kMessageCountLabel("MSG: \x17\x0D" "L/\x17\x0D" "#", 12);
-const std::string kFileAreaLabel("\x17\x06" "A \x17\x06" "N", 7);
+// Labels made of the host's text codes, which the host fills in for the caller.
+const std::string kMessageAreaLabel{'\x17', '\x0D', 'A', ' ', '\x17', '\x0D', 'N'};
+const std::string kMessageCountLabel = std::string("MSG: ") + '\x17' + '\x0D' + "L/" + '\x17' + '\x0D' + '#';
+const std::string kFileAreaLabel{'\x17', '\x06', 'A', ' ', '\x17', '\x06', 'N'};
 
 struct Box {
   int64_t x0, y0, x1, y1;
@@ -32,10 +33,17 @@ struct HeaderLayout {
   uint16_t textWindowBottom;  // 0: no text window
 };
 
+// Items in the order frame, panel, credit y, title buttons, their count,
+// text window bottom.
 HeaderLayout layoutFor(uint16_t headerType, int64_t Y, int64_t T, const std::string& title) {
   switch (headerType) {
     case 0:
-      return {{20, 10, 619, Y + 50}, {25, T + 20, 614, Y + 30}, Y + 35, {{{70, 15, 614, T + 10}, "", title}}, 1, 0};
+      return {{20, 10, 619, Y + 50},
+              {25, T + 20, 614, Y + 30},
+              Y + 35,
+              {{{70, 15, 614, T + 10}, "", title}},
+              1,
+              0};
     case 1:
       return {{20, 10, 619, Y + 70},
               {25, 2 * T + 20, 614, Y + 50},
@@ -44,15 +52,31 @@ HeaderLayout layoutFor(uint16_t headerType, int64_t Y, int64_t T, const std::str
               2,
               0};
     case 2:
-      return {{20, 90, 619, Y + 130}, {25, T + 100, 614, Y + 110}, Y + 115, {{{70, 95, 614, T + 90}, " ", kFileAreaLabel}}, 1, 0};
+      return {{20, 90, 619, Y + 130},
+              {25, T + 100, 614, Y + 110},
+              Y + 115,
+              {{{70, 95, 614, T + 90}, " ", kFileAreaLabel}},
+              1,
+              0};
     case 3:
-      return {{20, 110, 619, Y + 150}, {25, T + 120, 614, Y + 130}, Y + 135, {{{40, 120, 589, T + 110}, "", title}}, 1, 25};
+      return {{20, 110, 619, Y + 150},
+              {25, T + 120, 614, Y + 130},
+              Y + 135,
+              {{{40, 120, 589, T + 110}, "", title}},
+              1,
+              25};
     default:  // 4; the caller draws nothing for other types
-      return {{20, 160, 619, Y + 200}, {25, 200, 614, Y + T + 160}, Y + 185, {{{40, 165, 589, T + 160}, "", title}}, 1, 20};
+      return {{20, 160, 619, Y + 200},
+              {25, 200, 614, Y + T + 160},
+              Y + 185,
+              {{{40, 165, 589, T + 160}, "", title}},
+              1,
+              20};
   }
 }
 
-std::string button(RipDrawState& state, const Box& b, uint16_t flags, const std::string& icon, const std::string& label) {
+std::string button(RipDrawState& state, const Box& b, uint16_t flags, const std::string& icon,
+                   const std::string& label) {
   return ripButton(fitCoordinate(state, b.x0), fitCoordinate(state, b.y0), fitCoordinate(state, b.x1),
                    fitCoordinate(state, b.y1), kNoHotKey, flags, icon, label, "");
 }

@@ -65,8 +65,8 @@ void writePrologue(std::string& display, uint16_t headerType, const RipColorGrou
   }
   display += kRipKillMouseFields + ripWriteMode(0) + ripLineStyle(0, 0, 1) + ripColor(0);
   if (headerType < kColorGroups) {
-    display += ripButtonStyle(0, 0, 2, kMenuStyleFlags, 2, 15, 0, g.MENUNORMALSHADOW, g.MENUINVSHADOW, g.MENUFORE, 0, 0,
-                              0, 7);
+    display +=
+        ripButtonStyle(0, 0, 2, kMenuStyleFlags, 2, 15, 0, g.MENUNORMALSHADOW, g.MENUINVSHADOW, g.MENUFORE, 0, 0, 0, 7);
     display += kLineEnd;
   }
 }
@@ -80,8 +80,9 @@ void drawOptionButton(std::string& display, RipDrawState& state, const Settings&
   writeUnlessRepeated(display, state.lastStyle, style);
   writeUnlessRepeated(display, state.lastFont, ripFontStyle(settings.RIP_BUTTONFONT, 0, settings.RIP_BUTTFONTSIZE));
   unsigned char hotKey = static_cast<unsigned char>(option.text[0]);
-  display += ripButton(fitCoordinate(state, x), fitCoordinate(state, y), fitCoordinate(state, x + buttonStep - kButtonGap),
-                       fitCoordinate(state, y + kButtonHeight), hotKey, 0, icon, option.text, option.text.substr(0, 1));
+  display +=
+      ripButton(fitCoordinate(state, x), fitCoordinate(state, y), fitCoordinate(state, x + buttonStep - kButtonGap),
+                fitCoordinate(state, y + kButtonHeight), hotKey, 0, icon, option.text, option.text.substr(0, 1));
   display += kLineEnd;
 }
 
@@ -124,7 +125,8 @@ RipOutcome renderRipMenus(FileSystem& fs, Console& console, CompiledMenu& menu, 
       if (drawable(menu.option(slot), level) && menu.option(slot).hasIcon) ++iconOptions;
     iconArea = iconOptions > 0 ? ceilRows(iconOptions, layout.iconsPerLine) * kIconRowHeight : 0;
     int64_t contentHeight = rowCount[i] * kButtonRowHeight + iconArea + 40;
-    drawHeader(display, state, settings, headerType, levelTestCode(level, ""), contentHeight, g.HEADERCOLOR, menu.title);
+    drawHeader(display, state, settings, headerType, levelTestCode(level, ""), contentHeight, g.HEADERCOLOR,
+               menu.title);
   }
   // SYSOP sees every option a lower level sees: its icon area is the largest,
   // and every level's buttons go below an area of that height.
@@ -137,12 +139,23 @@ RipOutcome renderRipMenus(FileSystem& fs, Console& console, CompiledMenu& menu, 
     state.lastFont.clear();
     int64_t iconCount = 0, plainCount = 0;
     switch (headerType) {
-      case 0: plainRow = H, iconRow = 0; break;
-      case 1: plainRow = H + 20, iconRow = H > 40 ? H - 40 : 0; break;
-      case 2: plainRow = H + 80, iconRow = H + 20; break;
-      case 3: plainRow = H + 100, iconRow = H + 80; break;
-      case 4: plainRow = H + 150, iconRow = H + 90; break;
-      default: break;
+      case 0:
+        plainRow = H, iconRow = 0;
+        break;
+      case 1:
+        plainRow = H + 20, iconRow = H > 40 ? H - 40 : 0;
+        break;
+      case 2:
+        plainRow = H + 80, iconRow = H + 20;
+        break;
+      case 3:
+        plainRow = H + 100, iconRow = H + 80;
+        break;
+      case 4:
+        plainRow = H + 150, iconRow = H + 90;
+        break;
+      default:
+        break;
     }
 
     // An option without a command writes only its level code, and the next

@@ -65,7 +65,8 @@ const std::string kClosingStyle = "!|1B00000202YU0207000B010900020E07000000";
 std::string plain(int x, int y, const std::string& text, int step = 147) {
   std::string padded = (text + std::string(18, ' ')).substr(0, 18);
   return ripButton(static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(x + step - 10),
-                   static_cast<uint16_t>(y + 15), static_cast<unsigned char>(padded[0]), 0, "", padded, padded.substr(0, 1));
+                   static_cast<uint16_t>(y + 15), static_cast<unsigned char>(padded[0]), 0, "", padded,
+                   padded.substr(0, 1));
 }
 
 std::vector<Option> fiveOptions() {
