@@ -19,12 +19,6 @@ constexpr size_t kInjectedCodeCount = sizeof kInjectedCodes / sizeof kInjectedCo
 
 constexpr size_t kScenarioBytes = 5;
 
-std::string hexByte(unsigned char c) {
-  char buf[8];
-  snprintf(buf, sizeof buf, "%02X", c);
-  return buf;
-}
-
 uint16_t word(const std::string& b, size_t at) {
   return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
@@ -166,7 +160,10 @@ std::string checkRipSection(const std::string& d, size_t start) {
       if (at >= d.size() || !isMegaNumDigit(d[at]))
         return "RIP command !|" + std::string(found->letters) + " at " + std::to_string(i) +
                " has a MegaNum field of the wrong width";
-    if (found->fixedLength && d.compare(at, 2, "!|") != 0 && d.compare(at, 2, "\r\n") != 0)
+    // A header type without a layout lets the first header line, with its
+    // level code, run on after the prologue's colour.
+    if (found->fixedLength && d.compare(at, 2, "!|") != 0 && d.compare(at, 2, "\r\n") != 0 &&
+        d.compare(at, 2, "\x10Q") != 0)
       return "RIP command !|" + std::string(found->letters) + " at " + std::to_string(i) + " runs on";
     i = at;
   }
@@ -339,19 +336,16 @@ std::string checkGeneration(const std::string& bytes) {
 
   const bool faultHit = in.injectFault && in.failIndex < fs.log.size();
   const int faultStatus = in.failCode & 0xFF ? in.failCode & 0xFF : 1;
-  if (status == 1) {
-    if (out.find("plexbar: MAIN.MNU: ") == std::string::npos && !(faultHit && faultStatus == 1))
-      return "status 1 without a refusal message";
-  } else if (status == 2) {
-    if (!faultHit || out.find("Filename MAIN.MNU not found\n") == std::string::npos)
-      return "status 2 although the menu file is there";
-  } else if (status != 0) {
-    if (!faultHit || status != faultStatus) return "undocumented status " + std::to_string(status);
+  const bool refused = status == 1 && out.find("plexbar: MAIN.MNU: ") != std::string::npos;
+  const bool notFound = status == 2 && out.find("Filename MAIN.MNU not found\n") != std::string::npos;
+  const bool stopped = status == faultStatus && endsWithRuntimeError(out, in.failCode);
+  if (faultHit) {
+    // Every failed operation ends the run; none is passed over.
+    if (status == 0) return "a failed file operation ended in status 0";
+    if (!notFound && !stopped) return "status " + std::to_string(status) + " without its message";
+  } else if (status != 0 && !refused) {
+    return "status " + std::to_string(status) + " without a failure or a refusal";
   }
-  if (faultHit && status == faultStatus && status != 0 && !endsWithRuntimeError(out, in.failCode) &&
-      !(status == 1 && out.find("plexbar: MAIN.MNU: ") != std::string::npos) &&
-      !(status == 2 && out.find("Filename MAIN.MNU not found\n") != std::string::npos))
-    return "status " + std::to_string(status) + " without its run-time error message";
 
   bool written = status == 0 && (switches.DO_ANSI || switches.DO_RIP);
   for (const auto& [name, entry] : fs.entries) {

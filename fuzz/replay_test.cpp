@@ -19,13 +19,11 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
-// Runs `check` over every file of the seed and regression folders of `target`
-// and of the extra folders; returns how many files it ran.
-size_t replay(const std::string& target, std::string (*check)(const std::string&),
-              const std::vector<std::string>& extra = {}) {
+// Runs `check` over every file of the seed and regression folders of
+// `target`; returns how many files it ran.
+size_t replay(const std::string& target, std::string (*check)(const std::string&)) {
   std::vector<fs::path> dirs{fs::path(PLEXBAR_SOURCE_DIR) / "fuzz/seeds" / target,
                              fs::path(PLEXBAR_SOURCE_DIR) / "fuzz/regressions" / target};
-  for (const std::string& e : extra) dirs.push_back(fs::path(PLEXBAR_SOURCE_DIR) / e);
   size_t files = 0;
   for (const fs::path& dir : dirs) {
     if (!fs::is_directory(dir)) continue;
@@ -40,7 +38,7 @@ size_t replay(const std::string& target, std::string (*check)(const std::string&
 
 }  // namespace
 
-TEST(FuzzReplay, Menu) { EXPECT_GT(replay("menu", checkMenuBytes, {"menu/testdata"}), 0u); }
+TEST(FuzzReplay, Menu) { EXPECT_GT(replay("menu", checkMenuBytes), 0u); }
 
 TEST(FuzzReplay, Configuration) { EXPECT_GT(replay("configuration", checkConfigurationBytes), 0u); }
 

@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora (seeds/) and the configuration dictionary
+(configuration.dict) from the test fixtures. Run again when they change;
+the outputs are kept in the repository."""
+import pathlib
+import re
+import struct
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+SEEDS = ROOT / "fuzz" / "seeds"
+KEYS = "12345678ABCDEFGHIJKLMNOPQRSTUVWX"
+INJECTED_CODES = [2, 3, 4, 5, 101, 103, 203, 13, 256]  # as in invariants.cpp
+
+
+def menu(header_type, title, options):
+    strings = b"\0" + title + b"\0"
+    records = b""
+    for command, level, keys, flags, text in options:
+        offset = len(strings)
+        strings += text + b"\0"
+        mask = sum(1 << KEYS.index(k) for k in keys)
+        records += struct.pack("<HhIHH14x", command, level, mask, flags, offset)
+    return struct.pack("<HH12x", header_type, len(options)) + records + strings
+
+
+def generation(menu_bytes, config=None, old=False, icon=False, fault=None):
+    bits = (1 if config is not None else 0) | (2 if old else 0) | (4 if icon else 0) | (8 if fault else 0)
+    index, code = fault or (0, 2)
+    config = config or b""
+    return bytes([bits, index, INJECTED_CODES.index(code)]) + struct.pack("<H", len(config)) + config + menu_bytes
+
+
+def write(folder, name, data):
+    path = SEEDS / folder / name
+    path.parent.mkdir(parents=True, exist_ok=True)
+    path.write_bytes(data)
+
+
+def main():
+    worked = (ROOT / "menu/testdata/WORKED.MNU").read_bytes()
+    golden = sorted(p for p in (ROOT / "testdata/golden").iterdir() if p.is_dir())
+    small = [
+        ("empty-title", menu(0, b"", [])),
+        ("keys-and-commands", menu(4, b"Keys", [
+            (101, -2, "1AX", 0, b"Files"), (301, 10, "", 0, b"Chat"), (0, 2, "", 0, b"--"),
+            (5, 11, "", 0, b"Hidden level"), (6, 2, "", 1, b"Not displayed"), (7, 2, "", 0, b"Same"),
+            (8, 2, "", 0, b"Same")])),
+        ("odd-type", menu(9, b"Type nine", [(1, 0, "", 0, b"One"), (2, 0, "", 0, b"Two")])),
+        ("escapes", menu(3, b"A|b!c\\d<>", [(1, 0, "", 0, b"x|y!z\\"), (2, 0, "", 0, b"\r\nbreak")])),
+    ]
+    write("menu", "WORKED.MNU", worked)
+    for name, data in small:
+        write("menu", name + ".MNU", data)
+    for case in golden:
+        write("menu", case.name + ".MNU", next(case.glob("*.MNU")).read_bytes())
+
+    configs = {
+        "worked.cfg": b"; colours of the main menus\r\nNBACKGROUND 1\r\nNFOREGROUND 15\r\nDELIM1 '+'\r\n"
+                      b"TWIT_EXPERT\r\nNO_DISGRACE\r\nNO_RIP\r\n",
+        "levels.cfg": b"SYSOP_REGULAR\r\nTWIT_REGULAR\r\nNORMAL_EXPERT\r\nNO_TWIT_WELCOME\r\nRIPKEY 'x'\r\n"
+                      b"DELIM1,'*'\r\nnotime\r\nRIP_BUTTONSPERLINE 0\r\nRIP_HEADERFONT 99\r\n",
+        "rip.cfg": b"N_RIP_INVSHADOW 11\r\nN_RIP_BUTTONCOL abc\r\nRIP_BUTTONSPERLINE 1\r\nRIP_ICONSPERLINE 2\r\n"
+                   b"ICONFILE 120 MAIL.ICN ; mail\r\nICONFILE 99 MAIL\r\nICONFILE ABC\r\nNOPTBACK $1E;dark\r\n",
+    }
+    for case in golden:
+        for cfg in case.glob("*"):
+            if cfg.name.lower() == "plexbars.cfg":
+                configs[case.name + ".cfg"] = cfg.read_bytes()
+    for name, data in configs.items():
+        write("configuration", name, data)
+
+    for case in golden:
+        mnu = next(case.glob("*.MNU"))
+        cfg = next((c for c in case.glob("*") if c.name.lower() == "plexbars.cfg"), None)
+        icon = (case / "MAIL.ICN").exists()
+        write("generation", case.name, generation(mnu.read_bytes(), cfg.read_bytes() if cfg else None, icon=icon))
+    write("generation", "worked", generation(worked, old=True))
+    write("generation", "worked-levels", generation(worked, configs["levels.cfg"], old=True))
+    write("generation", "worked-rip-icons", generation(worked, configs["rip.cfg"], icon=True))
+    write("generation", "text-only", generation(worked, b"NO_RIP\r\n", old=True))
+    write("generation", "rip-only", generation(worked, b"NO_ANSI\r\n", old=True))
+    write("generation", "fault-write", generation(worked, configs["worked.cfg"], old=True, fault=(7, 101)))
+    for name, data in small:
+        write("generation", name, generation(data, configs["levels.cfg"], old=True))
+    # Large menus: 60 options over every level, and 255 options all shown at
+    # every level, whose text part needs jumps past 99999 and is refused.
+    levels = [-2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 10]
+    sixty = [(100 + i, levels[i % 11], "A" if i % 7 == 0 else "", 0, b"Option %02d" % i) for i in range(60)]
+    write("generation", "sixty-options", generation(menu(0, b"Sixty", sixty), configs["rip.cfg"], icon=True))
+    widest = [(1 + i, -2, "", 0, b"Option %03d" % i) for i in range(255)]
+    write("generation", "too-large", generation(menu(1, b"X" * 254, widest), old=True))
+
+    keywords = re.findall(r'\{"([A-Z_0-9]+)",', (ROOT / "config/keywords.cpp").read_text())
+    extra = ["ICONFILE", ".ICN", "'", ",", ";", "$", " ", "\\x0D\\x0A", "\\x1A", "NO_", "_REGULAR", "_EXPERT",
+             "_NOVICE", "_RIP_"]
+    lines = ["# Configuration keywords, and the bytes the reader gives a meaning to."]
+    lines += ['"%s"' % k for k in keywords + extra]
+    (ROOT / "fuzz/configuration.dict").write_text("\n".join(lines) + "\n")
+
+
+main()
