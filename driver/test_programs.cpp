@@ -36,7 +36,7 @@ Scratch::~Scratch() {
 }
 
 Result runProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& dir,
-                  const std::vector<std::string>& wrapper) {
+                  const std::vector<std::string>& wrapper, const std::string& standardOutput) {
   std::string binary = std::string(PLEXBAR_BINARY_DIR) + "/driver/" + program;
   // The output goes beside the scratch directory, which may be read-only or full.
   char outName[] = "/tmp/plexbar-out-XXXXXX";
@@ -45,6 +45,10 @@ Result runProgram(const std::string& program, const std::vector<std::string>& ar
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
+    if (!standardOutput.empty()) {
+      close(outFd);
+      outFd = open(standardOutput.c_str(), O_WRONLY);
+    }
     if (dup2(outFd, STDOUT_FILENO) < 0 || dup2(errFd, STDERR_FILENO) < 0) _exit(127);
     int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, STDIN_FILENO);

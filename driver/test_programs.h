@@ -26,8 +26,11 @@ struct Result {
 
 // Runs the built program (plexbar, plexbar5) with `args` in `dir`, without a
 // shell: the arguments reach it as they are. Its output is kept outside `dir`.
+// `wrapper` runs it under another program (valgrind and its options);
+// `standardOutput` sends its standard output to that file instead.
 Result runProgram(const std::string& program, const std::vector<std::string>& args,
-                  const std::filesystem::path& dir, const std::vector<std::string>& wrapper = {});
+                  const std::filesystem::path& dir, const std::vector<std::string>& wrapper = {},
+                  const std::string& standardOutput = "");
 
 // The names in a directory, sorted.
 std::vector<std::string> entries(const std::filesystem::path& dir);
