@@ -277,6 +277,15 @@ std::string checkConfigurationBytes(const std::string& bytes) {
   return "";
 }
 
+std::string checkDisplayFile(const std::string& display, const std::string& configuration) {
+  Settings settings;
+  OutputSwitches switches;
+  std::string ignored;
+  Console quiet{&ignored};
+  applyConfiguration(configuration, quiet, settings, switches);
+  return checkDisplay(display, settings, switches);
+}
+
 GenerationInput decodeGenerationInput(const std::string& bytes) {
   std::string b = bytes;
   if (b.size() < kScenarioBytes) b.resize(kScenarioBytes, '\0');
@@ -328,11 +337,9 @@ std::string checkGeneration(const std::string& bytes) {
   // What the run was given, read on its own.
   Settings settings;
   OutputSwitches switches;
-  if (in.hasConfiguration) {
-    std::string ignored;
-    Console quiet{&ignored};
-    applyConfiguration(in.configuration, quiet, settings, switches);
-  }
+  std::string ignored;
+  Console quiet{&ignored};
+  if (in.hasConfiguration) applyConfiguration(in.configuration, quiet, settings, switches);
 
   const bool faultHit = in.injectFault && in.failIndex < fs.log.size();
   const int faultStatus = in.failCode & 0xFF ? in.failCode & 0xFF : 1;
