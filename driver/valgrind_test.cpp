@@ -1,0 +1,86 @@
+// The real plexbar under valgrind's memcheck, for whole runs that succeed,
+// refuse their input or stop on a failure: no memory error and no leak.
+// Skipped where valgrind is missing, and in the sanitizer build, whose
+// programs valgrind cannot run (the sanitizers check those runs themselves).
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "driver/test_programs.h"
+
+namespace fs = std::filesystem;
+using namespace test_programs;
+
+namespace {
+
+bool onPath(const std::string& program) {
+  const char* path = getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  for (std::string dir; std::getline(dirs, dir, ':');)
+    if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) return true;
+  return false;
+}
+
+constexpr int kValgrindFound = 99;
+
+std::string word(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+
+// 255 options, each shown at every level: a text part too large for the jumps.
+std::string everythingMenu() {
+  std::string records, strings = std::string(1, '\0') + "Everything" + '\0';
+  for (int i = 0; i < 255; ++i) {
+    records += word(100 + i) + word(-2) + std::string(6, '\0') + word(static_cast<int>(strings.size())) +
+               std::string(14, '\0');
+    strings += "Option " + std::to_string(i) + '\0';
+  }
+  return word(0) + word(255) + std::string(12, '\0') + records + strings;
+}
+
+}  // namespace
+
+TEST(Valgrind, WholeRunsHaveNoMemoryErrorsOrLeaks) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "sanitizer build";
+#endif
+  if (!onPath("valgrind")) GTEST_SKIP() << "valgrind is not installed";
+
+  const fs::path golden = fs::path(PLEXBAR_SOURCE_DIR) / "testdata/golden/message_m";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string argument;
+    int status;
+  };
+  const Case cases[] = {
+      {"menu, configuration and icons",
+       {{"MSG.MNU", slurp(golden / "MSG.MNU")},
+        {"plexbars.cfg", slurp(golden / "plexbars.cfg")},
+        {"MAIL.ICN", ""},
+        {"write.icn", ""},
+        {"msg.bbs", "old"}},
+       "msg",
+       0},
+      {"RIP menus only", {{"MAIN.MNU", workedMenu()}, {"plexbars.cfg", "NO_ANSI\r\n"}}, "main", 0},
+      {"menu file of 0 bytes", {{"MAIN.MNU", ""}}, "main", 1},
+      {"text part too large", {{"MAIN.MNU", everythingMenu()}}, "main", 1},
+      {"missing menu file", {}, "main", 2},
+      {"read-only display file", {{"MAIN.MNU", workedMenu()}, {"MAIN.BBS", "old"}}, "main", 5},
+      {"help", {}, "--help", 0},
+  };
+  for (const Case& c : cases) {
+    Scratch s;
+    for (const auto& [name, bytes] : c.files) spit(s.dir / name, bytes);
+    if (fs::exists(s.dir / "MAIN.BBS")) chmod((s.dir / "MAIN.BBS").c_str(), 0444);
+    Result r = runProgram("plexbar", {c.argument}, s.dir,
+                          {"valgrind", "-q", "--leak-check=full", "--show-leak-kinds=definite,indirect,possible",
+                           "--errors-for-leak-kinds=definite,indirect,possible",
+                           "--error-exitcode=" + std::to_string(kValgrindFound)});
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+    EXPECT_EQ(r.err.find("=="), std::string::npos) << c.what << "\n" << r.err;
+  }
+}
