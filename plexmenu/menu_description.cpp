@@ -35,7 +35,10 @@ std::string ranges(const std::vector<bool>& marked) {
     if (++shown > 8) return out + ", ...";
     if (!out.empty()) out += ", ";
     out += std::to_string(i);
-    if (end > i) out += "-" + std::to_string(end);
+    if (end > i) {
+      out += '-';
+      out += std::to_string(end);
+    }
     i = end + 1;
   }
   return out;
