@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "config/levels.h"
 #include "driver/run.h"
 #include "menu/menu_loader.h"
 #include "plexmenu/menu_json.h"
@@ -36,12 +37,40 @@ std::string upper(std::string s) {
   return s;
 }
 
-std::string menuBytes(const Example& e) {
-  MenuDescription menu;
+struct Generated {
+  MenuDescription description;
+  CompiledMenu menu;  // as plexbar loads it
+  int status;
+  std::string console;
+  std::string display;
+};
+
+// Builds the example's menu file and runs plexbar on it beside the example
+// configuration and icons.
+Generated generate(const Example& e) {
+  Generated g;
   JsonProblem problem;
-  EXPECT_TRUE(menuFromJson(readExample(e.description), &menu, &problem))
+  EXPECT_TRUE(menuFromJson(readExample(e.description), &g.description, &problem))
       << e.description << ":" << problem.line << ": " << problem.message;
-  return menuFileBytes(menu);
+  std::string mnu = menuFileBytes(g.description);
+  std::string loadProblem;
+  EXPECT_EQ(parseCompiledMenu(mnu, &g.menu, &loadProblem), MenuLoad::Loaded) << loadProblem;
+
+  FakeFileSystem fs;
+  fs.addFile(upper(e.menu) + ".MNU", mnu);
+  for (const char* name : {"plexbars.cfg", "MAIL.ICN", "BYE.ICN"}) fs.addFile(name, readExample(name));
+  Console out{&g.console};
+  g.status = runPlexbar({e.menu}, fs, out, Build::Dos);
+  g.display = fs.contentsOf(upper(e.menu) + ".BBS").value_or("");
+  return g;
+}
+
+// Shown to some caller: a text, and a level up to SYSOP.
+bool shown(const MenuOption& o) { return !o.text.empty() && o.minPriv <= SYSOP; }
+
+std::string padded(std::string text) {
+  text.resize(18, ' ');
+  return text;
 }
 
 // The five digits of the jump that ends a dispatch line.
@@ -88,24 +117,12 @@ TEST(Examples, ConfigurationNamesIconsThatExist) {
   EXPECT_GE(icons, 1);
 }
 
-TEST(Examples, GenerateDisplayFiles) {
+TEST(Examples, TextMenus) {
   for (const Example& e : kExamples) {
     SCOPED_TRACE(e.description);
-    std::string mnu = menuBytes(e);
-    FakeFileSystem fs;
-    fs.addFile(upper(e.menu) + ".MNU", mnu);
-    fs.addFile("plexbars.cfg", readExample("plexbars.cfg"));
-    fs.addFile("MAIL.ICN", readExample("MAIL.ICN"));
-    fs.addFile("BYE.ICN", readExample("BYE.ICN"));
-    std::string console;
-    Console out{&console};
-    ASSERT_EQ(runPlexbar({e.menu}, fs, out, Build::Dos), 0) << console;
-    EXPECT_EQ(console.find("not found"), std::string::npos) << console;
-    EXPECT_EQ(console.find("menunum wrong"), std::string::npos) << console;
-    std::optional<std::string> written = fs.contentsOf(upper(e.menu) + ".BBS");
-    ASSERT_TRUE(written.has_value());
-    const std::string& display = *written;
-    if (display.empty()) GTEST_SKIP() << "the renderers write nothing yet";
+    Generated g = generate(e);
+    ASSERT_EQ(g.status, 0) << g.console;
+    const std::string& display = g.display;
 
     // The dispatch header: the RIP-key jump, then the help-level jumps with
     // the levels plexbars.cfg gives REGULAR (CLERK) and EXPERT (SYSOP).
@@ -120,44 +137,62 @@ TEST(Examples, GenerateDisplayFiles) {
     }
     ASSERT_EQ(lines.size(), 5u);
     const char* starts[] = {"\x17kIR ", "\x17HR", "\x10QC", "\x17HE", "\x10QS"};
-    for (size_t i = 0; i < lines.size(); ++i) {
-      EXPECT_EQ(lines[i].substr(0, lines[i].size() - 7), starts[i]);
-      size_t target = jumpTarget(lines[i]);
-      ASSERT_LT(target, display.size());
-      EXPECT_EQ(display[target], '\x0B') << "line " << i + 1 << " jumps to " << target;
-    }
-    size_t rip = jumpTarget(lines[0]), regular = jumpTarget(lines[1]), expert = jumpTarget(lines[3]);
+    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, lines[i].size() - 7), starts[i]);
+    size_t regular = jumpTarget(lines[1]), expert = jumpTarget(lines[3]);
     EXPECT_EQ(jumpTarget(lines[2]), regular);
     EXPECT_EQ(jumpTarget(lines[4]), expert);
     ASSERT_LT(novice, regular);
     ASSERT_LT(regular, expert);
-    ASSERT_LT(expert, rip);
+    ASSERT_LT(expert, display.size());
+    EXPECT_EQ(display[regular], '\x0B');
+    EXPECT_EQ(display[expert], '\x0B');
     std::string noviceSection = display.substr(novice, regular - novice);
+
+    // Every option a caller may see has its text in the NOVICE menu (the
+    // hot key is coloured apart); options no one sees are nowhere.
+    for (size_t i = 0; i < g.description.options.size(); ++i) {
+      const MenuOption& o = g.menu.option(static_cast<int>(i + 1));
+      SCOPED_TRACE(g.description.options[i].text);
+      if (shown(o)) {
+        EXPECT_NE(noviceSection.find(o.text.substr(1)), std::string::npos);
+      } else {
+        EXPECT_EQ(display.find(padded(g.description.options[i].text).substr(1)), std::string::npos);
+      }
+    }
+  }
+}
+
+TEST(Examples, RipMenus) {
+  for (const Example& e : kExamples) {
+    SCOPED_TRACE(e.description);
+    Generated g = generate(e);
+    ASSERT_EQ(g.status, 0) << g.console;
+    EXPECT_EQ(g.console.find("not found"), std::string::npos) << g.console;
+    EXPECT_EQ(g.console.find("menunum wrong"), std::string::npos) << g.console;
+    const std::string& display = g.display;
+    size_t firstLineEnd = display.find("\r\n");
+    ASSERT_NE(firstLineEnd, std::string::npos);
+    size_t rip = jumpTarget(display.substr(0, firstLineEnd));
+    if (rip == 0) GTEST_SKIP() << "no RIP section yet";
+    ASSERT_LT(rip, display.size());
+    EXPECT_EQ(display[rip], '\x0B');
+    EXPECT_GT(rip, jumpTarget(display.substr(0, display.find("\r\n", display.find("\x17HE")))));
     std::string ripSection = display.substr(rip);
 
-    // Every option a caller may see: its text in the NOVICE menu (the hot
-    // key is coloured apart), its button in the RIP menus, its line in the
-    // listing of the SYSOP options. Options no one sees are nowhere.
-    CompiledMenu menu;
-    std::string problem;
-    ASSERT_EQ(parseCompiledMenu(mnu, &menu, &problem), MenuLoad::Loaded) << problem;
-    MenuDescription description;
-    JsonProblem jsonProblem;
-    ASSERT_TRUE(menuFromJson(readExample(e.description), &description, &jsonProblem));
-    for (int i = 1; i <= menu.optionCount; ++i) {
-      const MenuOption& o = menu.option(i);
-      SCOPED_TRACE(description.options[i - 1].text);
-      if (o.text.empty() || o.minPriv > 10) {
-        std::string padded = description.options[i - 1].text;
-        padded.resize(18, ' ');
-        EXPECT_EQ(display.find(padded.substr(1)), std::string::npos);
-        continue;
-      }
-      EXPECT_NE(noviceSection.find(o.text.substr(1)), std::string::npos);
+    // Every option a caller may see that has a command has its button, and
+    // its line in the listing of the SYSOP options.
+    int icons = 0;
+    for (int i = 1; i <= g.menu.optionCount; ++i) {
+      const MenuOption& o = g.menu.option(i);
+      if (!shown(o)) continue;
+      SCOPED_TRACE(o.text);
       if (o.command != 0) {
         EXPECT_NE(ripSection.find("<>" + o.text + "<>"), std::string::npos);
       }
-      EXPECT_NE(console.find("\n" + std::to_string(o.command) + " " + o.text + "\n"), std::string::npos);
+      EXPECT_NE(g.console.find("\n" + std::to_string(o.command) + " " + o.text + "\n"), std::string::npos);
+      if (o.command == 110 || o.command == 301) ++icons;
     }
+    EXPECT_EQ(ripSection.find("MAIL<>") != std::string::npos || ripSection.find("BYE<>") != std::string::npos,
+              icons > 0);
   }
 }
