@@ -150,9 +150,9 @@ bool readMenuFile(const std::string& bytes, MenuDescription* menu, std::vector<s
   if (!allZero(menu->unused)) notes->push_back("header bytes 4-15 are not all zero; kept as \"unused\"");
   std::string area = bytes.substr(base);
   menu->title = stringAt(area, 1);
-  if (menu->title.size() > kMaxTextBytes)
-    notes->push_back("the title is " + std::to_string(menu->title.size()) +
-                     " bytes long; plexmenu build refuses one over 255");
+  // Strings longer than a description may give stay in the string area.
+  bool overlong = menu->title.size() > kMaxTextBytes;
+  if (overlong) notes->push_back("the title is " + std::to_string(menu->title.size()) + " bytes long");
 
   for (size_t i = 0; i < count; ++i) {
     size_t at = kHeaderBytes + kRecordBytes * i;
@@ -171,14 +171,15 @@ bool readMenuFile(const std::string& bytes, MenuDescription* menu, std::vector<s
     o.unused = bytes.substr(at + 12, kRecordUnusedBytes);
     if (!allZero(o.unused)) notes->push_back(who + ": record bytes 12-25 are not all zero; kept as its \"unused\"");
     o.text = stringAt(area, *o.offset);
-    if (o.text.size() > kMaxTextBytes)
-      notes->push_back(who + ": its text is " + std::to_string(o.text.size()) +
-                       " bytes long; plexmenu build refuses one over 255");
+    if (o.text.size() > kMaxTextBytes) {
+      notes->push_back(who + ": its text is " + std::to_string(o.text.size()) + " bytes long");
+      overlong = true;
+    }
     menu->options.push_back(o);
   }
 
   std::vector<uint16_t> offsets;
-  bool ours = layOutStrings(*menu, &offsets) == area;
+  bool ours = !overlong && layOutStrings(*menu, &offsets) == area;
   for (size_t i = 0; ours && i < count; ++i) ours = offsets[i] == *menu->options[i].offset;
   if (ours) {
     for (OptionDescription& o : menu->options) o.offset.reset();

@@ -71,7 +71,9 @@ bool readWhole(Reader& r, const json& v, const Field& f, long long low, long lon
   return true;
 }
 
-bool readText(Reader& r, const json& v, const Field& f, bool zeroAllowed, std::string* out) {
+// A string of the string area may hold zero bytes; a text no zero byte, and
+// no more than 255 bytes unless it only mirrors an explicit string area.
+bool readText(Reader& r, const json& v, const Field& f, bool zeroAllowed, bool anyLength, std::string* out) {
   if (!v.is_string()) return r.fail(f.path, f.describe() + " must be a string");
   uint32_t missing = 0;
   if (!cp437FromUtf8(v.get<std::string>(), out, &missing)) {
@@ -81,7 +83,7 @@ bool readText(Reader& r, const json& v, const Field& f, bool zeroAllowed, std::s
   }
   if (!zeroAllowed && out->find('\0') != std::string::npos)
     return r.fail(f.path, f.describe() + " holds a zero byte, which would end it");
-  if (!zeroAllowed && out->size() > kMaxTextBytes)
+  if (!anyLength && out->size() > kMaxTextBytes)
     return r.fail(f.path, f.describe() + " is " + std::to_string(out->size()) + " bytes long; at most 255 fit");
   return true;
 }
@@ -162,7 +164,7 @@ bool readOption(Reader& r, const json& v, const Field& where, bool explicitArea,
     if (!v["hidden"].is_boolean()) return r.fail(where.child("hidden").path, where.child("hidden").describe() + " must be true or false");
     o->hidden = v["hidden"].get<bool>();
   }
-  if (!readText(r, v["text"], where.child("text"), false, &o->text)) return false;
+  if (!readText(r, v["text"], where.child("text"), false, explicitArea, &o->text)) return false;
   if (v.contains("extraFlags")) {
     Field f = where.child("extraFlags");
     if (!readWhole(r, v["extraFlags"], f, 0, 65535, &n)) return false;
@@ -246,14 +248,14 @@ bool menuFromJson(const std::string& text, MenuDescription* menu, JsonProblem* p
   if (!checkFields(r, root, top, {"type", "title", "unused", "options", "stringArea"}, {"type", "title", "options"}))
     return false;
   if (!readType(r, root["type"], top.child("type"), &menu->type)) return false;
-  if (!readText(r, root["title"], top.child("title"), false, &menu->title)) return false;
-  if (root.contains("unused") && !readUnused(r, root["unused"], top.child("unused"), kHeaderUnusedBytes, &menu->unused))
-    return false;
   if (root.contains("stringArea")) {
     std::string area;
-    if (!readText(r, root["stringArea"], top.child("stringArea"), true, &area)) return false;
+    if (!readText(r, root["stringArea"], top.child("stringArea"), true, true, &area)) return false;
     menu->stringArea = area;
   }
+  if (!readText(r, root["title"], top.child("title"), false, menu->stringArea.has_value(), &menu->title)) return false;
+  if (root.contains("unused") && !readUnused(r, root["unused"], top.child("unused"), kHeaderUnusedBytes, &menu->unused))
+    return false;
 
   const json& options = root["options"];
   if (!options.is_array()) return r.fail("/options", "\"options\" must be a list [...]");
