@@ -27,10 +27,15 @@ struct Example {
   uint16_t type;
 };
 
+// clang-format off
 const Example kExamples[] = {
-    {"main.json", "main", 0},     {"message.json", "message", 1}, {"files.json", "files", 2},
-    {"chat.json", "chat", 3},     {"settings.json", "settings", 4},
+    {"main.json", "main", 0},
+    {"message.json", "message", 1},
+    {"files.json", "files", 2},
+    {"chat.json", "chat", 3},
+    {"settings.json", "settings", 4},
 };
+// clang-format on
 
 std::string upper(std::string s) {
   for (char& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));

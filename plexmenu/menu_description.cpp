@@ -46,8 +46,9 @@ std::string ranges(const std::vector<bool>& marked) {
 
 // Notes on what sets a string area apart from the one plexmenu would lay out.
 void describeStringArea(const MenuDescription& menu, const std::string& area, std::vector<std::string>* notes) {
-  notes->push_back("the string area is not laid out the way plexmenu lays it out; kept whole as \"stringArea\", "
-                   "with each option's \"offset\"");
+  notes->push_back(
+      "the string area is not laid out the way plexmenu lays it out; kept whole as \"stringArea\", "
+      "with each option's \"offset\"");
   bool specific = false;
   if (!area.empty() && area[0] != '\0') {
     notes->push_back("the unused byte at string-area offset 0 is " + hex(static_cast<unsigned char>(area[0]), 2));

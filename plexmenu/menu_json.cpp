@@ -22,7 +22,7 @@ std::string upper(std::string s) {
   return s;
 }
 
-// Reading one JSON text: the value, its lines, and the first problem met.
+// Reading one JSON text: where its values stand, and the first problem met.
 struct Reader {
   const JsonLines& lines;
   JsonProblem* problem;
@@ -65,8 +65,8 @@ bool readWhole(Reader& r, const json& v, const Field& f, long long low, long lon
   bool fits = v.is_number_unsigned() ? v.get<unsigned long long>() <= static_cast<unsigned long long>(high)
                                      : v.is_number_integer() && v.get<long long>() >= low && v.get<long long>() <= high;
   if (!fits)
-    return r.fail(f.path, f.describe() + " must be a whole number from " + std::to_string(low) + " to " +
-                              std::to_string(high));
+    return r.fail(f.path,
+                  f.describe() + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high));
   *out = v.get<long long>();
   return true;
 }
@@ -97,8 +97,8 @@ bool readType(Reader& r, const json& v, const Field& f, uint16_t* type) {
         return true;
       }
     }
-    return r.fail(f.path, "unknown header type \"" + v.get<std::string>() +
-                              "\"; use N, M, F, C, CH or a number from 0 to 65535");
+    return r.fail(
+        f.path, "unknown header type \"" + v.get<std::string>() + "\"; use N, M, F, C, CH or a number from 0 to 65535");
   }
   long long n;
   if (!readWhole(r, v, f, 0, 65535, &n)) return false;
@@ -144,10 +144,13 @@ bool readUnused(Reader& r, const json& v, const Field& f, size_t count, std::str
     for (char c : v.get<std::string>())
       if (c != ' ') digits += c;
   }
-  if (!v.is_string() || digits.size() != count * 2 || digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
-    return r.fail(f.path, f.describe() + " must be " + std::to_string(count) + " bytes in hexadecimal, such as \"00 1F …\"");
+  if (!v.is_string() || digits.size() != count * 2 ||
+      digits.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+    return r.fail(f.path,
+                  f.describe() + " must be " + std::to_string(count) + " bytes in hexadecimal, such as \"00 1F …\"");
   bytes->clear();
-  for (size_t i = 0; i < digits.size(); i += 2) bytes->push_back(static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i < digits.size(); i += 2)
+    bytes->push_back(static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16)));
   return true;
 }
 
@@ -161,7 +164,8 @@ bool readOption(Reader& r, const json& v, const Field& where, bool explicitArea,
   if (!readLevel(r, v["level"], where.child("level"), &o->level)) return false;
   if (v.contains("keys") && !readKeys(r, v["keys"], where.child("keys"), &o->keys)) return false;
   if (v.contains("hidden")) {
-    if (!v["hidden"].is_boolean()) return r.fail(where.child("hidden").path, where.child("hidden").describe() + " must be true or false");
+    if (!v["hidden"].is_boolean())
+      return r.fail(where.child("hidden").path, where.child("hidden").describe() + " must be true or false");
     o->hidden = v["hidden"].get<bool>();
   }
   if (!readText(r, v["text"], where.child("text"), false, explicitArea, &o->text)) return false;
@@ -187,7 +191,8 @@ bool readOption(Reader& r, const json& v, const Field& where, bool explicitArea,
 bool checkStringArea(Reader& r, const MenuDescription& menu) {
   const std::string& area = *menu.stringArea;
   const char* remedy = "; change both, or drop \"stringArea\" and the offsets to have the strings laid out anew";
-  if (stringAt(area, 1) != menu.title) return r.fail("/title", "\"title\" is not the string at offset 1 of \"stringArea\"" + std::string(remedy));
+  if (stringAt(area, 1) != menu.title)
+    return r.fail("/title", "\"title\" is not the string at offset 1 of \"stringArea\"" + std::string(remedy));
   for (size_t i = 0; i < menu.options.size(); ++i) {
     const OptionDescription& o = menu.options[i];
     if (stringAt(area, *o.offset) != o.text)
@@ -260,8 +265,8 @@ bool menuFromJson(const std::string& text, MenuDescription* menu, JsonProblem* p
   const json& options = root["options"];
   if (!options.is_array()) return r.fail("/options", "\"options\" must be a list [...]");
   if (options.size() > kMaxMenuOptions)
-    return r.fail("/options/255", "more than 255 options (" + std::to_string(options.size()) +
-                                      "); a menu holds at most 255");
+    return r.fail("/options/255",
+                  "more than 255 options (" + std::to_string(options.size()) + "); a menu holds at most 255");
   for (size_t i = 0; i < options.size(); ++i) {
     Field where{"/options/" + std::to_string(i), "option " + std::to_string(i + 1) + ": ", ""};
     OptionDescription o;
@@ -275,7 +280,8 @@ std::string menuToJson(const MenuDescription& menu) {
   std::string out = "{\n  \"type\": ";
   out += menu.type < 5 ? quoted(kGroupLetters[menu.type]) : std::to_string(menu.type);
   out += ",\n  \"title\": " + quoted(utf8FromCp437(menu.title));
-  if (menu.unused.find_first_not_of('\0') != std::string::npos) out += ",\n  \"unused\": " + quoted(hexBytes(menu.unused));
+  if (menu.unused.find_first_not_of('\0') != std::string::npos)
+    out += ",\n  \"unused\": " + quoted(hexBytes(menu.unused));
   out += ",\n  \"options\": [";
   for (size_t i = 0; i < menu.options.size(); ++i) {
     const OptionDescription& o = menu.options[i];

@@ -72,7 +72,8 @@ int build(FileSystem& fs, Output& o, const std::string& input, std::string outpu
   if (!readInput(fs, o, input, &text)) return kStatusError;
   MenuDescription menu;
   JsonProblem problem;
-  if (!menuFromJson(text, &menu, &problem)) return o.fail(input + ":" + std::to_string(problem.line) + ": " + problem.message);
+  if (!menuFromJson(text, &menu, &problem))
+    return o.fail(input + ":" + std::to_string(problem.line) + ": " + problem.message);
   if (output.empty()) output = defaultMenuFileName(input);
   return writeOutput(fs, o, output, menuFileBytes(menu)) ? 0 : kStatusError;
 }
@@ -85,7 +86,8 @@ int dump(FileSystem& fs, Output& o, const std::string& input, const std::string&
   std::string problem;
   if (!readMenuFile(bytes, &menu, &notes, &problem)) return o.fail(input + ": " + problem);
   // Whatever is dumped must build back to the very same bytes.
-  if (menuFileBytes(menu) != bytes) return o.fail(input + ": cannot describe this file faithfully (a fault of plexmenu)");
+  if (menuFileBytes(menu) != bytes)
+    return o.fail(input + ": cannot describe this file faithfully (a fault of plexmenu)");
   for (const std::string& note : notes) *o.err += "plexmenu: " + input + ": note: " + note + "\n";
   std::string json = menuToJson(menu);
   if (output.empty()) {

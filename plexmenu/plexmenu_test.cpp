@@ -31,8 +31,8 @@ std::string menuFile(int type, const std::vector<Record>& records, const std::st
                      const std::string& headerUnused = std::string(12, '\0')) {
   std::string b = word(type) + word(static_cast<int>(records.size())) + headerUnused;
   for (const Record& r : records)
-    b += word(r.command) + word(r.level) + word(r.keys & 0xFFFF) + word(r.keys >> 16) + word(r.flags) +
-         word(r.offset) + r.unused;
+    b += word(r.command) + word(r.level) + word(r.keys & 0xFFFF) + word(r.keys >> 16) + word(r.flags) + word(r.offset) +
+         r.unused;
   return b + strings;
 }
 
@@ -110,7 +110,8 @@ TEST(Plexmenu, ForeignFilesRoundTripAndAreReported) {
     std::vector<std::string> json;   // each must appear in the dump
   };
   Case cases[] = {
-      {"no options, no strings", menuFile(0, {}, ""),
+      {"no options, no strings",
+       menuFile(0, {}, ""),
        {"the title starts at string-area offset 1, beyond the end of the file"},
        {R"("options": [])", R"("stringArea": "")"}},
       {"no options", menuFile(3, {}, s("\0T\0", 3)), {}, {R"("type": "C")", R"("title": "T")"}},
@@ -118,31 +119,47 @@ TEST(Plexmenu, ForeignFilesRoundTripAndAreReported) {
        menuFile(4, {}, s("\0T\0", 3), s("\0\0\0\0\0\0\0\0\0\0\x12\x34", 12)),
        {"header bytes 4-15 are not all zero; kept as \"unused\""},
        {R"("type": "CH")", R"("unused": "00 00 00 00 00 00 00 00 00 00 12 34")"}},
-      {"record bytes 12-25 and flag bits", menuFile(2, {{5, 1, 0, 0x8003, 3, unused14}}, s("\0T\0X\0", 5)),
+      {"record bytes 12-25 and flag bits",
+       menuFile(2, {{5, 1, 0, 0x8003, 3, unused14}}, s("\0T\0X\0", 5)),
        {"option 1: record bytes 12-25 are not all zero; kept as its \"unused\"",
         "option 1: flag bits other than bit 0 are set (0x8002); kept as its \"extraFlags\""},
        {R"("hidden": true)", R"("extraFlags": 32770)", R"("unused": "01 00 00 00 00 00 00 00 00 00 00 00 00 FF")"}},
-      {"byte 0 of the string area", menuFile(0, {{1, 2, 0, 0, 3}}, s("\x7FT\0X\0", 5)),
+      {"byte 0 of the string area",
+       menuFile(0, {{1, 2, 0, 0, 3}}, s("\x7FT\0X\0", 5)),
        {"the unused byte at string-area offset 0 is 0x7F"},
        {R"("stringArea": "\u007fT\u0000X\u0000")", R"("offset": 3)"}},
-      {"stray bytes", menuFile(0, {{1, 2, 0, 0, 7}}, s("\0T\0junkX\0pad", 12)),
+      {"stray bytes",
+       menuFile(0, {{1, 2, 0, 0, 7}}, s("\0T\0junkX\0pad", 12)),
        {"string-area bytes that belong to no string: offsets 3-6, 9-11"},
        {R"("text": "X", "offset": 7)"}},
-      {"offset beyond the end", menuFile(0, {{1, 2, 0, 0, 500}}, s("\0T\0", 3)),
+      {"offset beyond the end",
+       menuFile(0, {{1, 2, 0, 0, 500}}, s("\0T\0", 3)),
        {"option 1 starts at string-area offset 500, beyond the end of the file"},
        {R"("text": "", "offset": 500)"}},
-      {"string without its zero", menuFile(0, {{1, 2, 0, 0, 3}}, s("\0T\0End", 6)),
-       {"option 1 runs into the end of the file without a zero byte"}, {R"("text": "End")"}},
-      {"equal texts not shared", menuFile(0, {{1, 2, 0, 0, 3}, {2, 2, 0, 0, 5}}, s("\0T\0X\0X\0", 7)),
-       {"its strings are placed or shared differently"}, {R"("offset": 3)", R"("offset": 5)"}},
-      {"title shared with a text", menuFile(0, {{1, 2, 0, 0, 1}}, s("\0T\0", 3)),
-       {"its strings are placed or shared differently"}, {R"("text": "T", "offset": 1)"}},
-      {"texts in another order", menuFile(0, {{1, 2, 0, 0, 5}, {2, 2, 0, 0, 3}}, s("\0T\0B\0A\0", 7)),
-       {"its strings are placed or shared differently"}, {}},
+      {"string without its zero",
+       menuFile(0, {{1, 2, 0, 0, 3}}, s("\0T\0End", 6)),
+       {"option 1 runs into the end of the file without a zero byte"},
+       {R"("text": "End")"}},
+      {"equal texts not shared",
+       menuFile(0, {{1, 2, 0, 0, 3}, {2, 2, 0, 0, 5}}, s("\0T\0X\0X\0", 7)),
+       {"its strings are placed or shared differently"},
+       {R"("offset": 3)", R"("offset": 5)"}},
+      {"title shared with a text",
+       menuFile(0, {{1, 2, 0, 0, 1}}, s("\0T\0", 3)),
+       {"its strings are placed or shared differently"},
+       {R"("text": "T", "offset": 1)"}},
+      {"texts in another order",
+       menuFile(0, {{1, 2, 0, 0, 5}, {2, 2, 0, 0, 3}}, s("\0T\0B\0A\0", 7)),
+       {"its strings are placed or shared differently"},
+       {}},
       {"code page 437 and control bytes",
-       menuFile(0, {{1, 2, 0, 0, 10}}, s("\0Caf\x82 \xB0\xB1\xB2\0\x01\x1B[\"\\\x7F\xFF\0", 18)), {},
-       {R"("title": "Café ░▒▓")", R"("text": "\u0001\u001b[\"\\\u007f)" "\u00A0" "\""}},
-      {"strings over 255 bytes", menuFile(0, {{1, 2, 0, 0, 303}}, s("\0", 1) + std::string(300, 'T') + s("\0\0", 2) + std::string(256, 'X')),
+       menuFile(0, {{1, 2, 0, 0, 10}}, s("\0Caf\x82 \xB0\xB1\xB2\0\x01\x1B[\"\\\x7F\xFF\0", 18)),
+       {},
+       {R"("title": "Café ░▒▓")", R"("text": "\u0001\u001b[\"\\\u007f)"
+                                  "\u00A0"
+                                  "\""}},
+      {"strings over 255 bytes",
+       menuFile(0, {{1, 2, 0, 0, 303}}, s("\0", 1) + std::string(300, 'T') + s("\0\0", 2) + std::string(256, 'X')),
        {"the title is 300 bytes long", "option 1: its text is 256 bytes long",
         "option 1 runs into the end of the file without a zero byte"},
        {R"("offset": 303)"}},
@@ -150,14 +167,15 @@ TEST(Plexmenu, ForeignFilesRoundTripAndAreReported) {
        menuFile(7, {{65535, -1, 0xFFFFFFFF, 0, 3}, {0, 9, 0, 0, 3}, {0, 12, 0, 0, 3}, {0, -32768, 0, 0, 3}},
                 s("\0T\0X\0", 5)),
        {},
-       {R"("type": 7)", R"("command": 65535, "level": -1, "keys": "12345678ABCDEFGHIJKLMNOPQRSTUVWX")",
-        R"("level": 9)", R"("level": 12)", R"("level": -32768)"}},
+       {R"("type": 7)", R"("command": 65535, "level": -1, "keys": "12345678ABCDEFGHIJKLMNOPQRSTUVWX")", R"("level": 9)",
+        R"("level": 12)", R"("level": -32768)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Outcome d = dump(c.bytes);
     ASSERT_EQ(d.status, 0) << d.err;
-    for (const std::string& note : c.notes) EXPECT_NE(d.err.find("plexmenu: M.MNU: note: " + note + "\n"), std::string::npos) << d.err;
+    for (const std::string& note : c.notes)
+      EXPECT_NE(d.err.find("plexmenu: M.MNU: note: " + note + "\n"), std::string::npos) << d.err;
     if (c.notes.empty()) {
       EXPECT_EQ(d.err, "");
     }
@@ -232,8 +250,10 @@ TEST(Plexmenu, BadDescriptionsNameTheLine) {
     std::string message;  // after "plexmenu: M.json:"
   };
   Case cases[] = {
-      {"\"level\": 10,", "\"level\": 10", "9: syntax error while parsing object - unexpected string literal; expected '}'"},
-      {"\"title\": \"MAIN\",", "\"title\": \"MAIN\" ,,", "3: syntax error while parsing object key - unexpected ','; expected string literal"},
+      {"\"level\": 10,", "\"level\": 10",
+       "9: syntax error while parsing object - unexpected string literal; expected '}'"},
+      {"\"title\": \"MAIN\",", "\"title\": \"MAIN\" ,,",
+       "3: syntax error while parsing object key - unexpected ','; expected string literal"},
       {"\"NORMAL\"", "\"SUPERUSER\"",
        "5: option 1: unknown level name \"SUPERUSER\"; use TWIT, DISGRACE, LIMITED, NORMAL, WORTHY, PRIVIL, FAVORED, "
        "EXTRA, CLERK, ASSTSYSOP, SYSOP, HIDDEN or a number"},
@@ -241,14 +261,17 @@ TEST(Plexmenu, BadDescriptionsNameTheLine) {
       {"\"level\": 10", "\"level\": 1.5", "8: option 2: \"level\" must be a whole number from -32768 to 32767"},
       {"\"command\": 301", "\"command\": -1", "7: option 2: \"command\" must be a whole number from 0 to 65535"},
       {"\"command\": 301", "\"command\": \"301\"", "7: option 2: \"command\" must be a whole number from 0 to 65535"},
-      {"\"type\": \"N\"", "\"type\": \"X\"", "2: unknown header type \"X\"; use N, M, F, C, CH or a number from 0 to 65535"},
+      {"\"type\": \"N\"", "\"type\": \"X\"",
+       "2: unknown header type \"X\"; use N, M, F, C, CH or a number from 0 to 65535"},
       {"\"type\": \"N\"", "\"type\": 65536", "2: \"type\" must be a whole number from 0 to 65535"},
-      {"\"keys\": \"A\"", "\"keys\": \"AY\"", "9: option 2: unknown key \"Y\" in \"AY\"; the keys are 1 to 8 and A to X"},
+      {"\"keys\": \"A\"", "\"keys\": \"AY\"",
+       "9: option 2: unknown key \"Y\" in \"AY\"; the keys are 1 to 8 and A to X"},
       {"\"keys\": \"A\"", "\"keys\": \"0\"", "9: option 2: unknown key \"0\" in \"0\"; the keys are 1 to 8 and A to X"},
       {"\"keys\": \"A\"", "\"keys\": 256", "9: option 2: \"keys\" must be a string of key letters such as \"1A\""},
       {"\"keys\": \"A\"", "\"hidden\": 1", "9: option 2: \"hidden\" must be true or false"},
       {"\"Goodbye\"", "\"" + std::string(256, 'x') + "\"", "10: option 2: \"text\" is 256 bytes long; at most 255 fit"},
-      {"\"Goodbye\"", "\"" + std::string(255, 'x') + "é\"", "10: option 2: \"text\" is 256 bytes long; at most 255 fit"},
+      {"\"Goodbye\"", "\"" + std::string(255, 'x') + "é\"",
+       "10: option 2: \"text\" is 256 bytes long; at most 255 fit"},
       {"\"MAIN\"", "\"" + std::string(256, 'x') + "\"", "3: \"title\" is 256 bytes long; at most 255 fit"},
       {"\"Goodbye\"", "\"Good\\u0000bye\"", "10: option 2: \"text\" holds a zero byte, which would end it"},
       {"\"Goodbye\"", "\"Snow ☃\"", "10: option 2: \"text\" holds the character U+2603, which code page 437 lacks"},
@@ -258,7 +281,8 @@ TEST(Plexmenu, BadDescriptionsNameTheLine) {
       {"      \"text\": \"Goodbye\"\n", "      \"hidden\": false\n", "6: option 2: \"text\" is missing"},
       {"\"title\": \"MAIN\",", "", "1: \"title\" is missing"},
       {"\"keys\": \"A\"", "\"offset\": 3", "9: option 2: \"offset\" needs a \"stringArea\""},
-      {"\"keys\": \"A\"", "\"extraFlags\": 3", "9: option 2: \"extraFlags\" must leave bit 0 clear; that bit is \"hidden\""},
+      {"\"keys\": \"A\"", "\"extraFlags\": 3",
+       "9: option 2: \"extraFlags\" must leave bit 0 clear; that bit is \"hidden\""},
       {"\"keys\": \"A\"", "\"unused\": \"00 00\"",
        "9: option 2: \"unused\" must be 14 bytes in hexadecimal, such as \"00 1F …\""},
       {"\"title\": \"MAIN\",", "\"title\": \"MAIN\", \"stringArea\": \"\\u0000MAIN\\u0000\",",
@@ -288,7 +312,8 @@ TEST(Plexmenu, BadDescriptionsOfAWholeMenu) {
     std::string message;
   };
   std::string options256;
-  for (int i = 0; i < 256; ++i) options256 += std::string(i ? ",\n" : "\n") + R"({"command": 1, "level": 2, "text": "x"})";
+  for (int i = 0; i < 256; ++i)
+    options256 += std::string(i ? ",\n" : "\n") + R"({"command": 1, "level": 2, "text": "x"})";
   Case cases[] = {
       {"", "1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
       {"[]", "1: expected an object {…}"},
@@ -306,7 +331,8 @@ TEST(Plexmenu, BadDescriptionsOfAWholeMenu) {
       {"{\"type\": \"N\", \"title\": \"T\", \"options\": [], \"x\": 1, \"x\": 2}",
        "1: the field \"x\" appears twice in one object"},
       {"{\"type\": \"N\", \"title\": \"T\", \"options\": []} trailing",
-       "1: syntax error while parsing value - invalid literal; last read: '\"options\": []} tra'; expected end of input"},
+       "1: syntax error while parsing value - invalid literal; last read: '\"options\": []} tra'; expected end of "
+       "input"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json.substr(0, 80));
