@@ -178,7 +178,6 @@ TEST(Examples, RipMenus) {
     size_t firstLineEnd = display.find("\r\n");
     ASSERT_NE(firstLineEnd, std::string::npos);
     size_t rip = jumpTarget(display.substr(0, firstLineEnd));
-    if (rip == 0) GTEST_SKIP() << "no RIP section yet";
     ASSERT_LT(rip, display.size());
     EXPECT_EQ(display[rip], '\x0B');
     EXPECT_GT(rip, jumpTarget(display.substr(0, display.find("\r\n", display.find("\x17HE")))));
