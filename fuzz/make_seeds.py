@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the seed corpora (seeds/) and the configuration dictionary
-(configuration.dict) from the test fixtures. Run again when they change;
+(configuration.dict) from the test fixtures and the example configuration. Run again when they change;
 the outputs are kept in the repository."""
 import pathlib
 import re
@@ -66,6 +66,9 @@ def main():
         for cfg in case.glob("*"):
             if cfg.name.lower() == "plexbars.cfg":
                 configs[case.name + ".cfg"] = cfg.read_bytes()
+    examples = ROOT / "examples/plexbars.cfg"
+    if examples.exists():
+        configs["examples.cfg"] = examples.read_bytes()
     for name, data in configs.items():
         write("configuration", name, data)
 
@@ -74,6 +77,9 @@ def main():
         cfg = next((c for c in case.glob("*") if c.name.lower() == "plexbars.cfg"), None)
         icon = (case / "MAIL.ICN").exists()
         write("generation", case.name, generation(mnu.read_bytes(), cfg.read_bytes() if cfg else None, icon=icon))
+    if "examples.cfg" in configs:
+        main_menu = (ROOT / "testdata/golden/main_n/MAIN.MNU").read_bytes()
+        write("generation", "examples", generation(main_menu, configs["examples.cfg"], icon=True))
     write("generation", "worked", generation(worked, old=True))
     write("generation", "worked-levels", generation(worked, configs["levels.cfg"], old=True))
     write("generation", "worked-rip-icons", generation(worked, configs["rip.cfg"], icon=True))
