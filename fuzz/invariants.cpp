@@ -160,6 +160,15 @@ std::string checkRipSection(const std::string& d, size_t start) {
       if (at >= d.size() || !isMegaNumDigit(d[at]))
         return "RIP command !|" + std::string(found->letters) + " at " + std::to_string(i) +
                " has a MegaNum field of the wrong width";
+    const std::string name = found->letters;
+    // A field grown past its width shows in what must follow the fields: a
+    // button's flags digit, reserved 0 and the "<>" after its icon name (of
+    // at most 8 characters, escaped), the credit's fixed text.
+    if (name == "1U" && (d[at - 2] < '0' || d[at - 2] > '1' || d[at - 1] != '0' ||
+                         d.substr(at, 18).find("<>") == std::string::npos))
+      return "RIP button at " + std::to_string(i) + " has misplaced fields";
+    if (name == "@" && d.compare(at, 14, "Vornkel Design") != 0)
+      return "RIP text at " + std::to_string(i) + " has misplaced fields";
     // A header type without a layout lets the first header line, with its
     // level code, run on after the prologue's colour.
     if (found->fixedLength && d.compare(at, 2, "!|") != 0 && d.compare(at, 2, "\r\n") != 0 &&

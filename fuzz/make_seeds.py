@@ -93,6 +93,9 @@ def main():
     levels = [-2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 10]
     sixty = [(100 + i, levels[i % 11], "A" if i % 7 == 0 else "", 0, b"Option %02d" % i) for i in range(60)]
     write("generation", "sixty-options", generation(menu(0, b"Sixty", sixty), configs["rip.cfg"], icon=True))
+    # One button a row: the RIP menus grow past the 1295 a coordinate holds.
+    tall = [(1 + i, 10, "", 0, b"Tall %02d" % i) for i in range(70)]
+    write("generation", "tall-rip", generation(menu(0, b"Tall", tall), b"RIP_BUTTONSPERLINE 1\r\n"))
     widest = [(1 + i, -2, "", 0, b"Option %03d" % i) for i in range(255)]
     write("generation", "too-large", generation(menu(1, b"X" * 254, widest), old=True))
 
