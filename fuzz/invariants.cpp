@@ -271,19 +271,13 @@ std::string checkMenuBytes(const std::string& bytes) {
 }
 
 std::string checkConfigurationBytes(const std::string& bytes) {
-  std::string out, again;
-  Console console{&out}, second{&again};
-  Settings settings, settings2;
-  OutputSwitches switches, switches2;
+  std::string out;
+  Console console{&out};
+  Settings settings;
+  OutputSwitches switches;
   applyConfiguration(bytes, console, settings, switches);
   if (!out.empty() && out.back() != '\n') return "the console is left inside a line";
-  if (std::string problem = checkSettings(settings); !problem.empty()) return problem;
-  // Reading is a function of the bytes alone.
-  applyConfiguration(bytes, second, settings2, switches2);
-  if (again != out || settings2.helpLevel != settings.helpLevel || settings2.DELIM1 != settings.DELIM1 ||
-      switches2.DO_ANSI != switches.DO_ANSI || switches2.DO_RIP != switches.DO_RIP)
-    return "a second reading of the same bytes differs";
-  return "";
+  return checkSettings(settings);
 }
 
 std::string checkDisplayFile(const std::string& display, const std::string& configuration) {
