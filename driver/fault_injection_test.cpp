@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
+#include <algorithm>
+#include <vector>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -43,51 +44,57 @@ int run(FakeFileSystem& fs, std::string* console) {
   return runPlexbar({"msg"}, fs, c, Build::Dos);
 }
 
-// Where the run stops when an operation on `path` fails: the segment of the
-// failing place, by file; the operation adds its number to the offset.
-std::string site(const std::string& path, FileOp op, bool secondRead) {
-  int segment = 0, offset = 0x10;
-  if (path == "plexbars.cfg") segment = secondRead ? 5 : 3;
-  if (path == "MSG.MNU") segment = 2;
-  if (path.find("BBS") != std::string::npos || path.find("bbs") != std::string::npos) segment = 1;
-  if (op == FileOp::Remove) offset = 0x20;
-  char buf[16];
-  snprintf(buf, sizeof buf, "%04X:%04X", segment, offset + static_cast<int>(op));
-  return buf;
-}
-
-struct Counts {
-  size_t points = 0;
-  size_t runs = 0;
+// One counted operation of the successful run, and how the run ends when
+// it fails: the place named in the run-time error message, or "" when the
+// failure is reported as a menu file not found.
+struct Step {
+  FileOp op;
+  std::string path;
+  std::string site;
 };
 
-// Fails each operation of the successful run's log in turn, with each code.
-Counts failEveryOperation(const std::string& oldDisplayName) {
+// The operations of the run in order: the configuration is read, the menu
+// loaded, the configuration read again for its icon lines, and the display
+// file written beside its new name and renamed over it; an old display file
+// in another letter case is removed last.
+std::vector<Step> stepsOfTheRun(bool oldInAnotherCase) {
+  std::vector<Step> steps = {
+      {FileOp::Open, "plexbars.cfg", "0003:0010"},  {FileOp::Read, "plexbars.cfg", "0003:0011"},
+      {FileOp::Close, "plexbars.cfg", "0003:0013"}, {FileOp::Open, "MSG.MNU", ""},
+      {FileOp::Read, "MSG.MNU", "0002:0011"},       {FileOp::Close, "MSG.MNU", "0002:0013"},
+      {FileOp::Open, "plexbars.cfg", "0005:0010"},  {FileOp::Read, "plexbars.cfg", "0005:0011"},
+      {FileOp::Close, "plexbars.cfg", "0005:0013"}, {FileOp::Open, "MSG.BBS.tmp", "0001:0010"},
+      {FileOp::Write, "MSG.BBS.tmp", "0001:0012"},  {FileOp::Close, "MSG.BBS.tmp", "0001:0013"},
+      {FileOp::Rename, "MSG.BBS", "0001:0014"},
+  };
+  if (oldInAnotherCase) steps.push_back({FileOp::Remove, "msg.bbs", "0001:0025"});
+  return steps;
+}
+
+// Fails each operation of the run in turn, with each code.
+void failEveryOperation(const std::string& oldDisplayName) {
+  const std::vector<Step> steps = stepsOfTheRun(oldDisplayName != "MSG.BBS");
   FakeFileSystem clean = scenario(oldDisplayName);
   std::string ignored;
   EXPECT_EQ(run(clean, &ignored), 0) << ignored;
-  const auto log = clean.log;
+  EXPECT_EQ(clean.log.size(), steps.size());
+  for (size_t i = 0; i < std::min(clean.log.size(), steps.size()); ++i)
+    EXPECT_TRUE(clean.log[i].first == steps[i].op && clean.log[i].second == steps[i].path)
+        << "operation " << i << ": " << fileOpName(clean.log[i].first) << " " << clean.log[i].second;
   const std::string fresh = *clean.contentsOf("MSG.BBS");
 
-  Counts counts;
-  counts.points = log.size();
-  int configurationOpens = 0;
-  for (size_t i = 0; i < log.size(); ++i) {
-    const auto& [op, path] = log[i];
-    if (op == FileOp::Open && path == "plexbars.cfg") ++configurationOpens;
-    const bool secondRead = path == "plexbars.cfg" && configurationOpens == 2;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
     for (int code : kCodes) {
-      ++counts.runs;
       FakeFileSystem fs = scenario(oldDisplayName);
       const auto before = fs.entries;
       fs.failIndex = i;
       fs.failCode = code;
       std::string console;
       int status = run(fs, &console);
-      std::string where = std::string(fileOpName(op)) + " " + path + " with " + std::to_string(code);
+      std::string where = std::string(fileOpName(step.op)) + " " + step.path + " with " + std::to_string(code);
 
       // The old display file, every input and nothing else, unchanged ...
-      bool removingOld = op == FileOp::Remove;
       for (const auto& [name, entry] : before) {
         auto after = fs.entries.find(name);
         EXPECT_TRUE(after != fs.entries.end() && after->second.contents == entry.contents)
@@ -95,41 +102,29 @@ Counts failEveryOperation(const std::string& oldDisplayName) {
       }
       // ... except that when only the removal of an old file in another
       // letter case fails, the new one is already in place beside it.
+      bool removingOld = step.op == FileOp::Remove;
       EXPECT_EQ(fs.entries.size(), before.size() + (removingOld ? 1 : 0)) << where << ": a file was left behind";
       if (removingOld) {
         EXPECT_EQ(fs.contentsOf("MSG.BBS"), fresh) << where;
       }
 
-      if (op == FileOp::Open && path == "MSG.MNU") {
-        // A menu file that cannot be opened is reported as not found.
+      if (step.site.empty()) {
         EXPECT_EQ(status, 2) << where;
         EXPECT_NE(console.find("Filename MSG.MNU not found\n"), std::string::npos) << where;
         continue;
       }
       char message[64];
-      snprintf(message, sizeof message, "Runtime error %03d at %s.\n", code,
-               site(path, op, secondRead).c_str());
+      snprintf(message, sizeof message, "Runtime error %03d at %s.\n", code, step.site.c_str());
       EXPECT_EQ(status, code) << where;
       EXPECT_TRUE(console.size() >= strlen(message) &&
                   console.compare(console.size() - strlen(message), std::string::npos, message) == 0)
           << where << ": " << console;
     }
   }
-  return counts;
 }
 
 }  // namespace
 
-TEST(FaultInjection, EveryOperationOfARunFailsInTurn) {
-  Counts counts = failEveryOperation("MSG.BBS");
-  // Configuration open, read, close twice; menu open, read, close; the new
-  // display file's open, write, close, rename.
-  EXPECT_EQ(counts.points, 13u);
-  RecordProperty("failure_points", static_cast<int>(counts.points));
-  RecordProperty("failed_runs", static_cast<int>(counts.runs));
-}
+TEST(FaultInjection, EveryOperationOfARunFailsInTurn) { failEveryOperation("MSG.BBS"); }
 
-TEST(FaultInjection, OldDisplayFileInAnotherLetterCase) {
-  // The removal of the old file, after the new one is in place, is one more.
-  EXPECT_EQ(failEveryOperation("msg.bbs").points, 14u);
-}
+TEST(FaultInjection, OldDisplayFileInAnotherLetterCase) { failEveryOperation("msg.bbs"); }
