@@ -8,6 +8,7 @@
 #include "driver/run.h"
 #include "menu/menu_loader.h"
 #include "platform/fake_file_system.h"
+#include "rip/icon_list.h"
 
 namespace {
 
@@ -277,7 +278,21 @@ std::string checkConfigurationBytes(const std::string& bytes) {
   OutputSwitches switches;
   applyConfiguration(bytes, console, settings, switches);
   if (!out.empty() && out.back() != '\n') return "the console is left inside a line";
-  return checkSettings(settings);
+  if (std::string problem = checkSettings(settings); !problem.empty()) return problem;
+
+  // The icon pass over the same file, with two icons to find.
+  FakeFileSystem fs;
+  fs.addFile("plexbars.cfg", bytes);
+  fs.addFile("MAIL.ICN", "");
+  fs.addFile("icons/write.icn", "");
+  IconList icons = loadIconList(fs, console);
+  if (!icons.loaded) return "the icon pass did not find the configuration";
+  for (const IconEntry& e : icons.entries) {
+    if (e.number < 100) return "an icon for command " + std::to_string(e.number);
+    if (e.name != "MAIL" && e.name != "WRITE") return "an icon named \"" + e.name + "\" that does not exist";
+  }
+  if (!out.empty() && out.back() != '\n') return "the console is left inside a line";
+  return "";
 }
 
 std::string checkDisplayFile(const std::string& display, const std::string& configuration) {

@@ -60,7 +60,7 @@ def main():
         "levels.cfg": b"SYSOP_REGULAR\r\nTWIT_REGULAR\r\nNORMAL_EXPERT\r\nNO_TWIT_WELCOME\r\nRIPKEY 'x'\r\n"
                       b"DELIM1,'*'\r\nnotime\r\nRIP_BUTTONSPERLINE 0\r\nRIP_HEADERFONT 99\r\n",
         "rip.cfg": b"N_RIP_INVSHADOW 11\r\nN_RIP_BUTTONCOL abc\r\nRIP_BUTTONSPERLINE 1\r\nRIP_ICONSPERLINE 2\r\n"
-                   b"ICONFILE 120 MAIL.ICN ; mail\r\nICONFILE 99 MAIL\r\nICONFILE ABC\r\nNOPTBACK $1E;dark\r\n",
+                   b"ICONFILE 120 MAIL.ICN ; mail\r\nICONFILE 121 ICONS\\WRITE\r\nICONFILE 99 MAIL\r\nICONFILE ABC\r\nNOPTBACK $1E;dark\r\n",
     }
     for case in golden:
         for cfg in case.glob("*"):
