@@ -61,6 +61,8 @@ BenchMenu mixedMenu(int count) {
   return menu;
 }
 
+// Six RIP buttons to a row keep even the large menu within the coordinates
+// RIPscrip can hold.
 const char kMixedConfiguration[] =
     "; Benchmark configuration: a board with its own colours and help levels\r\n"
     "NOPTBACK 126\r\n"
@@ -74,7 +76,7 @@ const char kMixedConfiguration[] =
     "ASSTSYSOP_EXPERT\r\n"
     "SYSOP_EXPERT\r\n"
     "NO_TWIT\r\n"
-    "RIP_BUTTONSPERLINE 4\r\n"
+    "RIP_BUTTONSPERLINE 6\r\n"
     "RIP_ICONSPERLINE 8\r\n"
     "ICONFILE 120 MAIL.ICN ; mail box\r\n"
     "ICONFILE 130 FILES.ICN\r\n"
