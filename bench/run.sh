@@ -10,8 +10,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-rounds=10 runs=30 memory_runs=11
-if [ "${1:-}" = "--quick" ]; then rounds=4 runs=10 memory_runs=5; fi
+# Short rounds: the machine's load changes from one moment to the next, and
+# each round should meet both sides under the same load.
+rounds=50 runs=6 memory_runs=11
+if [ "${1:-}" = "--quick" ]; then rounds=10 runs=4 memory_runs=5; fi
 
 scripts/setup.sh hyperfine time jq libbenchmark-dev
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLEXBAR_TESTS=OFF -DPLEXBAR_BENCH=ON >/dev/null
@@ -31,8 +33,8 @@ cp LARGE.BBS SOURCE.BIN
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# hyperfine times one command after the other; rounds in alternating order
-# keep a change in the machine's load from landing on one side only.
+# hyperfine times one command after the other; many short rounds in
+# alternating order keep a change in the load from landing on one side only.
 # plexbar flushes the new display file to disk before renaming it over the
 # old one (a crash must not leave an empty menu); cp does not flush. dd with
 # and without conv=fsync measures what that flush costs here.
@@ -44,7 +46,7 @@ commands=("$plexbar_cmd" "$cp_cmd" "$dd_cmd" "$dd_fsync_cmd")
 for ((r = 0; r < rounds; r++)); do
   order=("${commands[@]}")
   if ((r % 2)); then order=("$dd_fsync_cmd" "$dd_cmd" "$cp_cmd" "$plexbar_cmd"); fi
-  hyperfine -N --style none --warmup 3 --runs "$runs" --export-json "round$r.json" "${order[@]}" \
+  hyperfine -N --style none --warmup 1 --runs "$runs" --export-json "round$r.json" "${order[@]}" \
     >/dev/null 2>>hyperfine.log
 done
 median_ms() {
