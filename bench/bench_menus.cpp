@@ -28,12 +28,12 @@ struct Entry {
 // A main menu's worth of entries; 120, 130 and 140 have icons in the medium
 // configuration, 101 and 301 get their own hot-key colours.
 constexpr std::array<Entry, 24> kEntries = {{
-    {"Read messages", 101},    {"Enter a message", 102}, {"Scan messages", 103},  {"Mail box", 120},
-    {"File areas", 130},       {"Download a file", 131}, {"Upload a file", 132},  {"Chat with sysop", 140},
-    {"Bulletins", 104},        {"Who is on", 105},       {"Door games", 106},     {"Change settings", 107},
-    {"Questionnaire", 108},    {"Message areas", 109},   {"Locate a file", 133},  {"New files since", 134},
-    {"Statistics", 110},       {"Time left today", 111}, {"User list", 112},      {"Comment to sysop", 113},
-    {"Quote of the day", 114}, {"Graphics mode", 115},   {"Language", 116},       {"Goodbye", 301},
+    {"Read messages", 101},    {"Enter a message", 102}, {"Scan messages", 103}, {"Mail box", 120},
+    {"File areas", 130},       {"Download a file", 131}, {"Upload a file", 132}, {"Chat with sysop", 140},
+    {"Bulletins", 104},        {"Who is on", 105},       {"Door games", 106},    {"Change settings", 107},
+    {"Questionnaire", 108},    {"Message areas", 109},   {"Locate a file", 133}, {"New files since", 134},
+    {"Statistics", 110},       {"Time left today", 111}, {"User list", 112},     {"Comment to sysop", 113},
+    {"Quote of the day", 114}, {"Graphics mode", 115},   {"Language", 116},      {"Goodbye", 301},
 }};
 
 // Most options are for ordinary callers, a few for the staff.
@@ -132,15 +132,6 @@ std::string compiledMenuBytes(const BenchMenu& menu) {
   return out + strings;
 }
 
-const char* benchSizeName(BenchSize size) {
-  switch (size) {
-    case BenchSize::Small: return "small";
-    case BenchSize::Medium: return "medium";
-    case BenchSize::Large: return "large";
-  }
-  return "";
-}
-
 BenchCase benchCase(BenchSize size) {
   BenchCase c;
   switch (size) {
@@ -149,8 +140,14 @@ BenchCase benchCase(BenchSize size) {
       c.options = 10;
       c.menuBytes = compiledMenuBytes(plainMenu(c.options));
       return c;
-    case BenchSize::Medium: c.name = "MEDIUM"; c.options = 60; break;
-    case BenchSize::Large: c.name = "LARGE"; c.options = largestMixedCount(); break;
+    case BenchSize::Medium:
+      c.name = "MEDIUM";
+      c.options = 60;
+      break;
+    case BenchSize::Large:
+      c.name = "LARGE";
+      c.options = largestMixedCount();
+      break;
   }
   c.menuBytes = compiledMenuBytes(mixedMenu(c.options));
   c.configuration = kMixedConfiguration;

@@ -39,5 +39,3 @@ struct BenchCase {
 // large: the medium mix with as many options (at most 255) as keep the text
 // part under the host's 100000-byte jump limit.
 BenchCase benchCase(BenchSize size);
-
-const char* benchSizeName(BenchSize size);

@@ -13,8 +13,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   BenchSize size = BenchSize::Small;
-  if (std::strcmp(argv[1], "medium") == 0) size = BenchSize::Medium;
-  else if (std::strcmp(argv[1], "large") == 0) size = BenchSize::Large;
+  if (std::strcmp(argv[1], "medium") == 0)
+    size = BenchSize::Medium;
+  else if (std::strcmp(argv[1], "large") == 0)
+    size = BenchSize::Large;
   else if (std::strcmp(argv[1], "small") != 0) {
     std::fprintf(stderr, "plexbar_bench_files: unknown size %s\n", argv[1]);
     return 2;
