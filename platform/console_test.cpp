@@ -31,10 +31,7 @@ TEST(Cp437ToUtf8, EveryByteAsTheSystemConvertsIt) {
 
 TEST(Cp437ToUtf8, BoxDrawingLineKeepsItsOrder) {
   // Corner, line, corner, control code, a letter.
-  EXPECT_EQ(cp437ToUtf8("\xDA\xC4\xBF\x16"
-                        "A"),
-            "\u250C\u2500\u2510\x16"
-            "A");
+  EXPECT_EQ(cp437ToUtf8("\xDA\xC4\xBF\x16\x41"), "\u250C\u2500\u2510\x16\x41");
   EXPECT_EQ(cp437ToUtf8(""), "");
 }
 
