@@ -1,5 +1,6 @@
 #include "plexview/host_reader.h"
 
+#include <cstdio>
 #include <set>
 
 #include "platform/run_error.h"
@@ -249,7 +250,9 @@ Reading readDisplayFile(std::string_view f, const Caller& caller) {
         break;
       default: {
         RouteStep unknown = stepAt(StepKind::UnknownCode, at);
-        unknown.text = std::string("0F ") + f[at + 1];
+        char code[8];
+        snprintf(code, sizeof code, "0F %02X", static_cast<uint8_t>(f[at + 1]));
+        unknown.text = code;
         reading.route.push_back(unknown);
       }
     }

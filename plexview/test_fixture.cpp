@@ -63,7 +63,7 @@ std::string ripSection() {
   std::string s = "\x0B!|Y00000100\r\n";
   s += "!|1\x1B" "0000((*Continue ? ::^m@_P_ress Enter to continue))\r\n";
   s += "\x0FN\r\n!|*\r\n";
-  s += "!|1K!|W00!|=00000001!|c00!|1B00000200LC020F000B01090000000007000000\r\n";
+  s += "!|1K!|W00!|=00000001!|c00!|1B00000200LC020F000B010900000007000000\r\n";
   const std::string header =
       "!|1U0K0AH7321N00<><>!|1B00000200LC020F040E040600000F0E000000!|1U0P1GH22I1N10<><>"
       "!|Y02000200!|c00!|@142NVornkel Design!|1B00000200LC0200040E040C0000000E000000!|Y08000100"
