@@ -12,5 +12,16 @@
 void readConfiguration(FileSystem& fs, Console& console, Settings& settings, OutputSwitches& switches);
 
 // The same for the contents of a configuration file already in memory.
+// Values the run could not work with are refused line by line with a
+// warning on the console's error stream, keeping what was there.
 void applyConfiguration(const std::string& contents, Console& console, Settings& settings,
                         OutputSwitches& switches);
+
+// The help level a help-level keyword token gives: the word after its first
+// "_" when that is NOVICE, REGULAR or EXPERT, otherwise NOVICE. Prints
+// "<LEVEL> users get level " and then the level on the same line.
+std::string helpLevelFromKeyword(const std::string& keywordToken, Console& console);
+
+// The name a no-menu keyword token stores: the token without "NO_", or what
+// follows a further "_" (NO_TWIT_WELCOME gives WELCOME). Printed as a line.
+std::string noMenuNameFromKeyword(const std::string& keywordToken, Console& console);

@@ -10,7 +10,7 @@
 namespace {
 
 std::string worked() {
-  std::ifstream in(std::string(getenv("PLEXBAR_SOURCE_DIR")) + "/menu/testdata/WORKED.MNU", std::ios::binary);
+  std::ifstream in(std::string(PLEXBAR_SOURCE_DIR) + "/menu/testdata/WORKED.MNU", std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
@@ -124,4 +124,23 @@ TEST(Run, RefusesOverlongNamesAndAnswersHelpAndVersion) {
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.console, "Plexbar 4.0\n");
   EXPECT_TRUE(fs.log.empty());
+}
+
+TEST(Run, BothOutputsSwitchedOffTouchNoFile) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.MNU", worked());
+  fs.addFile("MAIN.BBS", "old");
+  fs.addFile("plexbars.cfg", "NO_ANSI\r\nno_rip\r\n");
+  RunResult r = run(fs, {"main"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.console,
+            "Plexbar 4.0 processing MAIN.BBS\n"
+            "reading plexbars.cfg\n"
+            "processing only RIP menus\n"
+            "processing only ANSI/AVATAR menus\n"
+            "I just do nothing\n");
+  EXPECT_EQ(fs.contentsOf("MAIN.BBS"), "old");
+  EXPECT_EQ(fs.entries.size(), 3u);
+  for (const auto& [op, path] : fs.log)
+    EXPECT_TRUE(op != FileOp::Write && op != FileOp::Remove && op != FileOp::Rename) << fileOpName(op) << " " << path;
 }

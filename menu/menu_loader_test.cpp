@@ -11,7 +11,7 @@
 namespace {
 
 std::string readFixture(const std::string& name) {
-  std::ifstream in(std::string(getenv("PLEXBAR_SOURCE_DIR")) + "/menu/testdata/" + name, std::ios::binary);
+  std::ifstream in(std::string(PLEXBAR_SOURCE_DIR) + "/menu/testdata/" + name, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();

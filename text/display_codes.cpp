@@ -39,6 +39,8 @@ std::string jumpCode(uint32_t offset) {
 std::string alternativeMenuCode(const std::string& name) { return std::string("\x0FS") + name; }
 
 void patchJumpDigits(std::string& file, size_t at, uint32_t offset) {
+  // A field past the end would make replace() append, growing the file.
+  assert(at + kJumpDigits <= file.size());
   std::string code = jumpCode(offset);
-  file.replace(at, kJumpDigits, code, 2, kJumpDigits);
+  file.replace(at, kJumpDigits, code, kJumpDigitsAt, kJumpDigits);
 }

@@ -43,6 +43,8 @@ std::string helpTestCode(char level);
 std::string jumpCode(uint32_t offset);
 constexpr uint32_t kLargestJumpTarget = 99999;
 constexpr size_t kJumpDigits = 5;
+// The digits follow the two bytes 0x0F 'V'.
+constexpr size_t kJumpDigitsAt = 2;
 
 // 0x0F 'S' then the text of the alternative menu.
 std::string alternativeMenuCode(const std::string& name);

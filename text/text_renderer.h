@@ -9,6 +9,8 @@
 // the (empty) display buffer, with every jump patched. Writes the RIP-key
 // jump line only when `ripJumpLine` is set, and returns the offset of its
 // five digits for the RIP renderer to fill in. Lengthens an odd title by a
-// blank. Refuses a text part whose jumps would need more than five digits.
+// blank; the title box shows at most its first 50 characters. Refuses a text
+// part whose jumps would need more than five digits (with the RIP-key jump,
+// the RIP section begins at the end of the text part).
 std::optional<size_t> renderTextMenus(CompiledMenu& menu, Settings& settings, std::string& display,
                                       bool ripJumpLine);
