@@ -38,7 +38,7 @@ std::vector<std::string> reasons(const std::vector<std::string>& table) {
 }  // namespace
 
 TEST(MenuTable, WorkedExampleMenu) {
-  std::ifstream in(std::string(getenv("PLEXBAR_SOURCE_DIR")) + "/menu/testdata/WORKED.MNU", std::ios::binary);
+  std::ifstream in(std::string(PLEXBAR_SOURCE_DIR) + "/menu/testdata/WORKED.MNU", std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   std::vector<std::string> table = menuTable(s.str());

@@ -58,7 +58,8 @@ std::vector<std::string> routeReport(const Reading& reading) {
     if (step.kind == StepKind::EndOfDisplay || step.kind == StepKind::EndOfFile) {
       if (reading.linesShown + reading.linesSkipped > 0)
         lines.push_back(std::string(14, ' ') + "in the section: " + std::to_string(reading.linesShown) +
-                        " lines behind tests shown, " + std::to_string(reading.linesSkipped) + " left out");
+                        (reading.linesShown == 1 ? " line" : " lines") + " behind tests shown, " +
+                        std::to_string(reading.linesSkipped) + " left out");
     }
     lines.push_back(line);
   }
