@@ -7,11 +7,14 @@
 #include "plexview/host_reader.h"
 #include "plexview/output_file.h"
 #include "plexview/png_output.h"
+#include "plexview/rip_parse.h"
+#include "plexview/rip_svg.h"
 #include "plexview/route_report.h"
 
 namespace {
 
 const std::string kHelpLevels[] = {kNovice, kRegular, kExpert};
+const std::string kRip = "RIP";
 
 std::string lowerCase(std::string s) {
   for (char& c : s)
@@ -34,14 +37,43 @@ std::string html(const std::string& text, bool cp437 = false) {
   return out;
 }
 
+CallerPicture ripPicture(FileSystem& fs, const std::string& display, const std::string& dir, int level,
+                         const std::string& keys) {
+  CallerPicture picture;
+  picture.level = level;
+  picture.help = kRip;
+  Reading reading;
+  try {
+    reading = readDisplayFile(display, Caller{level, kNovice, keys});
+  } catch (const Refusal& refusal) {
+    picture.failed = true;
+    picture.outcome = refusal.message;
+    return picture;
+  }
+  picture.outcome = routeSummary(reading);
+  if (reading.end != DisplayEnd::RipEndOfScene) {
+    picture.outcome += ": no RIP section reached";
+    return picture;
+  }
+  RipStream stream = parseRip(reading.received, reading.from);
+  if (!stream.problems.empty()) {
+    picture.failed = true;
+    picture.outcome = "byte " + std::to_string(stream.problems[0].offset) + ": " + printable(stream.problems[0].message);
+  }
+  picture.file = pictureName(level, kRip);
+  writeOutputFile(fs, joinPath(dir, picture.file), ripSvg(stream));
+  return picture;
+}
+
 }  // namespace
 
 std::string pictureName(int level, const std::string& help) {
-  return lowerCase(levelName(level)) + "-" + lowerCase(help) + ".png";
+  return lowerCase(levelName(level)) + "-" + lowerCase(help) + (help == kRip ? ".svg" : ".png");
 }
 
 std::vector<CallerPicture> writeAllCallers(FileSystem& fs, const std::string& display, const std::string& displayName,
-                                           const std::string& dir, const std::string& keys) {
+                                           const std::string& dir, const std::string& keys,
+                                           const std::string& ripKey) {
   std::vector<CallerPicture> pictures;
   for (int level : kDrawnLevels) {
     for (const std::string& help : kHelpLevels) {
@@ -62,6 +94,7 @@ std::vector<CallerPicture> writeAllCallers(FileSystem& fs, const std::string& di
       }
       pictures.push_back(picture);
     }
+    if (!ripKey.empty()) pictures.push_back(ripPicture(fs, display, dir, level, keys + ripKey));
   }
   writeOutputFile(fs, joinPath(dir, "index.html"), indexPage(displayName, keys, pictures));
   return pictures;
@@ -83,19 +116,24 @@ std::string indexPage(const std::string& displayName, const std::string& keys,
       "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n<p>Callers holding " +
       (keys.empty() ? std::string("no keys") : "the keys " + html(keys)) +
       "; a picture shows the screen when the display has ended.</p>\n<table>\n<tr><th>level</th>";
+  bool rip = false;
+  for (const CallerPicture& p : pictures) rip = rip || p.help == kRip;
   for (const std::string& help : kHelpLevels) page += "<th>" + help + "</th>";
+  if (rip) page += "<th>" + kRip + "</th>";
   page += "</tr>\n";
-  for (size_t i = 0; i < pictures.size(); ++i) {
-    const CallerPicture& p = pictures[i];
-    if (i % 3 == 0) page += "<tr><th>" + std::string(levelName(p.level)) + "</th>";
-    std::string label = std::string(levelName(p.level)) + ", " + p.help + ": " + html(p.outcome, true);
-    if (p.failed) {
-      page += "<td><figure><figcaption class=\"failed\">" + label + "</figcaption></figure></td>";
-    } else {
-      page += "<td><figure><a href=\"" + p.file + "\"><img src=\"" + p.file + "\" alt=\"" + levelName(p.level) +
-              " " + p.help + "\"></a><figcaption>" + label + "</figcaption></figure></td>";
+  for (int level : kDrawnLevels) {
+    page += "<tr><th>" + std::string(levelName(level)) + "</th>";
+    for (const CallerPicture& p : pictures) {
+      if (p.level != level) continue;
+      std::string label = std::string(levelName(p.level)) + ", " + p.help + ": " + html(p.outcome, true);
+      page += "<td><figure>";
+      if (!p.file.empty())
+        page += "<a href=\"" + p.file + "\"><img src=\"" + p.file + "\" alt=\"" + levelName(p.level) + " " + p.help +
+                "\"></a>";
+      page += std::string("<figcaption") + (p.failed ? " class=\"failed\"" : "") + ">" + label +
+              "</figcaption></figure></td>";
     }
-    if (i % 3 == 2) page += "</tr>\n";
+    page += "</tr>\n";
   }
   page += "</table>\n</body>\n</html>\n";
   return page;

@@ -13,6 +13,7 @@
 #include "plexview/png_output.h"
 #include "plexview/rip_listing.h"
 #include "plexview/rip_parse.h"
+#include "plexview/rip_svg.h"
 #include "plexview/route_report.h"
 #include "plexview/screen_text.h"
 
@@ -20,8 +21,8 @@ namespace {
 
 const char kUsage[] =
     "usage: plexview FILE.BBS [--level LEVEL] [--help NOVICE|REGULAR|EXPERT] [--keys KEYS]\n"
-    "                [--rip] [--rip-key KEY] [--plain | --color] [--png OUT.png]\n"
-    "       plexview FILE.BBS --all DIR [--keys KEYS]\n"
+    "                [--rip [--svg OUT.svg]] [--rip-key KEY] [--plain | --color] [--png OUT.png]\n"
+    "       plexview FILE.BBS --all DIR [--keys KEYS] [--rip]\n"
     "       plexview --menu FILE.MNU\n"
     "\n"
     "Reads a display file from its first byte as the host does for one caller, following\n"
@@ -37,8 +38,10 @@ const char kUsage[] =
     "  --plain         the screen as plain text (the default when not on a terminal)\n"
     "  --color         the screen in ANSI colours (the default on a terminal)\n"
     "  --png OUT.png   also draw the screen into a picture\n"
+    "  --svg OUT.svg   with --rip: also draw the RIP screen into a picture\n"
     "  --all DIR       one picture per privilege level and help level, 33 in all, and\n"
-    "                  DIR/index.html showing them side by side; DIR must exist\n"
+    "                  DIR/index.html showing them side by side; DIR must exist.\n"
+    "                  With --rip also each level's RIP screen (LEVEL-rip.svg)\n"
     "  --menu FILE     list a compiled menu's options and whether the menus show them\n"
     "  --help          show this text\n"
     "Exit status: 0 done, 1 error, 2 wrong usage.";
@@ -48,6 +51,7 @@ struct Options {
   std::string menu;
   std::string allDir;
   std::string png;
+  std::string svg;
   Caller caller;
   bool rip = false;
   std::string ripKey = "R";
@@ -125,6 +129,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.colours = true;
     } else if (name == "--png") {
       o.png = value();
+    } else if (name == "--svg") {
+      o.svg = value();
     } else if (name == "--all") {
       o.allDir = value();
     } else if (name == "--menu") {
@@ -139,12 +145,14 @@ Options parseOptions(const std::vector<std::string>& args) {
   }
   if (o.usage) return o;
   if (!o.menu.empty()) {
-    if (!o.display.empty() || !o.allDir.empty() || !o.png.empty()) throw UsageError{"--menu goes alone"};
+    if (!o.display.empty() || !o.allDir.empty() || !o.png.empty() || !o.svg.empty() || o.rip)
+      throw UsageError{"--menu goes alone"};
     return o;
   }
   if (o.display.empty()) throw UsageError{"no display file given"};
-  if (!o.allDir.empty() && (o.rip || !o.png.empty())) throw UsageError{"--all draws text screens only; leave out --rip and --png"};
-  if (o.rip && o.caller.keys.find(o.ripKey) == std::string::npos) o.caller.keys += o.ripKey;
+  if (!o.allDir.empty() && (!o.png.empty() || !o.svg.empty())) throw UsageError{"--all names its pictures itself"};
+  if (!o.svg.empty() && !o.rip) throw UsageError{"--svg draws a RIP screen: add --rip"};
+  if (o.allDir.empty() && o.rip && o.caller.keys.find(o.ripKey) == std::string::npos) o.caller.keys += o.ripKey;
   return o;
 }
 
@@ -185,18 +193,23 @@ int showAll(FileSystem& fs, Console& console, const Options& o) {
   std::string display = readInput(fs, o.display);
   FileStat dir = fs.stat(o.allDir);
   if (!dir.exists || !dir.isDirectory) throw Refusal{1, o.allDir + ": no such directory"};
-  std::vector<CallerPicture> pictures = writeAllCallers(fs, display, o.display, o.allDir, o.caller.keys);
-  int failed = 0;
+  std::vector<CallerPicture> pictures =
+      writeAllCallers(fs, display, o.display, o.allDir, o.caller.keys, o.rip ? o.ripKey : "");
+  int failed = 0, written = 0;
   for (const CallerPicture& p : pictures) {
     std::string who = std::string(levelName(p.level)) + " " + p.help;
     if (p.failed) {
-      console.error("plexview: " + o.display + ": " + who + ": " + p.outcome);
+      console.error("plexview: " + o.display + ": " + who + ": " + printable(p.outcome));
       ++failed;
-    } else {
-      console.line(joinPath(o.allDir, p.file) + ": " + who + ", " + p.outcome);
+    }
+    if (!p.file.empty()) {
+      console.line(joinPath(o.allDir, p.file) + ": " + who + ", " + printable(p.outcome));
+      ++written;
+    } else if (!p.failed) {
+      console.line("no picture: " + who + ", " + printable(p.outcome));
     }
   }
-  console.line(joinPath(o.allDir, "index.html") + ": " + std::to_string(pictures.size() - failed) + " pictures");
+  console.line(joinPath(o.allDir, "index.html") + ": " + std::to_string(written) + " pictures");
   return failed ? 1 : 0;
 }
 
@@ -220,6 +233,7 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
     for (const RipProblem& p : stream.problems)
       console.error("plexview: " + o.display + ": byte " + std::to_string(p.offset) + ": " + printable(p.message));
     if (!stream.problems.empty()) status = 1;
+    if (!o.svg.empty()) writeOutputFile(fs, o.svg, ripSvg(stream));
   }
 
   Screen screen;

@@ -206,3 +206,22 @@ TEST(View, MenuTable) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.output, "plexview: SHORT.MNU: the file ends inside its 16-byte header")) << r.output;
 }
+
+TEST(View, RipPictures) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.BBS", sampleFile());
+  EXPECT_EQ(run(fs, {"MAIN.BBS", "--svg", "r.svg"}).status, 2);
+  ASSERT_EQ(run(fs, {"MAIN.BBS", "--rip", "--svg", "r.svg"}).status, 0);
+  EXPECT_EQ(fs.contentsOf("r.svg").value_or("").rfind("<svg ", 0), 0u);
+
+  fs.addDirectory("out");
+  Outcome r = run(fs, {"MAIN.BBS", "--all", "out", "--rip"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(contains(r.output, "out/sysop-rip.svg: SYSOP RIP, section at byte ")) << r.output;
+  EXPECT_TRUE(contains(r.output, "out/index.html: 43 pictures")) << r.output;
+  // Callers of the alternative menu get no RIP screen either.
+  EXPECT_TRUE(contains(r.output, "no picture: DISGRACE RIP, alternative menu \"GUESTS\"")) << r.output;
+  std::string index = fs.contentsOf("out/index.html").value_or("");
+  EXPECT_TRUE(contains(index, "<th>RIP</th>"));
+  EXPECT_TRUE(contains(index, "<img src=\"normal-rip.svg\" alt=\"NORMAL RIP\">"));
+}
