@@ -41,7 +41,7 @@ void writeDisplayFile(FileSystem& fs, Console& console, const std::string& menuF
     RipOutcome rip = renderRipMenus(fs, console, menu, settings, display, ripJump);
     if (rip.coordinatesLimited)
       console.error("plexbar: " + menuFileName +
-                    ": warning: the RIP menus are too tall; coordinates past 1295 were written as 1295");
+                    ": warning: the RIP menus do not fit RIPscrip's coordinates; coordinates past 1295 were written as 1295");
   }
 
   std::string path = pathForCreate(fs, displayFileName);

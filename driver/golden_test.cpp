@@ -1,0 +1,86 @@
+// Whole runs on the cases under testdata/golden: each folder holds a menu,
+// perhaps a configuration and icons, and the display file and console text
+// the run must produce, checked by hand once. PLEXBAR_UPDATE_GOLDEN=1 in the
+// environment rewrites the expected files instead of comparing.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "driver/run.h"
+#include "platform/fake_file_system.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kGolden = fs::path(PLEXBAR_SOURCE_DIR) / "testdata/golden";
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> cases() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(kGolden))
+    if (e.is_directory()) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string hexAround(const std::string& bytes, size_t at) {
+  std::string out;
+  char buf[4];
+  for (size_t i = at < 16 ? 0 : at - 16; i < std::min(bytes.size(), at + 16); ++i) {
+    snprintf(buf, sizeof buf, "%02X ", static_cast<unsigned char>(bytes[i]));
+    out += buf;
+  }
+  return out;
+}
+
+class Golden : public testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+TEST_P(Golden, DisplayFileAndConsoleAsChecked) {
+  fs::path dir = kGolden / GetParam();
+  FakeFileSystem files;
+  std::string menu;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string name = e.path().filename();
+    if (name.rfind("expected.", 0) == 0) continue;
+    files.addFile(name, slurp(e.path()));
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".MNU") menu = name.substr(0, name.size() - 4);
+  }
+  ASSERT_FALSE(menu.empty()) << "no .MNU in " << dir;
+
+  std::string console;
+  Console capture{&console};
+  ASSERT_EQ(runPlexbar({menu}, files, capture, Build::Dos), 0) << console;
+  std::optional<std::string> display = files.contentsOf(menu + ".BBS");
+  ASSERT_TRUE(display.has_value());
+
+  if (getenv("PLEXBAR_UPDATE_GOLDEN")) {
+    std::ofstream(dir / "expected.BBS", std::ios::binary) << *display;
+    std::ofstream(dir / "expected.console", std::ios::binary) << console;
+    GTEST_SKIP() << "expected files rewritten";
+  }
+  std::string expected = slurp(dir / "expected.BBS");
+  if (*display != expected) {
+    auto diff = std::mismatch(display->begin(), display->end(), expected.begin(), expected.end());
+    size_t at = static_cast<size_t>(diff.first - display->begin());
+    ADD_FAILURE() << "display file differs from byte " << at << " (sizes " << display->size() << " and "
+                  << expected.size() << ")\n got:      " << hexAround(*display, at)
+                  << "\n expected: " << hexAround(expected, at);
+  }
+  EXPECT_EQ(console, slurp(dir / "expected.console"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(cases()),
+                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// What the RIP renderer carries from command to command while it draws.
+struct RipDrawState {
+  // The last button style written under the compare rule; it carries over
+  // from the headers into the buttons and from level to level.
+  std::string lastStyle;
+  // The last button font written; each level's buttons start without one.
+  std::string lastFont;
+  // Some coordinate did not fit its 2-digit field and was written as 1295.
+  bool coordinatesLimited = false;
+};
+
+// Appends `command` unless it repeats `record`; the record then holds it.
+void writeUnlessRepeated(std::string& display, std::string& record, const std::string& command);
+
+// A computed coordinate as its field can hold it: 1295 at most, noting in
+// the state when it had to be limited.
+uint16_t fitCoordinate(RipDrawState& state, int64_t value);

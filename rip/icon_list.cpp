@@ -1,0 +1,116 @@
+#include "rip/icon_list.h"
+
+#include <algorithm>
+
+#include "platform/path_lookup.h"
+#include "platform/run_error.h"
+#include "platform/text_lines.h"
+#include "platform/upper_case.h"
+
+namespace {
+
+constexpr ErrorSite kSiteReadIconList{0x0005, 0x0010};
+constexpr uint16_t kLowestIconNumber = 100;
+constexpr size_t kMaxBaseName = 8;
+
+const std::string kWrongNumber = "menunum wrong in plexbars.cfg";
+
+std::string withoutLeadingBlanks(const std::string& s) {
+  size_t first = s.find_first_not_of(' ');
+  return first == std::string::npos ? "" : s.substr(first);
+}
+
+// A decimal number of 0 to 65535, or nothing.
+bool readNumber(const std::string& text, uint16_t* number) {
+  if (text.empty() || text.size() > 5) return false;
+  uint32_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<uint32_t>(c - '0');
+  }
+  if (value > 0xFFFF) return false;
+  *number = static_cast<uint16_t>(value);
+  return true;
+}
+
+// The path to look the icon file up under: a backslash, as written in
+// configurations carried over from DOS, separates directories too.
+std::string lookupPath(const std::string& file) {
+  std::string path = file;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
+// The file's name without directory and extension, as the caller's terminal
+// names the icon: at most 8 characters.
+std::string baseName(const std::string& file) {
+  size_t slash = file.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  name = name.substr(0, name.find('.'));
+  if (name.size() > kMaxBaseName) name.resize(kMaxBaseName);
+  return name;
+}
+
+bool iconFileExists(FileSystem& fs, const std::string& file) {
+  return !baseName(file).empty() && fileExists(fs, lookupPath(file));
+}
+
+void readIconLine(FileSystem& fs, Console& console, std::string line, IconList& icons) {
+  line = codePageUpper(line);
+  line = line.substr(0, line.find(';'));
+  if (line.find("ICONFILE") == std::string::npos) return;
+
+  size_t keyword = line.find("ICONFILE ");
+  std::string rest = keyword != std::string::npos ? line.substr(keyword + 9) : line.size() > 8 ? line.substr(8) : "";
+  rest = withoutLeadingBlanks(rest);
+
+  size_t blank = rest.find(' ');
+  std::string numberText = blank == std::string::npos ? "" : rest.substr(0, blank);
+  std::string name = withoutLeadingBlanks(blank == std::string::npos ? rest : rest.substr(blank + 1));
+  name = name.substr(0, name.find(".ICN"));
+  name = name.substr(0, name.find(' '));
+
+  uint16_t number = 0;
+  bool valid = readNumber(numberText, &number);
+  std::string file = name + ".ICN";
+  if (valid && number >= kLowestIconNumber && iconFileExists(fs, file)) {
+    icons.entries.push_back({number, baseName(file)});
+    return;
+  }
+  if (!valid) console.line(kWrongNumber);
+  if (number < kLowestIconNumber) console.line(kWrongNumber);
+  if (!iconFileExists(fs, file)) console.line("iconfile " + file + " not found");
+}
+
+}  // namespace
+
+IconList loadIconList(FileSystem& fs, Console& console) {
+  IconList icons;
+  std::string path = findEntry(fs, "plexbars.cfg");
+  if (path.empty()) {
+    console.line("No Icons used for RIP");
+    return icons;
+  }
+  std::string contents;
+  checkIo(fs.readFile(path, &contents), kSiteReadIconList);
+  for (const std::string& line : splitTextLines(contents)) readIconLine(fs, console, line, icons);
+  icons.loaded = true;
+  return icons;
+}
+
+void markIconOptions(const IconList& icons, CompiledMenu& menu) {
+  if (!icons.loaded) return;
+  int count = std::min<int>(menu.optionCount, kMaxOptions);
+  for (int slot = 1; slot <= count; ++slot) {
+    MenuOption& option = menu.option(slot);
+    if (option.text.empty() || option.hasIcon) continue;
+    option.hasIcon = std::any_of(icons.entries.begin(), icons.entries.end(),
+                                 [&](const IconEntry& e) { return e.number == option.command; });
+  }
+}
+
+std::string iconNameFor(const IconList& icons, uint16_t command) {
+  for (const IconEntry& e : icons.entries)
+    if (e.number == command) return e.name;
+  return "";
+}

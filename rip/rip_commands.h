@@ -1,0 +1,62 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// RIPscrip commands as byte strings. Every builder is pure and returns one
+// whole command, cut to 255 bytes; callers decide on order and line ends.
+
+// The base-36 form of `value` in exactly `width` digits (0-9, A-Z). A value
+// too large for the width is written as the largest the width holds ("ZZ"
+// at width 2): a field never grows into the next one.
+std::string megaNum(uint16_t value, int width);
+
+// The largest value a 2-digit field holds.
+constexpr uint16_t kLargestTwoDigit = 36 * 36 - 1;
+
+// A text parameter as RIPscrip reads it: backslash, bar and exclamation mark
+// get a backslash in front, so that a text cannot end the command early or
+// continue it onto the next line.
+std::string escapeRipText(const std::string& text);
+
+// RIP_BUTTON. Texts are passed as they stand and escaped here; the hot key's
+// number is the character code itself.
+std::string ripButton(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t hotKey, uint16_t flags,
+                      const std::string& icon, const std::string& label, const std::string& hostCommand);
+
+// RIP_BUTTON_STYLE.
+std::string ripButtonStyle(uint16_t width, uint16_t height, uint16_t orientation, uint16_t flags, uint16_t bevelSize,
+                           uint16_t labelColor, uint16_t labelBackColor, uint16_t brightColor, uint16_t darkColor,
+                           uint16_t surfaceColor, uint16_t groupNumber, uint16_t flags2, uint16_t underlineColor,
+                           uint16_t cornerColor);
+
+// RIP_TEXT_WINDOW; wrap and size are single digit characters.
+std::string ripTextWindow(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t wrap, uint16_t size);
+
+// RIP_WRITE_MODE.
+std::string ripWriteMode(uint16_t mode);
+
+// RIP_LINE_STYLE.
+std::string ripLineStyle(uint16_t style, uint16_t pattern, uint16_t thickness);
+
+// RIP_FONT_STYLE.
+std::string ripFontStyle(uint16_t font, uint16_t direction, uint16_t size);
+
+// RIP_COLOR.
+std::string ripColor(uint16_t color);
+
+// RIP_TEXT_XY; the text is escaped here.
+std::string ripTextXY(uint16_t x, uint16_t y, const std::string& text);
+
+// RIP_BUTTON_STYLE flag sets. Menu: plain button (256) and bevel (512).
+// Option: the same, invertable (2), reset screen after click (4), mouse
+// button (1024) and underlined hot key (2048). Icon: the option set with icon
+// button (128) in place of plain button.
+constexpr uint16_t kMenuStyleFlags = 768;
+constexpr uint16_t kOptionStyleFlags = 3846;
+constexpr uint16_t kIconStyleFlags = 3718;
+
+// RIP_QUERY asking the caller to press Enter.
+inline const std::string kRipQueryText = std::string("!|1\x1B") + "0000((*Continue ? ::^m@_P_ress Enter to continue))";
+inline const std::string kRipResetWindows = "!|*";
+inline const std::string kRipKillMouseFields = "!|1K";
+inline const std::string kRipEndOfScene = "!|#|#|#";

@@ -1,0 +1,337 @@
+#include "rip/rip_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "config/levels.h"
+#include "platform/fake_file_system.h"
+#include "rip/rip_commands.h"
+#include "rip/rip_header.h"
+#include "text/display_codes.h"
+
+namespace {
+
+struct Option {
+  uint16_t command;
+  int16_t minPriv;
+  std::string text;
+};
+
+CompiledMenu makeMenu(uint16_t headerType, const std::vector<Option>& options) {
+  CompiledMenu menu;
+  menu.headerType = headerType;
+  menu.title = " Main Menu";
+  menu.optionCount = static_cast<uint16_t>(options.size());
+  for (size_t i = 0; i < options.size(); ++i) {
+    MenuOption& o = menu.options[i];
+    o.command = options[i].command;
+    o.minPriv = options[i].minPriv;
+    o.text = options[i].text.empty() ? "" : (options[i].text + std::string(18, ' ')).substr(0, 18);
+  }
+  return menu;
+}
+
+struct Rendered {
+  std::string display;
+  std::string console;
+  RipOutcome outcome;
+  std::vector<std::string> lines;  // split at CR LF; the last line ends the section
+};
+
+Rendered render(CompiledMenu& menu, const Settings& settings = Settings{}, FakeFileSystem fs = FakeFileSystem{},
+                std::string display = "", std::optional<size_t> jump = std::nullopt) {
+  Rendered r;
+  Console console{&r.console};
+  r.outcome = renderRipMenus(fs, console, menu, settings, display, jump);
+  r.display = display;
+  size_t start = 0;
+  for (size_t end; (end = display.find("\r\n", start)) != std::string::npos; start = end + 2)
+    r.lines.push_back(display.substr(start, end - start));
+  EXPECT_EQ(start, display.size()) << "the section ends with a line end";
+  return r;
+}
+
+std::string code(int level) { return levelTestCode(level, ""); }
+
+// The lines between the headers and the end of the scene.
+std::vector<std::string> buttonLines(const Rendered& r, size_t prologueLines) {
+  return std::vector<std::string>(r.lines.begin() + static_cast<long>(prologueLines + 11), r.lines.end() - 1);
+}
+
+const std::string kFont = "!|Y02000400";
+const std::string kClosingStyle = "!|1B00000202YU0207000B010900020E07000000";
+
+std::string plain(int x, int y, const std::string& text, int step = 147) {
+  std::string padded = (text + std::string(18, ' ')).substr(0, 18);
+  return ripButton(static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(x + step - 10),
+                   static_cast<uint16_t>(y + 15), static_cast<unsigned char>(padded[0]), 0, "", padded,
+                   padded.substr(0, 1));
+}
+
+std::vector<Option> fiveOptions() {
+  return {{201, -2, "Alpha"}, {202, -2, "Bravo"}, {203, -2, "Charlie"}, {204, -2, "Delta"}, {205, -2, "Echo"}};
+}
+
+}  // namespace
+
+TEST(RipSection, WholeSectionOfTypeZero) {
+  CompiledMenu menu = makeMenu(0, {{120, -2, "Read messages"}, {130, 10, "Sysop"}});
+  Rendered r = render(menu);
+  ASSERT_EQ(r.lines.size(), 5u + 11 + 12 + 1);
+  EXPECT_EQ(r.lines[0], "\x0B!|Y00000100");
+  EXPECT_EQ(r.lines[1], kRipQueryText);
+  EXPECT_EQ(r.lines[2], "\x0FN");
+  EXPECT_EQ(r.lines[3], "!|*");
+  EXPECT_EQ(r.lines[4], "!|1K!|W00!|=00000001!|c00!|1B00000200LC020F000B010900000007000000");
+  for (size_t i = 0; i < kDrawnLevels.size(); ++i) {
+    EXPECT_EQ(r.lines[5 + i].substr(0, 3), code(kDrawnLevels[i]));
+    EXPECT_EQ(r.lines[5 + i].substr(r.lines[5 + i].size() - kClosingStyle.size()), kClosingStyle);
+  }
+  // One row at every level (Y = 60): the frame ends at y 110.
+  EXPECT_EQ(r.lines[5].substr(3, 20), "!|1U0K0AH7321N00<><>");
+  // The closing style already is the option style: the first button of each
+  // level writes only its font. Hot key R is 82, "2A".
+  EXPECT_EQ(r.lines[16], code(TWIT) + kFont + "!|1U0U1O4N232A00<>Read messages     <>R");
+  EXPECT_EQ(r.lines[25], code(ASSTSYSOP) + kFont + plain(30, 60, "Read messages"));
+  EXPECT_EQ(r.lines[26], code(SYSOP) + kFont + plain(30, 60, "Read messages"));
+  EXPECT_EQ(r.lines[27], code(SYSOP) + plain(177, 60, "Sysop"));
+  EXPECT_EQ(r.lines.back(), "!|#|#|#");
+  EXPECT_FALSE(r.outcome.coordinatesLimited);
+}
+
+TEST(RipSection, PlainButtonsFillRowsOfFour) {
+  CompiledMenu menu = makeMenu(0, fiveOptions());
+  Rendered r = render(menu);
+  std::vector<std::string> buttons = buttonLines(r, 5);
+  ASSERT_EQ(buttons.size(), 55u);
+  EXPECT_EQ(buttons[0], code(TWIT) + kFont + plain(30, 60, "Alpha"));
+  EXPECT_EQ(buttons[1], code(TWIT) + plain(177, 60, "Bravo"));
+  EXPECT_EQ(buttons[2], code(TWIT) + plain(324, 60, "Charlie"));
+  EXPECT_EQ(buttons[3], code(TWIT) + plain(471, 60, "Delta"));
+  EXPECT_EQ(buttons[4], code(TWIT) + plain(30, 80, "Echo"));  // the fifth starts row two
+  EXPECT_EQ(buttons[5], code(DISGRACE) + kFont + plain(30, 60, "Alpha"));
+  // x 471 to 608, y 60 to 75, hot key D (68).
+  EXPECT_EQ(buttons[3], code(TWIT) + "!|1UD31OGW231W00<>Delta             <>D");
+  // Two rows: Y = 80, so the frame ends at y 130.
+  EXPECT_EQ(r.lines[5].substr(3, 20), ripButton(20, 10, 619, 130, 59, 0, "", "", ""));
+}
+
+TEST(RipSection, RowLengthsFromTheSettings) {
+  struct {
+    uint16_t perLine;
+    int step;
+    int fifthX, fifthY;
+  } cases[] = {
+      {2, 294, 30, 100},
+      {3, 196, 226, 80},
+      {1, 588, 30, 140},
+      {0, 588, 30, 140},  // a divisor of 0 counts as 1
+  };
+  for (auto c : cases) {
+    Settings settings;
+    settings.RIP_BUTTONSPERLINE = c.perLine;
+    CompiledMenu menu = makeMenu(0, fiveOptions());
+    Rendered r = render(menu, settings);
+    EXPECT_EQ(buttonLines(r, 5)[4], code(TWIT) + plain(c.fifthX, c.fifthY, "Echo", c.step)) << c.perLine;
+  }
+}
+
+TEST(RipSection, LevelsSeeTheirOwnOptions) {
+  CompiledMenu menu = makeMenu(0, {{201, 10, "Sysop only"}, {202, 11, "Hidden only"}, {203, 0, ""}});
+  Rendered r = render(menu);
+  std::vector<std::string> buttons = buttonLines(r, 5);
+  // Levels without a visible option get their header and no buttons.
+  ASSERT_EQ(buttons.size(), 1u);
+  EXPECT_EQ(buttons[0], code(SYSOP) + kFont + plain(30, 60, "Sysop only"));
+  // The SYSOP listing: what SYSOP sees, command 0 included.
+  EXPECT_EQ(r.console, "No Icons used for RIP\n201 Sysop only        \n");
+}
+
+TEST(RipSection, MenuWithoutOptions) {
+  CompiledMenu menu = makeMenu(0, {});
+  Rendered r = render(menu);
+  ASSERT_EQ(r.lines.size(), 5u + 11 + 1);
+  for (size_t i = 5; i < 16; ++i) EXPECT_EQ(r.lines[i].substr(3, 20), "!|1U0K0AH7321N00<><>");  // Y = 60
+  EXPECT_EQ(r.lines.back(), "!|#|#|#");
+}
+
+TEST(RipSection, ConsoleListsTheSysopOptions) {
+  CompiledMenu menu = makeMenu(0, {{65535, -2, "First"}, {0, 5, "Separator"}, {7, 11, "Hidden"}, {42, 10, "Last"}});
+  Rendered r = render(menu);
+  EXPECT_EQ(r.console,
+            "No Icons used for RIP\n"
+            "65535 First             \n"
+            "0 Separator         \n"
+            "42 Last              \n");
+}
+
+TEST(RipSection, OptionWithoutCommandWritesOnlyItsLevelCode) {
+  CompiledMenu menu = makeMenu(0, {{0, -2, "----"}, {201, -2, "Alpha"}, {202, -2, "Bravo"}, {203, -2, "Charlie"},
+                                   {0, -2, "===="}});
+  Rendered r = render(menu);
+  std::vector<std::string> buttons = buttonLines(r, 5);
+  // The next button follows on the code's line; a code that ends the level
+  // gets its line end so the next level starts on a line of its own.
+  EXPECT_EQ(buttons[0], code(TWIT) + code(TWIT) + kFont + plain(30, 60, "Alpha"));
+  EXPECT_EQ(buttons[1], code(TWIT) + plain(177, 60, "Bravo"));
+  EXPECT_EQ(buttons[2], code(TWIT) + plain(324, 60, "Charlie"));
+  EXPECT_EQ(buttons[3], code(TWIT));
+  EXPECT_EQ(buttons[4], code(DISGRACE) + code(DISGRACE) + kFont + plain(30, 60, "Alpha"));
+  EXPECT_EQ(buttons.size(), 44u);
+  // Both still count as rows: five options, two rows, Y = 80.
+  EXPECT_EQ(r.lines[5].substr(3, 20), ripButton(20, 10, 619, 130, 59, 0, "", "", ""));
+  // Only codes at the last level: one line for them, then the end.
+  CompiledMenu codesOnly = makeMenu(0, {{0, 10, "----"}, {0, 10, "===="}});
+  Rendered r2 = render(codesOnly);
+  EXPECT_EQ(r2.lines[r2.lines.size() - 2], code(SYSOP) + code(SYSOP));
+  EXPECT_EQ(r2.lines.back(), "!|#|#|#");
+}
+
+TEST(RipSection, StylesAndFontsAreWrittenWhenTheyChange) {
+  CompiledMenu menu = makeMenu(0, {{201, -2, "Alpha"}, {101, -2, "Bravo"}, {203, -2, "Charlie"}, {204, -2, "Delta"}});
+  Rendered r = render(menu);
+  std::vector<std::string> buttons = buttonLines(r, 5);
+  const std::string style101 = "!|1B00000202YU0207000B010900020A07000000";
+  EXPECT_EQ(buttons[0], code(TWIT) + kFont + plain(30, 60, "Alpha"));
+  EXPECT_EQ(buttons[1], code(TWIT) + style101 + plain(177, 60, "Bravo"));
+  EXPECT_EQ(buttons[2], code(TWIT) + kClosingStyle + plain(324, 60, "Charlie"));
+  EXPECT_EQ(buttons[3], code(TWIT) + plain(471, 60, "Delta"));
+  // Each level repeats the font; the style only as the header left it.
+  EXPECT_EQ(buttons[4], code(DISGRACE) + kFont + plain(30, 60, "Alpha"));
+
+  // A group whose option style differs from the header's closing style: the
+  // first button writes it, and it stays in force into the next levels.
+  CompiledMenu typeOne = makeMenu(1, {{201, -2, "Alpha"}, {202, -2, "Bravo"}});
+  Settings settings;
+  Rendered r1 = render(typeOne, settings);
+  std::vector<std::string> b1 = buttonLines(r1, 5);
+  std::string styleM = optionButtonStyle(settings.ripColorGroups[M], 14);
+  EXPECT_EQ(b1[0], code(TWIT) + styleM + kFont + plain(30, 80, "Alpha"));
+  EXPECT_EQ(b1[1], code(TWIT) + plain(177, 80, "Bravo"));
+  EXPECT_EQ(b1[2], code(DISGRACE) + kFont + plain(30, 80, "Alpha"));
+}
+
+TEST(RipSection, IconsAboveThePlainButtons) {
+  FakeFileSystem fs;
+  fs.addFile("plexbars.cfg", "ICONFILE 120 MAIL\nICONFILE 130 MAIL\n");
+  fs.addFile("mail.icn", "");
+  const std::string iconStyle = "!|1B00000602VA0001000F080700020D07000000";
+  auto icon = [](int x, int y, const std::string& text) {
+    std::string padded = (text + std::string(18, ' ')).substr(0, 18);
+    return ripButton(static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(x + 137),
+                     static_cast<uint16_t>(y + 15), static_cast<unsigned char>(padded[0]), 0, "MAIL", padded,
+                     padded.substr(0, 1));
+  };
+
+  // Type 1 with one row of icons (H = 60): icons at y 80, plain buttons at 140.
+  CompiledMenu menu = makeMenu(1, {{120, -2, "Mail"}, {200, -2, "Files"}, {130, 10, "More mail"}});
+  Settings settings;
+  Rendered r = render(menu, settings, fs);
+  EXPECT_EQ(r.console, "120 Mail              \n200 Files             \n130 More mail         \n");
+  std::vector<std::string> buttons = buttonLines(r, 5);
+  std::string styleM = optionButtonStyle(settings.ripColorGroups[M], 14);
+  EXPECT_EQ(buttons[0], code(TWIT) + iconStyle + kFont + icon(30, 80, "Mail"));
+  EXPECT_EQ(buttons[1], code(TWIT) + styleM + plain(30, 140, "Files"));
+  EXPECT_EQ(buttons[buttons.size() - 3], code(SYSOP) + iconStyle + kFont + icon(30, 80, "Mail"));
+  EXPECT_EQ(buttons[buttons.size() - 2], code(SYSOP) + styleM + plain(30, 140, "Files"));
+  EXPECT_EQ(buttons[buttons.size() - 1], code(SYSOP) + iconStyle + icon(100, 80, "More mail"));
+  // Headers: one row and an icon row, Y = 20 + 60 + 40 = 120; type 1's frame ends at Y + 70.
+  EXPECT_EQ(r.lines[5].substr(3, 20), ripButton(20, 10, 619, 190, 59, 0, "", "", ""));
+
+  // Nine icons at eight to a row, type 0: two icon rows (H = 120), so the
+  // plain buttons start at y 180.
+  std::vector<Option> options(9, Option{120, 10, "Mail"});
+  for (size_t i = 0; i < options.size(); ++i) options[i].text += static_cast<char>('1' + i);
+  options.push_back({200, 10, "Files"});
+  CompiledMenu many = makeMenu(0, options);
+  Rendered r0 = render(many, settings, fs);
+  buttons = buttonLines(r0, 5);
+  ASSERT_EQ(buttons.size(), 10u);
+  EXPECT_EQ(buttons[0], code(SYSOP) + iconStyle + kFont + icon(30, 60, "Mail1"));
+  for (int i = 1; i < 8; ++i)
+    EXPECT_EQ(buttons[static_cast<size_t>(i)], code(SYSOP) + icon(30 + 70 * i, 60, "Mail" + std::to_string(i + 1)));
+  EXPECT_EQ(buttons[8], code(SYSOP) + icon(30, 120, "Mail9"));
+  EXPECT_EQ(buttons[9], code(SYSOP) + kClosingStyle + plain(30, 180, "Files"));
+}
+
+TEST(RipSection, RowOffsetsOfEveryHeaderType) {
+  FakeFileSystem fs;
+  fs.addFile("plexbars.cfg", "ICONFILE 120 MAIL\n");
+  fs.addFile("MAIL.ICN", "");
+  struct {
+    uint16_t type;
+    int iconY, plainY;
+  } cases[] = {{0, 60, 120}, {1, 80, 140}, {2, 140, 200}, {3, 200, 220}, {4, 210, 270}};
+  for (auto c : cases) {
+    CompiledMenu menu = makeMenu(c.type, {{120, -2, "Mail"}, {200, -2, "Files"}});
+    Rendered r = render(menu, Settings{}, fs);
+    std::vector<std::string> buttons = buttonLines(r, c.type <= 1 ? 5 : 2);
+    std::string iconLine = buttons[0], plainLine = buttons[1];
+    std::string iconAt = megaNum(30, 2) + megaNum(static_cast<uint16_t>(c.iconY), 2);
+    std::string plainAt = megaNum(30, 2) + megaNum(static_cast<uint16_t>(c.plainY), 2);
+    EXPECT_NE(iconLine.find("!|1U" + iconAt), std::string::npos) << c.type;
+    EXPECT_NE(plainLine.find("!|1U" + plainAt), std::string::npos) << c.type;
+  }
+}
+
+TEST(RipSection, PrologueOfTheOtherHeaderTypes) {
+  Settings settings;
+  for (uint16_t type : {2, 3, 4}) {
+    CompiledMenu menu = makeMenu(type, {});
+    Rendered r = render(menu, settings);
+    const RipColorGroup& g = settings.ripColorGroups[type];
+    EXPECT_EQ(r.lines[0], "\x0B!|Y00000100") << type;
+    EXPECT_EQ(r.lines[1], "!|1K!|W00!|=00000001!|c00" + ripButtonStyle(0, 0, 2, 768, 2, 15, 0, g.MENUNORMALSHADOW,
+                                                                          g.MENUINVSHADOW, g.MENUFORE, 0, 0, 0, 7));
+    EXPECT_EQ(r.lines.size(), 2u + 11 + 1);
+  }
+}
+
+TEST(RipSection, HeaderTypeOutsideTheTable) {
+  CompiledMenu menu = makeMenu(7, {{201, -2, "Alpha"}, {202, -2, "Bravo"}, {203, -2, "Charlie"}, {204, -2, "Delta"},
+                                   {101, 10, "Goodbye"}});
+  Rendered r = render(menu);
+  // No line end in the prologue: the first header continues its line.
+  EXPECT_EQ(r.lines[0], "\x0B!|Y00000100!|1K!|W00!|=00000001!|c00" + code(TWIT) + kClosingStyle);
+  for (size_t i = 1; i < 11; ++i) EXPECT_EQ(r.lines[i], code(kDrawnLevels[i]) + kClosingStyle);
+  std::vector<std::string> buttons(r.lines.begin() + 11, r.lines.end() - 1);
+  ASSERT_EQ(buttons.size(), 45u);
+  // Group N's option style is already in force; the rows run on from level
+  // to level, one row per level here.
+  EXPECT_EQ(buttons[0], code(TWIT) + kFont + plain(30, 60, "Alpha"));
+  EXPECT_EQ(buttons[4], code(DISGRACE) + kFont + plain(30, 80, "Alpha"));
+  EXPECT_EQ(buttons[40], code(SYSOP) + kFont + plain(30, 260, "Alpha"));
+  EXPECT_EQ(buttons[44], code(SYSOP) + "!|1B00000202YU0207000B010900020A07000000" + plain(30, 280, "Goodbye"));
+}
+
+TEST(RipSection, JumpPatchPointsAtTheSection) {
+  std::string text = std::string("\x17kIR \x0FV00000\r\n", 14) + std::string(1000, 'x');
+  CompiledMenu menu = makeMenu(0, {{201, -2, "Alpha"}});
+  Rendered r = render(menu, Settings{}, FakeFileSystem{}, text, size_t{7});
+  EXPECT_EQ(r.display.substr(0, 14), std::string("\x17kIR \x0FV01014\r\n", 14));
+  EXPECT_EQ(r.display.substr(14, 1000), std::string(1000, 'x'));
+  EXPECT_EQ(r.display[1014], '\x0B');
+
+  // Without a text part the section is the whole file and nothing is patched.
+  Rendered alone = render(menu);
+  EXPECT_EQ(alone.display.substr(0, 12), "\x0B!|Y00000100");
+}
+
+TEST(RipSection, TallMenusLimitTheirCoordinates) {
+  Settings settings;
+  settings.RIP_BUTTONSPERLINE = 1;
+  std::vector<Option> options;
+  // 60 rows: Y = 1240, the frame ends at 1290 and the last button at 1255.
+  for (int i = 0; i < 60; ++i) options.push_back({static_cast<uint16_t>(200 + i), 10, "Option"});
+  CompiledMenu fits = makeMenu(0, options);
+  EXPECT_FALSE(render(fits, settings).outcome.coordinatesLimited);
+
+  for (int i = 0; i < 40; ++i) options.push_back({static_cast<uint16_t>(300 + i), 10, "Option"});
+  CompiledMenu tall = makeMenu(0, options);
+  Rendered r = render(tall, settings);
+  EXPECT_TRUE(r.outcome.coordinatesLimited);
+  // Never more digits than the field: the last button is written at 1295.
+  std::string last = r.lines[r.lines.size() - 2];
+  EXPECT_EQ(last, code(SYSOP) + ripButton(30, 1295, 608, 1295, 'O', 0, "", "Option            ", "O"));
+}
