@@ -52,7 +52,7 @@ CallerPicture ripPicture(FileSystem& fs, const std::string& display, const std::
   }
   picture.outcome = routeSummary(reading);
   if (reading.end != DisplayEnd::RipEndOfScene) {
-    picture.outcome += ": no RIP section reached";
+    if (reading.end == DisplayEnd::EndOfDisplay) picture.outcome += ": no RIP section reached";
     return picture;
   }
   RipStream stream = parseRip(reading.received, reading.from);

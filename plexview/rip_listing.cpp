@@ -39,7 +39,7 @@ std::string fontDescription(const std::vector<int>& v) {
 }
 
 std::string styleDescription(const std::vector<int>& v) {
-  std::string orientation = v[2] >= 0 && v[2] <= 4 ? kOrientations[v[2]] : "unknown";
+  std::string orientation = v[2] >= 0 && v[2] <= 4 ? kOrientations[v[2]] : "orientation " + std::to_string(v[2]);
   std::string s = "flags " + std::to_string(v[3]) + " (" + buttonStyleFlags(v[3]) + "), bevel " + std::to_string(v[4]) +
                   ", label " + colour(v[5]) + " on " + colour(v[6]) + " (" + orientation + "), bright " +
                   colour(v[7]) + ", dark " + colour(v[8]) + ", surface " + colour(v[9]) + ", underline " +

@@ -109,6 +109,33 @@ struct State {
   int colour = 15;
 };
 
+// An icon button takes the size of its icon, which the caller's terminal
+// loads from its own store: a box of a usual icon size stands in for it,
+// holding the icon's name, with the label beneath.
+void iconButton(Canvas& c, const RipCommand& command, const State& state, const std::vector<int>& s) {
+  constexpr int kIconWidth = 64, kIconHeight = 40;
+  int x = command.numbers[0], y = command.numbers[1];
+  rect(c, x, y, kIconWidth, kIconHeight, s[kSurface]);
+  rect(c, x, y, kIconWidth, 1, s[kBright]);
+  rect(c, x, y, 1, kIconHeight, s[kBright]);
+  rect(c, x, y + kIconHeight - 1, kIconWidth, 1, s[kDark]);
+  rect(c, x + kIconWidth - 1, y, 1, kIconHeight, s[kDark]);
+  double nameScale = std::min(1.0, (kIconWidth - 4) / (8.0 * static_cast<double>(command.icon.size())));
+  text(c, x + (kIconWidth - 8 * nameScale * static_cast<double>(command.icon.size())) / 2, y + 16, command.icon,
+       s[kDark], nameScale, 1);
+
+  std::string label = shownLabel(command.label);
+  label.erase(label.find_last_not_of(' ') + 1);
+  if (label.empty()) return;
+  double sy = std::min(state.scale, 1.0), sx = sy;
+  double tw = static_cast<double>(label.size()) * 8 * sx;
+  if (tw > kIconWidth + 4) {
+    sx = (kIconWidth + 4) / (static_cast<double>(label.size()) * 8);
+    tw = kIconWidth + 4;
+  }
+  text(c, x + (kIconWidth - tw) / 2, y + kIconHeight + 2, label, s[kLabel], sx, sy);
+}
+
 void button(Canvas& c, const RipCommand& command, const State& state) {
   static const std::vector<int> kPlain = {0, 0, 2, 0, 0, 0, 0, 15, 8, 7, 0, 0, 0, 7, 0};
   const std::vector<int>& s = state.style.empty() ? kPlain : state.style;
@@ -117,6 +144,10 @@ void button(Canvas& c, const RipCommand& command, const State& state) {
   int bevel = s[kFlags] & kBevelEffect ? s[kBevel] : 0;
   int bright = selected ? s[kDark] : s[kBright], dark = selected ? s[kBright] : s[kDark];
 
+  if (!command.icon.empty() && (s[kFlags] & kIconButton)) {
+    iconButton(c, command, state, s);
+    return;
+  }
   if (bevel > 0) {
     int b = bevel;
     polygon(c, {{x0 - b, y0 - b}, {x1 + 1 + b, y0 - b}, {x1 + 1, y0}, {x0, y0}}, bright);
@@ -133,11 +164,6 @@ void button(Canvas& c, const RipCommand& command, const State& state) {
   rect(c, x0, y0, x1 - x0 + 1, y1 - y0 + 1, s[kSurface]);
 
   const double w = x1 - x0 + 1, h = y1 - y0 + 1;
-  if (!command.icon.empty() && (s[kFlags] & kIconButton)) {
-    // The icon lives on the caller's side; show its name in its place.
-    rect(c, x0 + 2, y0 + 2, w - 4, 1, 8);
-    text(c, x0 + 4, y0 + 4, command.icon, 0, 1, 1);
-  }
   std::string label = shownLabel(command.label);
   if (label.empty()) return;
   double sy = state.scale, sx = sy, tw = static_cast<double>(label.size()) * 8 * sx, th = 8 * sy;

@@ -226,7 +226,15 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
   lines(console, routeReport(reading), "  ");
 
   int status = 0;
-  if (o.rip) {
+  bool ripShown = o.rip && reading.end == DisplayEnd::RipEndOfScene;
+  if (o.rip && !ripShown) {
+    console.line("no RIP section reached: this RIP caller is shown the display as text");
+    if (!o.svg.empty()) {
+      console.error("plexview: " + o.display + ": no RIP screen to draw; " + o.svg + " not written");
+      status = 1;
+    }
+  }
+  if (ripShown) {
     RipStream stream = parseRip(reading.received, reading.from);
     console.line("RIPscrip commands received:");
     lines(console, ripListing(stream), "  ");
@@ -238,7 +246,7 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
 
   Screen screen;
   std::vector<ScreenNote> notes = drawReceived(screen, reading.received, reading.from);
-  if (!o.rip) {
+  if (!ripShown) {
     console.line("screen:");
     Console raw = console;
     raw.utf8 = false;

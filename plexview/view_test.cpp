@@ -225,3 +225,18 @@ TEST(View, RipPictures) {
   EXPECT_TRUE(contains(index, "<th>RIP</th>"));
   EXPECT_TRUE(contains(index, "<img src=\"normal-rip.svg\" alt=\"NORMAL RIP\">"));
 }
+
+TEST(View, RipCallerOfATextOnlyFileSeesTheText) {
+  FakeFileSystem fs;
+  // Without RIP menus there is no RIP-key line: RIP callers read on into NOVICE.
+  fs.addFile("TEXT.BBS", bytesOf({0x17, 'H', 'R', 0x0F, 'V'}) + "00012\r\n" + stubSection("plain text"));
+  Outcome r = run(fs, {"TEXT.BBS", "--rip", "--plain"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(contains(r.output, "no RIP section reached: this RIP caller is shown the display as text\nscreen:\n"
+                                 "plain text\n"))
+      << r.output;
+  r = run(fs, {"TEXT.BBS", "--rip", "--svg", "r.svg"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.output, "plexview: TEXT.BBS: no RIP screen to draw; r.svg not written")) << r.output;
+  EXPECT_FALSE(fs.contentsOf("r.svg"));
+}
