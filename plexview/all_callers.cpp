@@ -37,8 +37,8 @@ std::string html(const std::string& text, bool cp437 = false) {
   return out;
 }
 
-CallerPicture ripPicture(FileSystem& fs, const std::string& display, const std::string& dir, int level,
-                         const std::string& keys) {
+CallerPicture ripPicture(FileSystem& fs, const std::string& display, const SectionNames& names,
+                         const std::string& dir, int level, const std::string& keys) {
   CallerPicture picture;
   picture.level = level;
   picture.help = kRip;
@@ -50,7 +50,7 @@ CallerPicture ripPicture(FileSystem& fs, const std::string& display, const std::
     picture.outcome = refusal.message;
     return picture;
   }
-  picture.outcome = routeSummary(reading);
+  picture.outcome = routeSummary(reading, names);
   if (reading.end != DisplayEnd::RipEndOfScene) {
     if (reading.end == DisplayEnd::EndOfDisplay) picture.outcome += ": no RIP section reached";
     return picture;
@@ -75,6 +75,7 @@ std::vector<CallerPicture> writeAllCallers(FileSystem& fs, const std::string& di
                                            const std::string& dir, const std::string& keys,
                                            const std::string& ripKey) {
   std::vector<CallerPicture> pictures;
+  SectionNames names = sectionNames(display);
   for (int level : kDrawnLevels) {
     for (const std::string& help : kHelpLevels) {
       CallerPicture picture;
@@ -84,7 +85,7 @@ std::vector<CallerPicture> writeAllCallers(FileSystem& fs, const std::string& di
         Reading reading = readDisplayFile(display, Caller{level, help, keys});
         Screen screen;
         drawReceived(screen, reading.received, reading.from);
-        picture.outcome = routeSummary(reading);
+        picture.outcome = routeSummary(reading, names);
         picture.file = pictureName(level, help);
         writeOutputFile(fs, joinPath(dir, picture.file), screenPng(screen));
       } catch (const Refusal& refusal) {
@@ -94,7 +95,7 @@ std::vector<CallerPicture> writeAllCallers(FileSystem& fs, const std::string& di
       }
       pictures.push_back(picture);
     }
-    if (!ripKey.empty()) pictures.push_back(ripPicture(fs, display, dir, level, keys + ripKey));
+    if (!ripKey.empty()) pictures.push_back(ripPicture(fs, display, names, dir, level, keys + ripKey));
   }
   writeOutputFile(fs, joinPath(dir, "index.html"), indexPage(displayName, keys, pictures));
   return pictures;

@@ -21,9 +21,9 @@ std::string shown(char c) {
   return std::string("'") + c + "'";
 }
 
-const RipCommandSpec* specFor(const std::string& name) {
-  for (const RipCommandSpec& spec : ripCommandSpecs())
-    if (name == spec.name) return &spec;
+const RipCommandShape* shapeOf(const std::string& name) {
+  for (const RipCommandShape& shape : ripCommandShapes())
+    if (name == shape.name) return &shape;
   return nullptr;
 }
 
@@ -50,15 +50,15 @@ void decode(RawCommand raw, RipStream& stream) {
   if (raw.badEscape)
     stream.problems.push_back({raw.badEscapeAt, "a backslash that escapes none of \\ | !"});
 
-  const RipCommandSpec* spec = specFor(command.name);
-  if (!spec) {
+  const RipCommandShape* shape = shapeOf(command.name);
+  if (!shape) {
     command.text = args;
     stream.commands.push_back(command);
     return;
   }
   command.known = true;
   size_t at = 0;
-  for (const auto& [field, digits] : spec->fields) {
+  for (const auto& [field, digits] : shape->fields) {
     if (at + static_cast<size_t>(digits) > args.size()) {
       problem(std::string("cut short at its ") + field + " (" + std::to_string(args.size()) + " parameter characters)");
       return;
@@ -75,7 +75,7 @@ void decode(RawCommand raw, RipStream& stream) {
     command.numbers.push_back(value);
     at += static_cast<size_t>(digits);
   }
-  if (spec->text) {
+  if (shape->text) {
     command.text = args.substr(at);
   } else if (at < args.size()) {
     problem(std::to_string(args.size() - at) + " characters more than its parameters");
@@ -97,8 +97,8 @@ void decode(RawCommand raw, RipStream& stream) {
 
 }  // namespace
 
-const std::vector<RipCommandSpec>& ripCommandSpecs() {
-  static const std::vector<RipCommandSpec> specs = {
+const std::vector<RipCommandShape>& ripCommandShapes() {
+  static const std::vector<RipCommandShape> shapes = {
       {"Y", "font style", {{"font", 2}, {"direction", 2}, {"size", 2}, {"reserved", 2}}, false},
       {"W", "write mode", {{"mode", 2}}, false},
       {"=", "line style", {{"style", 2}, {"pattern", 4}, {"thickness", 2}}, false},
@@ -132,7 +132,7 @@ const std::vector<RipCommandSpec>& ripCommandSpecs() {
        false},
       {"1\x1B", "query", {{"mode", 1}, {"reserved", 3}}, true},
   };
-  return specs;
+  return shapes;
 }
 
 RipStream parseRip(std::string_view received, const std::vector<uint32_t>& from) {

@@ -31,10 +31,10 @@ struct RipStream {
 RipStream parseRip(std::string_view received, const std::vector<uint32_t>& from);
 
 // The commands known, with their parameters.
-struct RipCommandSpec {
+struct RipCommandShape {
   const char* name;
   const char* title;
   std::vector<std::pair<const char*, int>> fields;  // parameter name, MegaNum digits
   bool text;                                        // a text follows the numbers
 };
-const std::vector<RipCommandSpec>& ripCommandSpecs();
+const std::vector<RipCommandShape>& ripCommandShapes();

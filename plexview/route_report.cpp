@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/run_error.h"
+
 namespace {
 
 std::string at(uint32_t offset) {
@@ -16,7 +18,39 @@ std::string joined(const std::vector<std::string>& parts) {
   return s;
 }
 
+std::string sectionName(uint32_t offset, const SectionNames& names) {
+  auto it = names.find(offset);
+  return it == names.end() ? "section" : it->second + " section";
+}
+
 }  // namespace
+
+SectionNames sectionNames(std::string_view file) {
+  // A caller for whom no test holds reads the whole dispatch header.
+  SectionNames names;
+  Reading reading;
+  try {
+    reading = readDisplayFile(file, Caller{HIDDEN, "", ""});
+  } catch (const Refusal&) {
+    return names;
+  }
+  bool header = false;
+  for (const RouteStep& step : reading.route) {
+    if (step.kind == StepKind::TestedLine && step.target && step.tests.size() == 1) {
+      header = true;
+      const std::string& test = step.tests[0];
+      if (test == "help test " + kRegular) names.emplace(*step.target, kRegular);
+      if (test == "help test " + kExpert) names.emplace(*step.target, kExpert);
+      if (test.rfind("key test ", 0) == 0) names.emplace(*step.target, "RIP");
+    }
+    if (step.kind == StepKind::SectionStart) {
+      if (header) names.emplace(step.offset, kNovice);
+      else if (reading.end == DisplayEnd::RipEndOfScene) names.emplace(step.offset, "RIP");
+      break;
+    }
+  }
+  return names;
+}
 
 std::string printable(const std::string& bytes) {
   std::string s;
@@ -32,7 +66,7 @@ std::string printable(const std::string& bytes) {
   return s;
 }
 
-std::vector<std::string> routeReport(const Reading& reading) {
+std::vector<std::string> routeReport(const Reading& reading, const SectionNames& names) {
   std::vector<std::string> lines;
   for (const RouteStep& step : reading.route) {
     std::string line = at(step.offset);
@@ -46,7 +80,7 @@ std::vector<std::string> routeReport(const Reading& reading) {
         line += "jump to byte " + std::to_string(*step.target);
         if (!step.text.empty()) line += " (" + step.text + ")";
         break;
-      case StepKind::SectionStart: line += "section starts"; break;
+      case StepKind::SectionStart: line += sectionName(step.offset, names) + " starts"; break;
       case StepKind::NCode: line += "N code, passed over"; break;
       case StepKind::UnknownCode: line += "unknown host code " + step.text + ", passed over"; break;
       case StepKind::EndOfDisplay: line += "end of display"; break;
@@ -66,8 +100,8 @@ std::vector<std::string> routeReport(const Reading& reading) {
   return lines;
 }
 
-std::string routeSummary(const Reading& reading) {
+std::string routeSummary(const Reading& reading, const SectionNames& names) {
   if (reading.end == DisplayEnd::AlternativeMenu) return "alternative menu \"" + printable(reading.alternativeMenu) + "\"";
-  std::string where = reading.section ? "section at byte " + std::to_string(*reading.section) : "no section start";
-  return where + (reading.end == DisplayEnd::RipEndOfScene ? " (RIP)" : "");
+  if (!reading.section) return "no section start";
+  return sectionName(*reading.section, names) + " at byte " + std::to_string(*reading.section);
 }

@@ -223,7 +223,7 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
   }
   console.line(o.display + " (" + std::to_string(display.size()) + " bytes) read for a " + callerText(o.caller));
   console.line("route:");
-  lines(console, routeReport(reading), "  ");
+  lines(console, routeReport(reading, sectionNames(display)), "  ");
 
   int status = 0;
   bool ripShown = o.rip && reading.end == DisplayEnd::RipEndOfScene;

@@ -67,12 +67,14 @@ TEST(View, ShowsTheRouteAndTheScreen) {
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(contains(r.output, "read for a WORTHY caller, help level NOVICE, no keys")) << r.output;
   EXPECT_TRUE(contains(r.output, "level test WORTHY: holds")) << r.output;
+  EXPECT_TRUE(contains(r.output, "REGULAR section starts")) << r.output;
   EXPECT_TRUE(contains(r.output, "screen:\nREGULAR\n")) << r.output;
 
   r = run(fs, {"MAIN.BBS", "--level", "2", "--keys", "a", "--plain"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(contains(r.output, "Vornkel Design       Select:                          [ TIME ]")) << r.output;
   EXPECT_TRUE(contains(r.output, "Sysop chat")) << r.output;
+  EXPECT_TRUE(contains(r.output, "byte     63  NOVICE section starts")) << r.output;
   EXPECT_TRUE(contains(r.output, "cursor at row 8, column 39, white on black")) << r.output;
 
   r = run(fs, {"MAIN.BBS", "--level", "DISGRACE"});
@@ -162,7 +164,7 @@ TEST(View, PicturesOfEveryCaller) {
     if (name.rfind("out/", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".png") ++pictures;
   EXPECT_EQ(pictures, 33);
   EXPECT_TRUE(fs.contentsOf("out/sysop-expert.png"));
-  EXPECT_TRUE(contains(r.output, "out/worthy-novice.png: WORTHY NOVICE, section at byte ")) << r.output;
+  EXPECT_TRUE(contains(r.output, "out/worthy-novice.png: WORTHY NOVICE, REGULAR section at byte ")) << r.output;
   std::optional<std::string> index = fs.contentsOf("out/index.html");
   ASSERT_TRUE(index);
   size_t images = 0;
@@ -217,7 +219,7 @@ TEST(View, RipPictures) {
   fs.addDirectory("out");
   Outcome r = run(fs, {"MAIN.BBS", "--all", "out", "--rip"});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(contains(r.output, "out/sysop-rip.svg: SYSOP RIP, section at byte ")) << r.output;
+  EXPECT_TRUE(contains(r.output, "out/sysop-rip.svg: SYSOP RIP, RIP section at byte ")) << r.output;
   EXPECT_TRUE(contains(r.output, "out/index.html: 43 pictures")) << r.output;
   // Callers of the alternative menu get no RIP screen either.
   EXPECT_TRUE(contains(r.output, "no picture: DISGRACE RIP, alternative menu \"GUESTS\"")) << r.output;
