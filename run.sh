@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Builds plexbar and generates the display file of the bundled example menu.
+# Builds plexbar and plexmenu, compiles the example menus from their JSON
+# descriptions and generates the display file of the main menu.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DPLEXBAR_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)" >/dev/null
-cp menu/testdata/WORKED.MNU examples/MAIN.MNU  # until the example menus are built from their descriptions
+# The same configuration as test.sh, so that neither undoes the other's.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXBAR_TESTS=ON >/dev/null
+cmake --build build -j"$(nproc)" --target plexbar plexmenu >/dev/null
 cd examples
+for json in *.json; do
+  ../build/plexmenu/plexmenu build "$json"
+done
 ../build/driver/plexbar main
 ls -l MAIN.BBS

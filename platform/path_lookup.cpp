@@ -40,7 +40,7 @@ bool resolveDirectory(FileSystem& fs, const std::string& path, std::string* dir,
   std::string prefix;
   for (size_t i = 0; i < parts.size(); ++i) {
     if (i == 0 && parts[i].empty()) {
-      prefix = "/";
+      prefix.push_back('/');  // the root; prefix is still empty here
       continue;
     }
     std::string resolved = resolveComponent(fs, prefix, parts[i]);

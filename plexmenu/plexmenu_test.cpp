@@ -1,0 +1,432 @@
+#include "plexmenu/plexmenu_run.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "plexmenu/cp437.h"
+#include "platform/fake_file_system.h"
+
+namespace {
+
+std::string readSource(const std::string& name) {
+  std::ifstream in(std::string(PLEXBAR_SOURCE_DIR) + "/" + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string word(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+
+struct Record {
+  int command = 0, level = 0;
+  uint32_t keys = 0;
+  int flags = 0, offset = 0;
+  std::string unused = std::string(14, '\0');
+};
+
+// A menu file from its parts: header type, records, and the string area.
+std::string menuFile(int type, const std::vector<Record>& records, const std::string& strings,
+                     const std::string& headerUnused = std::string(12, '\0')) {
+  std::string b = word(type) + word(static_cast<int>(records.size())) + headerUnused;
+  for (const Record& r : records)
+    b += word(r.command) + word(r.level) + word(r.keys & 0xFFFF) + word(r.keys >> 16) + word(r.flags) + word(r.offset) +
+         r.unused;
+  return b + strings;
+}
+
+struct Outcome {
+  int status;
+  std::string out, err;
+};
+
+Outcome plexmenu(FakeFileSystem& fs, const std::vector<std::string>& args) {
+  Outcome r;
+  r.status = runPlexmenu(args, fs, &r.out, &r.err);
+  return r;
+}
+
+// Builds the JSON text; the menu file bytes, or the error.
+Outcome build(const std::string& json, std::string* bytes = nullptr) {
+  FakeFileSystem fs;
+  fs.addFile("M.json", json);
+  Outcome r = plexmenu(fs, {"build", "M.json", "-o", "M.MNU"});
+  if (bytes) *bytes = fs.contentsOf("M.MNU").value_or("");
+  return r;
+}
+
+Outcome dump(const std::string& bytes) {
+  FakeFileSystem fs;
+  fs.addFile("M.MNU", bytes);
+  return plexmenu(fs, {"dump", "M.MNU"});
+}
+
+std::string s(const char* bytes, size_t n) { return std::string(bytes, n); }
+
+}  // namespace
+
+TEST(Plexmenu, WorkedExampleRoundTrips) {
+  std::string mnu = readSource("menu/testdata/WORKED.MNU");
+  std::string json = readSource("plexmenu/testdata/WORKED.json");
+  ASSERT_EQ(mnu.size(), 114u);
+
+  Outcome d = dump(mnu);
+  EXPECT_EQ(d.status, 0);
+  EXPECT_EQ(d.err, "");
+  EXPECT_EQ(d.out, json);
+
+  std::string built;
+  EXPECT_EQ(build(json, &built).status, 0);
+  EXPECT_EQ(built, mnu);
+}
+
+TEST(Plexmenu, OtherSpellingsBuildTheSameFile) {
+  std::string mnu = readSource("menu/testdata/WORKED.MNU");
+  // Type and levels as numbers, lower-case names and keys, defaults left
+  // out, comments, keys in another order, another layout.
+  std::string json = R"({
+    // the worked example
+    "options": [
+      {"text": "Files", "command": 101, "level": 2},
+      {"command": 0, "level": "twit", "keys": "a1", "hidden": true, "text": "Goodbye"}, /* shares */
+      {"command": 301, "level": 10, "keys": "", "text": "Goodbye"}
+    ],
+    "title": "MAIN", "type": 1})";
+  std::string built;
+  Outcome r = build(json, &built);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(built, mnu);
+}
+
+// Foreign files: every byte comes back, and what plexmenu would not have
+// written itself is named.
+TEST(Plexmenu, ForeignFilesRoundTripAndAreReported) {
+  std::string unused14 = s("\x01\0\0\0\0\0\0\0\0\0\0\0\0\xFF", 14);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> notes;  // each must appear on standard error
+    std::vector<std::string> json;   // each must appear in the dump
+  };
+  Case cases[] = {
+      {"no options, no strings",
+       menuFile(0, {}, ""),
+       {"the title starts at string-area offset 1, beyond the end of the file"},
+       {R"("options": [])", R"("stringArea": "")"}},
+      {"no options", menuFile(3, {}, s("\0T\0", 3)), {}, {R"("type": "C")", R"("title": "T")"}},
+      {"header bytes 4-15",
+       menuFile(4, {}, s("\0T\0", 3), s("\0\0\0\0\0\0\0\0\0\0\x12\x34", 12)),
+       {"header bytes 4-15 are not all zero; kept as \"unused\""},
+       {R"("type": "CH")", R"("unused": "00 00 00 00 00 00 00 00 00 00 12 34")"}},
+      {"record bytes 12-25 and flag bits",
+       menuFile(2, {{5, 1, 0, 0x8003, 3, unused14}}, s("\0T\0X\0", 5)),
+       {"option 1: record bytes 12-25 are not all zero; kept as its \"unused\"",
+        "option 1: flag bits other than bit 0 are set (0x8002); kept as its \"extraFlags\""},
+       {R"("hidden": true)", R"("extraFlags": 32770)", R"("unused": "01 00 00 00 00 00 00 00 00 00 00 00 00 FF")"}},
+      {"byte 0 of the string area",
+       menuFile(0, {{1, 2, 0, 0, 3}}, s("\x7FT\0X\0", 5)),
+       {"the unused byte at string-area offset 0 is 0x7F"},
+       {R"("stringArea": "\u007fT\u0000X\u0000")", R"("offset": 3)"}},
+      {"stray bytes",
+       menuFile(0, {{1, 2, 0, 0, 7}}, s("\0T\0junkX\0pad", 12)),
+       {"string-area bytes that belong to no string: offsets 3-6, 9-11"},
+       {R"("text": "X", "offset": 7)"}},
+      {"offset beyond the end",
+       menuFile(0, {{1, 2, 0, 0, 500}}, s("\0T\0", 3)),
+       {"option 1 starts at string-area offset 500, beyond the end of the file"},
+       {R"("text": "", "offset": 500)"}},
+      {"string without its zero",
+       menuFile(0, {{1, 2, 0, 0, 3}}, s("\0T\0End", 6)),
+       {"option 1 runs into the end of the file without a zero byte"},
+       {R"("text": "End")"}},
+      {"equal texts not shared",
+       menuFile(0, {{1, 2, 0, 0, 3}, {2, 2, 0, 0, 5}}, s("\0T\0X\0X\0", 7)),
+       {"its strings are placed or shared differently"},
+       {R"("offset": 3)", R"("offset": 5)"}},
+      {"title shared with a text",
+       menuFile(0, {{1, 2, 0, 0, 1}}, s("\0T\0", 3)),
+       {"its strings are placed or shared differently"},
+       {R"("text": "T", "offset": 1)"}},
+      {"texts in another order",
+       menuFile(0, {{1, 2, 0, 0, 5}, {2, 2, 0, 0, 3}}, s("\0T\0B\0A\0", 7)),
+       {"its strings are placed or shared differently"},
+       {}},
+      {"code page 437 and control bytes",
+       menuFile(0, {{1, 2, 0, 0, 10}}, s("\0Caf\x82 \xB0\xB1\xB2\0\x01\x1B[\"\\\x7F\xFF\0", 18)),
+       {},
+       {R"("title": "Café ░▒▓")", R"("text": "\u0001\u001b[\"\\\u007f)"
+                                  "\u00A0"
+                                  "\""}},
+      {"strings over 255 bytes",
+       menuFile(0, {{1, 2, 0, 0, 303}}, s("\0", 1) + std::string(300, 'T') + s("\0\0", 2) + std::string(256, 'X')),
+       {"the title is 300 bytes long", "option 1: its text is 256 bytes long",
+        "option 1 runs into the end of the file without a zero byte"},
+       {R"("offset": 303)"}},
+      {"levels, keys and a type without names",
+       menuFile(7, {{65535, -1, 0xFFFFFFFF, 0, 3}, {0, 9, 0, 0, 3}, {0, 12, 0, 0, 3}, {0, -32768, 0, 0, 3}},
+                s("\0T\0X\0", 5)),
+       {},
+       {R"("type": 7)", R"("command": 65535, "level": -1, "keys": "12345678ABCDEFGHIJKLMNOPQRSTUVWX")", R"("level": 9)",
+        R"("level": 12)", R"("level": -32768)"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outcome d = dump(c.bytes);
+    ASSERT_EQ(d.status, 0) << d.err;
+    for (const std::string& note : c.notes)
+      EXPECT_NE(d.err.find("plexmenu: M.MNU: note: " + note + "\n"), std::string::npos) << d.err;
+    if (c.notes.empty()) {
+      EXPECT_EQ(d.err, "");
+    }
+    for (const std::string& part : c.json) EXPECT_NE(d.out.find(part), std::string::npos) << d.out;
+
+    std::string built;
+    Outcome b = build(d.out, &built);
+    ASSERT_EQ(b.status, 0) << b.err << d.out;
+    EXPECT_EQ(built, c.bytes);
+    EXPECT_EQ(dump(built).out, d.out);
+  }
+}
+
+TEST(Plexmenu, TextsTakeCodePage437) {
+  std::string built;
+  ASSERT_EQ(build(R"({"type": "N", "title": "├─ Café ─┤", "options": [
+      {"command": 1, "level": "NORMAL", "text": "\u0001 ■ ½"}]})",
+                  &built)
+                .status,
+            0);
+  std::string strings = built.substr(16 + 26);
+  EXPECT_EQ(strings, s("\0\xC3\xC4 Caf\x82 \xC4\xB4\0\x01 \xFE \xAB\0", 18));
+}
+
+TEST(Plexmenu, LimitsAreExactly255) {
+  std::string longest(255, 'x');
+  std::string options;
+  for (int i = 0; i < 255; ++i)
+    options += std::string(i ? "," : "") + R"({"command": 1, "level": 2, "text": ")" + longest + "\"}";
+  std::string json = R"({"type": "N", "title": ")" + longest + R"(", "options": [)" + options + "]}";
+  std::string built;
+  Outcome r = build(json, &built);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(built.size(), 16u + 26 * 255 + 1 + 256 + 256);  // 255 equal texts share one string
+  std::string again;
+  EXPECT_EQ(build(dump(built).out, &again).status, 0);
+  EXPECT_EQ(again, built);
+
+  // 255 different texts of 255 bytes: the last offset still fits in 16 bits.
+  options.clear();
+  for (int i = 0; i < 255; ++i) {
+    std::string text = longest;
+    text[0] = static_cast<char>('A' + i % 26);
+    text[1] = static_cast<char>('A' + i / 26);
+    options += std::string(i ? "," : "") + R"({"command": 1, "level": 2, "text": ")" + text + "\"}";
+  }
+  json = R"({"type": "N", "title": ")" + longest + R"(", "options": [)" + options + "]}";
+  r = build(json, &built);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(built.size(), 16u + 26 * 255 + 1 + 256 + 255 * 256);
+  EXPECT_EQ(build(dump(built).out, &again).status, 0);
+  EXPECT_EQ(again, built);
+}
+
+TEST(Plexmenu, BadDescriptionsNameTheLine) {
+  const std::string base = R"({
+  "type": "N",
+  "title": "MAIN",
+  "options": [
+    {"command": 101, "level": "NORMAL", "text": "Files"},
+    {
+      "command": 301,
+      "level": 10,
+      "keys": "A",
+      "text": "Goodbye"
+    }
+  ]
+}
+)";
+  struct Case {
+    std::string from, to;
+    std::string message;  // after "plexmenu: M.json:"
+  };
+  Case cases[] = {
+      {"\"level\": 10,", "\"level\": 10",
+       "9: syntax error while parsing object - unexpected string literal; expected '}'"},
+      {"\"title\": \"MAIN\",", "\"title\": \"MAIN\" ,,",
+       "3: syntax error while parsing object key - unexpected ','; expected string literal"},
+      {"\"NORMAL\"", "\"SUPERUSER\"",
+       "5: option 1: unknown level name \"SUPERUSER\"; use TWIT, DISGRACE, LIMITED, NORMAL, WORTHY, PRIVIL, FAVORED, "
+       "EXTRA, CLERK, ASSTSYSOP, SYSOP, HIDDEN or a number"},
+      {"\"level\": 10", "\"level\": 40000", "8: option 2: \"level\" must be a whole number from -32768 to 32767"},
+      {"\"level\": 10", "\"level\": 1.5", "8: option 2: \"level\" must be a whole number from -32768 to 32767"},
+      {"\"command\": 301", "\"command\": -1", "7: option 2: \"command\" must be a whole number from 0 to 65535"},
+      {"\"command\": 301", "\"command\": \"301\"", "7: option 2: \"command\" must be a whole number from 0 to 65535"},
+      {"\"type\": \"N\"", "\"type\": \"X\"",
+       "2: unknown header type \"X\"; use N, M, F, C, CH or a number from 0 to 65535"},
+      {"\"type\": \"N\"", "\"type\": 65536", "2: \"type\" must be a whole number from 0 to 65535"},
+      {"\"keys\": \"A\"", "\"keys\": \"AY\"",
+       "9: option 2: unknown key \"Y\" in \"AY\"; the keys are 1 to 8 and A to X"},
+      {"\"keys\": \"A\"", "\"keys\": \"0\"", "9: option 2: unknown key \"0\" in \"0\"; the keys are 1 to 8 and A to X"},
+      {"\"keys\": \"A\"", "\"keys\": 256", "9: option 2: \"keys\" must be a string of key letters such as \"1A\""},
+      {"\"keys\": \"A\"", "\"hidden\": 1", "9: option 2: \"hidden\" must be true or false"},
+      {"\"Goodbye\"", "\"" + std::string(256, 'x') + "\"", "10: option 2: \"text\" is 256 bytes long; at most 255 fit"},
+      {"\"Goodbye\"", "\"" + std::string(255, 'x') + "é\"",
+       "10: option 2: \"text\" is 256 bytes long; at most 255 fit"},
+      {"\"MAIN\"", "\"" + std::string(256, 'x') + "\"", "3: \"title\" is 256 bytes long; at most 255 fit"},
+      {"\"Goodbye\"", "\"Good\\u0000bye\"", "10: option 2: \"text\" holds a zero byte, which would end it"},
+      {"\"Goodbye\"", "\"Snow ☃\"", "10: option 2: \"text\" holds the character U+2603, which code page 437 lacks"},
+      {"\"text\": \"Goodbye\"", "\"txt\": \"Goodbye\"", "10: option 2: unknown field \"txt\""},
+      {"\"text\": \"Goodbye\"", "\"text\": 5", "10: option 2: \"text\" must be a string"},
+      {"\"keys\": \"A\",", "\"text\": \"Bye\",", "10: the field \"text\" appears twice in one object"},
+      {"      \"text\": \"Goodbye\"\n", "      \"hidden\": false\n", "6: option 2: \"text\" is missing"},
+      {"\"title\": \"MAIN\",", "", "1: \"title\" is missing"},
+      {"\"keys\": \"A\"", "\"offset\": 3", "9: option 2: \"offset\" needs a \"stringArea\""},
+      {"\"keys\": \"A\"", "\"extraFlags\": 3",
+       "9: option 2: \"extraFlags\" must leave bit 0 clear; that bit is \"hidden\""},
+      {"\"keys\": \"A\"", "\"unused\": \"00 00\"",
+       "9: option 2: \"unused\" must be 14 bytes in hexadecimal, such as \"00 1F …\""},
+      {"\"title\": \"MAIN\",", "\"title\": \"MAIN\", \"stringArea\": \"\\u0000MAIN\\u0000\",",
+       "5: option 1: \"offset\" is missing; with a \"stringArea\" every option needs one"},
+      {"[", "{", "5: syntax error while parsing object key - unexpected '{'; expected string literal"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string json = base;
+    size_t at = json.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    json.replace(at, c.from.size(), c.to);
+    std::string built = "untouched";
+    FakeFileSystem fs;
+    fs.addFile("M.json", json);
+    fs.addFile("M.MNU", "old");
+    Outcome r = plexmenu(fs, {"build", "M.json", "-o", "M.MNU"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "plexmenu: M.json:" + c.message + "\n");
+    EXPECT_EQ(fs.contentsOf("M.MNU"), "old");
+  }
+}
+
+TEST(Plexmenu, BadDescriptionsOfAWholeMenu) {
+  struct Case {
+    std::string json;
+    std::string message;
+  };
+  std::string options256;
+  for (int i = 0; i < 256; ++i)
+    options256 += std::string(i ? ",\n" : "\n") + R"({"command": 1, "level": 2, "text": "x"})";
+  Case cases[] = {
+      {"", "1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+      {"[]", "1: expected an object {…}"},
+      {R"({"type": "N", "title": "T", "options": {}})", "1: \"options\" must be a list [...]"},
+      {"{\"type\": \"N\", \"title\": \"T\", \"options\": [" + options256 + "]}",
+       "257: more than 255 options (256); a menu holds at most 255"},
+      {R"({"type": "N", "title": "T", "options": [], "stringArea": "\u0000X\u0000"})",
+       "1: \"title\" is not the string at offset 1 of \"stringArea\"; change both, or drop \"stringArea\" and the "
+       "offsets to have the strings laid out anew"},
+      {"{\"type\": \"N\", \"title\": \"T\", \"stringArea\": \"\\u0000T\\u0000X\\u0000\", \"options\": [\n"
+       "{\"command\": 1, \"level\": 2, \"text\": \"X\", \"offset\": 3},\n"
+       "{\"command\": 1, \"level\": 2, \"text\": \"Y\", \"offset\": 3}]}",
+       "3: option 2: \"text\" is not the string at offset 3 of \"stringArea\"; change both, or drop \"stringArea\" "
+       "and the offsets to have the strings laid out anew"},
+      {"{\"type\": \"N\", \"title\": \"T\", \"options\": [], \"x\": 1, \"x\": 2}",
+       "1: the field \"x\" appears twice in one object"},
+      {"{\"type\": \"N\", \"title\": \"T\", \"options\": []} trailing",
+       "1: syntax error while parsing value - invalid literal; last read: '\"options\": []} tra'; expected end of "
+       "input"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json.substr(0, 80));
+    Outcome r = build(c.json);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "plexmenu: M.json:" + c.message + "\n");
+  }
+}
+
+TEST(Plexmenu, RefusedMenuFiles) {
+  struct Case {
+    std::string bytes;
+    std::string message;
+  };
+  Case cases[] = {
+      {std::string(7, '\0'), "the file ends inside its 16-byte header (7 bytes)"},
+      {word(0) + word(256) + std::string(12, '\0') + std::string(26 * 256, '\0'),
+       "it lists 256 options; a menu holds at most 255"},
+      {word(0) + word(3) + std::string(12, '\0') + std::string(60, '\0'), "the file ends inside option record 3 of 3"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = dump(c.bytes);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "plexmenu: M.MNU: " + c.message + "\n");
+  }
+}
+
+TEST(Plexmenu, CommandLine) {
+  std::string json = readSource("plexmenu/testdata/WORKED.json");
+  std::string mnu = readSource("menu/testdata/WORKED.MNU");
+  {
+    // Without -o the menu file goes beside the description, named as the host names menus.
+    FakeFileSystem fs;
+    fs.addFile("menus/main.json", json);
+    EXPECT_EQ(plexmenu(fs, {"build", "menus/main.json"}).status, 0);
+    EXPECT_EQ(fs.contentsOf("menus/MAIN.MNU"), mnu);
+    // Names are found whatever their letter case; -o may come first.
+    Outcome d = plexmenu(fs, {"-o", "menus/again.json", "dump", "menus/main.mnu"});
+    EXPECT_EQ(d.status, 0);
+    EXPECT_EQ(d.out, "");
+    EXPECT_EQ(fs.contentsOf("menus/again.json"), json);
+  }
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;  // the start of standard error
+  };
+  Case cases[] = {
+      {{}, 2, "usage: plexmenu build"},
+      {{"build"}, 2, "usage: plexmenu build"},
+      {{"compile", "M.json"}, 2, "usage: plexmenu build"},
+      {{"build", "M.json", "extra"}, 2, "usage: plexmenu build"},
+      {{"build", "M.json", "-o"}, 2, "plexmenu: -o needs one file name\nusage:"},
+      {{"build", "M.json", "-o", "A", "-o", "B"}, 2, "plexmenu: -o needs one file name\nusage:"},
+      {{"build", "M.json", "--force"}, 2, "plexmenu: unknown option --force\nusage:"},
+      {{"build", "NONE.json"}, 1, "plexmenu: NONE.json: cannot open it: no such file\n"},
+      {{"dump", "NONE.MNU"}, 1, "plexmenu: NONE.MNU: cannot open it: no such file\n"},
+      {{"build", "M.json", "-o", "nodir/M.MNU"}, 1, "plexmenu: nodir/M.MNU: cannot open it: no such directory\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.addFile("M.json", json);
+    Outcome r = plexmenu(fs, c.args);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
+  }
+  FakeFileSystem fs;
+  Outcome help = plexmenu(fs, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.substr(0, 21), "usage: plexmenu build");
+  EXPECT_EQ(help.err, "");
+}
+
+TEST(Plexmenu, FailedWriteKeepsTheOldFile) {
+  FakeFileSystem fs;
+  fs.addFile("M.json", readSource("plexmenu/testdata/WORKED.json"));
+  fs.addFile("M.MNU", "old");
+  fs.faults.push_back({FileOp::Write, "M.MNU", 101});
+  Outcome r = plexmenu(fs, {"build", "M.json", "-o", "M.MNU"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "plexmenu: M.MNU: cannot write it: disk full\n");
+  EXPECT_EQ(fs.contentsOf("M.MNU"), "old");
+}
+
+TEST(Cp437, EveryByteHasOneUtf8Form) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  std::string utf8 = utf8FromCp437(all);
+  std::string back;
+  uint32_t missing = 0;
+  ASSERT_TRUE(cp437FromUtf8(utf8, &back, &missing));
+  EXPECT_EQ(back, all);
+  EXPECT_EQ(utf8FromCp437("\xB3\xC4\xFE\xE1"), "│─■ß");
+  EXPECT_FALSE(cp437FromUtf8("β", &back, &missing));  // only ß stands for 0xE1
+  EXPECT_EQ(missing, 0x03B2u);
+}
