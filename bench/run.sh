@@ -17,7 +17,7 @@ if [ "${1:-}" = "--quick" ]; then rounds=10 runs=4 memory_runs=5; fi
 
 scripts/setup.sh hyperfine time jq libbenchmark-dev
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLEXBAR_TESTS=OFF -DPLEXBAR_BENCH=ON >/dev/null
-cmake --build build-bench -j2 >/dev/null
+cmake --build build-bench -j2 --target plexbar plexbar_bench plexbar_bench_files >/dev/null
 
 plexbar="$PWD/build-bench/driver/plexbar"
 work="$PWD/build-bench/timing"
