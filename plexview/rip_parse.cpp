@@ -138,10 +138,13 @@ const std::vector<RipCommandShape>& ripCommandShapes() {
 RipStream parseRip(std::string_view received, const std::vector<uint32_t>& from) {
   RipStream stream;
   auto offsetOf = [&](size_t i) { return i < from.size() ? from[i] : static_cast<uint32_t>(i); };
-  std::optional<RawCommand> current;
+  // The command being read; a plain value with a flag keeps GCC 12 from
+  // a false maybe-uninitialized warning about an optional here.
+  RawCommand current{};
+  bool open = false;
   auto finish = [&] {
-    if (current) decode(*current, stream);
-    current.reset();
+    if (open) decode(current, stream);
+    open = false;
   };
   bool lineStart = true, ripLine = false;
   size_t i = 0;
@@ -172,12 +175,12 @@ RipStream parseRip(std::string_view received, const std::vector<uint32_t>& from)
       }
       if (i + 1 < received.size()) {
         char next = received[i + 1];
-        if (current) {
-          if (next != '\\' && next != '|' && next != '!' && !current->badEscape) {
-            current->badEscape = true;
-            current->badEscapeAt = offsetOf(i);
+        if (open) {
+          if (next != '\\' && next != '|' && next != '!' && !current.badEscape) {
+            current.badEscape = true;
+            current.badEscapeAt = offsetOf(i);
           }
-          current->body.push_back(next);
+          current.body.push_back(next);
         }
         i += 2;
         continue;
@@ -188,8 +191,9 @@ RipStream parseRip(std::string_view received, const std::vector<uint32_t>& from)
     } else if (c == '|') {
       finish();
       current = RawCommand{offsetOf(i), "", false, 0};
-    } else if (current) {
-      current->body.push_back(c);
+      open = true;
+    } else if (open) {
+      current.body.push_back(c);
     } else {
       stream.problems.push_back({offsetOf(i), "a character outside any RIP command: " + shown(c)});
       size_t end = received.find_first_of("!|\r", i);
