@@ -13,6 +13,8 @@ namespace {
 constexpr ErrorSite kSiteReplaceDisplay{0x0001, 0x0010};
 constexpr ErrorSite kSiteRemoveOldDisplay{0x0001, 0x0020};
 
+constexpr size_t kDisplayReserve = 512 * 1024;
+
 constexpr int kStatusRefused = 1;
 constexpr int kStatusMenuNotFound = 2;
 
@@ -34,7 +36,11 @@ void writeDisplayFile(FileSystem& fs, Console& console, const std::string& menuF
     if (st.readOnly || st.isDirectory) runtimeErrorStop(IoStatus{5, FileOp::Remove}, kSiteRemoveOldDisplay);
   }
 
+  // Room for the largest display files at once: pages the buffer does not
+  // use are never touched, while growing it step by step copied it and
+  // touched fresh pages at every step.
   std::string display;
+  display.reserve(kDisplayReserve);
   std::optional<size_t> ripJump;
   if (switches.DO_ANSI) ripJump = renderTextMenus(menu, settings, display, switches.DO_RIP);
   if (switches.DO_RIP) {

@@ -23,48 +23,84 @@ std::string cut(std::string command) {
   return command;
 }
 
-}  // namespace
-
-std::string megaNum(uint16_t value, int width) {
+// The builders run for every button of every level: they write their fields
+// straight into one string rather than joining a temporary for each.
+void appendMegaNum(std::string& out, uint16_t value, int width) {
   static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   uint32_t largest = 1;
   for (int i = 0; i < width && largest <= 0xFFFF; ++i) largest *= 36;
   uint32_t v = value;
   if (v >= largest) v = largest - 1;
-  std::string digits(static_cast<size_t>(width), '0');
-  for (int i = width - 1; i >= 0 && v > 0; --i) {
-    digits[static_cast<size_t>(i)] = kDigits[v % 36];
+  // A 16-bit value takes at most four digits; wider fields lead with zeros.
+  if (width <= 0) return;
+  if (width > 8) out.append(static_cast<size_t>(width - 8), '0');
+  char digits[8] = {'0', '0', '0', '0', '0', '0', '0', '0'};
+  const int n = width < 8 ? width : 8;
+  for (int i = n - 1; i >= 0 && v > 0; --i) {
+    digits[i] = kDigits[v % 36];
     v /= 36;
   }
+  out.append(digits, static_cast<size_t>(n));
+}
+
+// Most texts need no escape: they go in as one piece.
+void appendEscaped(std::string& out, const std::string& text) {
+  size_t from = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\\' && c != '|' && c != '!') continue;
+    out.append(text, from, i - from);
+    out += '\\';
+    from = i;
+  }
+  out.append(text, from);
+}
+
+}  // namespace
+
+std::string megaNum(uint16_t value, int width) {
+  std::string digits;
+  appendMegaNum(digits, value, width);
   return digits;
 }
 
 std::string escapeRipText(const std::string& text) {
   std::string out;
   out.reserve(text.size());
-  for (char c : text) {
-    if (c == '\\' || c == '|' || c == '!') out += '\\';
-    out += c;
-  }
+  appendEscaped(out, text);
   return out;
 }
 
 std::string ripButton(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t hotKey, uint16_t flags,
                       const std::string& icon, const std::string& label, const std::string& hostCommand) {
-  return cut("!|1U" + megaNum(x0, 2) + megaNum(y0, 2) + megaNum(x1, 2) + megaNum(y1, 2) + megaNum(hotKey & 0xFF, 2) +
-             digitCharacter(flags) + "0" + escapeRipText(icon) + "<>" + escapeRipText(label) + "<>" +
-             escapeRipText(hostCommand));
+  std::string s;
+  s.reserve(32 + icon.size() + label.size() + hostCommand.size());
+  s += "!|1U";
+  for (uint16_t v : {x0, y0, x1, y1, static_cast<uint16_t>(hotKey & 0xFF)}) appendMegaNum(s, v, 2);
+  s += digitCharacter(flags);
+  s += '0';
+  appendEscaped(s, icon);
+  s += "<>";
+  appendEscaped(s, label);
+  s += "<>";
+  appendEscaped(s, hostCommand);
+  return cut(std::move(s));
 }
 
 std::string ripButtonStyle(uint16_t width, uint16_t height, uint16_t orientation, uint16_t flags, uint16_t bevelSize,
                            uint16_t labelColor, uint16_t labelBackColor, uint16_t brightColor, uint16_t darkColor,
                            uint16_t surfaceColor, uint16_t groupNumber, uint16_t flags2, uint16_t underlineColor,
                            uint16_t cornerColor) {
-  std::string s = "!|1B" + megaNum(width, 2) + megaNum(height, 2) + megaNum(orientation, 2) + megaNum(flags, 4);
+  std::string s;
+  s.reserve(48);
+  s += "!|1B";
+  for (uint16_t v : {width, height, orientation}) appendMegaNum(s, v, 2);
+  appendMegaNum(s, flags, 4);
   for (uint16_t v : {bevelSize, labelColor, labelBackColor, brightColor, darkColor, surfaceColor, groupNumber, flags2,
                      underlineColor, cornerColor})
-    s += megaNum(v, 2);
-  return cut(s + megaNum(0, 6));
+    appendMegaNum(s, v, 2);
+  appendMegaNum(s, 0, 6);
+  return cut(std::move(s));
 }
 
 std::string ripTextWindow(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t wrap, uint16_t size) {

@@ -98,7 +98,10 @@ RipOutcome renderRipMenus(FileSystem& fs, Console& console, CompiledMenu& menu, 
 
   // Count the rows of every level, listing what SYSOP sees: the command
   // numbers are what ICONFILE lines refer to.
+  // The listing goes out in one piece: a write per line cost a large menu's
+  // run more than drawing its RIP menus.
   std::array<int64_t, kDrawnLevels.size()> rowCount{};
+  std::string listing;
   for (size_t i = 0; i < kDrawnLevels.size(); ++i) {
     int level = kDrawnLevels[i];
     int64_t visible = 0;
@@ -106,10 +109,13 @@ RipOutcome renderRipMenus(FileSystem& fs, Console& console, CompiledMenu& menu, 
       const MenuOption& option = menu.option(slot);
       if (!visibleAt(option, level)) continue;
       ++visible;
-      if (level == SYSOP) console.line(std::to_string(option.command) + " " + option.text);
+      if (level != SYSOP) continue;
+      if (!listing.empty()) listing += '\n';
+      listing += std::to_string(option.command) + " " + option.text;
     }
     rowCount[i] = ceilRows(visible, layout.buttonsPerLine);
   }
+  if (!listing.empty()) console.line(listing);
 
   if (ripJumpDigits) patchJumpDigits(display, *ripJumpDigits, static_cast<uint32_t>(display.size()));
 

@@ -20,7 +20,13 @@ constexpr int kRegularCellsPerRow = 20;
 // box character empty; a repeat needs a byte, and a blank keeps the width.
 char edgeCharacter(const std::string& boxCharacter) { return boxCharacter.empty() ? ' ' : boxCharacter[0]; }
 
-void color(TextCanvas& c, const std::string& code) { c.display += colorIfChanged(c.lastColor, code); }
+// colorIfChanged in place: this runs for every cell, and a returned string
+// costs a copy each time.
+void color(TextCanvas& c, const std::string& code) {
+  if (code == c.lastColor) return;
+  c.lastColor = code;
+  c.display += code;
+}
 
 void frameOpen(TextCanvas& c) {
   const ColorGroup& colors = c.settings.currentColors;
@@ -32,7 +38,9 @@ void frameOpen(TextCanvas& c) {
 
 void frameClose(TextCanvas& c) {
   color(c, kShadowColor);
-  c.display += kRightEdge + kClearToEndOfLine + kLineEnd;
+  c.display += kRightEdge;
+  c.display += kClearToEndOfLine;
+  c.display += kLineEnd;
 }
 
 void drawTitleBox(TextCanvas& c) {
@@ -116,9 +124,9 @@ struct OptionRows {
 
   void cell(const MenuOption& option) {
     color(c, hotKeyColor(keyBackground, option.command));
-    c.display += option.text.substr(0, 1);
+    c.display.append(option.text, 0, 1);
     color(c, c.settings.currentColors.LBACK);
-    if (section == SectionLevel::NOVICE) c.display += option.text.substr(1);
+    if (section == SectionLevel::NOVICE) c.display.append(option.text, 1);
     c.display += "  ";
   }
 

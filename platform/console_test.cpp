@@ -1,0 +1,38 @@
+#include "platform/console.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+namespace {
+
+// The system's own conversion of one byte, the reference for our table.
+std::string systemConversion(unsigned char byte) {
+  iconv_t cd = iconv_open("UTF-8", "CP437");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "";
+  char in[1] = {static_cast<char>(byte)};
+  char out[8];
+  char* inPtr = in;
+  char* outPtr = out;
+  size_t inLeft = 1;
+  size_t outLeft = sizeof out;
+  size_t result = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (result == static_cast<size_t>(-1)) return "";
+  return std::string(out, sizeof out - outLeft);
+}
+
+TEST(Cp437ToUtf8, EveryByteAsTheSystemConvertsIt) {
+  if (systemConversion('A').empty()) GTEST_SKIP() << "no CP437 conversion on this system";
+  for (int b = 0; b < 256; ++b) {
+    const unsigned char byte = static_cast<unsigned char>(b);
+    EXPECT_EQ(cp437ToUtf8(std::string(1, static_cast<char>(byte))), systemConversion(byte)) << "byte " << b;
+  }
+}
+
+TEST(Cp437ToUtf8, BoxDrawingLineKeepsItsOrder) {
+  // Corner, line, corner, control code, a letter.
+  EXPECT_EQ(cp437ToUtf8("\xDA\xC4\xBF\x16\x41"), "\u250C\u2500\u2510\x16\x41");
+  EXPECT_EQ(cp437ToUtf8(""), "");
+}
+
+}  // namespace

@@ -1,0 +1,141 @@
+#include "plexview/all_callers.h"
+
+#include "config/levels.h"
+#include "platform/console.h"
+#include "platform/run_error.h"
+#include "plexview/avatar.h"
+#include "plexview/host_reader.h"
+#include "plexview/output_file.h"
+#include "plexview/png_output.h"
+#include "plexview/rip_parse.h"
+#include "plexview/rip_svg.h"
+#include "plexview/route_report.h"
+
+namespace {
+
+const std::string kHelpLevels[] = {kNovice, kRegular, kExpert};
+const std::string kRip = "RIP";
+
+std::string lowerCase(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+// Text for the page; CP437 texts from the display file are converted first.
+std::string html(const std::string& text, bool cp437 = false) {
+  std::string out;
+  for (char c : cp437 ? cp437ToUtf8(text) : text) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+CallerPicture ripPicture(FileSystem& fs, const std::string& display, const SectionNames& names,
+                         const std::string& dir, int level, const std::string& keys) {
+  CallerPicture picture;
+  picture.level = level;
+  picture.help = kRip;
+  Reading reading;
+  try {
+    reading = readDisplayFile(display, Caller{level, kNovice, keys});
+  } catch (const Refusal& refusal) {
+    picture.failed = true;
+    picture.outcome = refusal.message;
+    return picture;
+  }
+  picture.outcome = routeSummary(reading, names);
+  if (reading.end != DisplayEnd::RipEndOfScene) {
+    if (reading.end == DisplayEnd::EndOfDisplay) picture.outcome += ": no RIP section reached";
+    return picture;
+  }
+  RipStream stream = parseRip(reading.received, reading.from);
+  if (!stream.problems.empty()) {
+    picture.failed = true;
+    picture.outcome = "byte " + std::to_string(stream.problems[0].offset) + ": " + printable(stream.problems[0].message);
+  }
+  picture.file = pictureName(level, kRip);
+  writeOutputFile(fs, joinPath(dir, picture.file), ripSvg(stream));
+  return picture;
+}
+
+}  // namespace
+
+std::string pictureName(int level, const std::string& help) {
+  return lowerCase(levelName(level)) + "-" + lowerCase(help) + (help == kRip ? ".svg" : ".png");
+}
+
+std::vector<CallerPicture> writeAllCallers(FileSystem& fs, const std::string& display, const std::string& displayName,
+                                           const std::string& dir, const std::string& keys,
+                                           const std::string& ripKey) {
+  std::vector<CallerPicture> pictures;
+  SectionNames names = sectionNames(display);
+  for (int level : kDrawnLevels) {
+    for (const std::string& help : kHelpLevels) {
+      CallerPicture picture;
+      picture.level = level;
+      picture.help = help;
+      try {
+        Reading reading = readDisplayFile(display, Caller{level, help, keys});
+        Screen screen;
+        drawReceived(screen, reading.received, reading.from);
+        picture.outcome = routeSummary(reading, names);
+        picture.file = pictureName(level, help);
+        writeOutputFile(fs, joinPath(dir, picture.file), screenPng(screen));
+      } catch (const Refusal& refusal) {
+        if (!picture.file.empty()) throw;  // the picture could not be written
+        picture.failed = true;
+        picture.outcome = refusal.message;
+      }
+      pictures.push_back(picture);
+    }
+    if (!ripKey.empty()) pictures.push_back(ripPicture(fs, display, names, dir, level, keys + ripKey));
+  }
+  writeOutputFile(fs, joinPath(dir, "index.html"), indexPage(displayName, keys, pictures));
+  return pictures;
+}
+
+std::string indexPage(const std::string& displayName, const std::string& keys,
+                      const std::vector<CallerPicture>& pictures) {
+  std::string title = html(displayName) + ": what each caller sees";
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
+      "</title>\n<style>\n"
+      "body { background: #202020; color: #e0e0e0; font-family: sans-serif; }\n"
+      "table { border-collapse: collapse; }\n"
+      "th, td { padding: 6px; vertical-align: top; text-align: left; }\n"
+      "img { width: 360px; image-rendering: pixelated; display: block; }\n"
+      "figure { margin: 0; }\n"
+      "figcaption { font-size: small; margin-top: 4px; }\n"
+      ".failed { color: #ff7070; }\n"
+      "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n<p>Callers holding " +
+      (keys.empty() ? std::string("no keys") : "the keys " + html(keys)) +
+      "; a picture shows the screen when the display has ended.</p>\n<table>\n<tr><th>level</th>";
+  bool rip = false;
+  for (const CallerPicture& p : pictures) rip = rip || p.help == kRip;
+  for (const std::string& help : kHelpLevels) page += "<th>" + help + "</th>";
+  if (rip) page += "<th>" + kRip + "</th>";
+  page += "</tr>\n";
+  for (int level : kDrawnLevels) {
+    page += "<tr><th>" + std::string(levelName(level)) + "</th>";
+    for (const CallerPicture& p : pictures) {
+      if (p.level != level) continue;
+      std::string label = std::string(levelName(p.level)) + ", " + p.help + ": " + html(p.outcome, true);
+      page += "<td><figure>";
+      if (!p.file.empty())
+        page += "<a href=\"" + p.file + "\"><img src=\"" + p.file + "\" alt=\"" + levelName(p.level) + " " + p.help +
+                "\"></a>";
+      page += std::string("<figcaption") + (p.failed ? " class=\"failed\"" : "") + ">" + label +
+              "</figcaption></figure></td>";
+    }
+    page += "</tr>\n";
+  }
+  page += "</table>\n</body>\n</html>\n";
+  return page;
+}

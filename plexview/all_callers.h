@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+// One caller's picture among all of them.
+struct CallerPicture {
+  int level = 0;
+  std::string help;     // NOVICE, REGULAR, EXPERT, or RIP for a RIP caller
+  std::string file;     // the picture's name inside the directory; "" when none was made
+  std::string outcome;  // where the caller ended up, or why the reading failed
+  bool failed = false;
+};
+
+// The picture file name of a level and help level: "normal-novice.png",
+// "normal-rip.svg".
+std::string pictureName(int level, const std::string& help);
+
+// Reads the display file as a caller of every drawn privilege level and help
+// level holding `keys` would, and writes into `dir` one picture of each
+// caller's screen and an index.html showing them side by side with their
+// labels. With `ripKey` set, also a RIP caller's screen per level, holding
+// that key as well. A caller whose reading fails gets no picture, and the
+// index says why; a RIP picture with malformed commands is kept but marked.
+std::vector<CallerPicture> writeAllCallers(FileSystem& fs, const std::string& display, const std::string& displayName,
+                                           const std::string& dir, const std::string& keys,
+                                           const std::string& ripKey = "");
+
+// The index page for the pictures.
+std::string indexPage(const std::string& displayName, const std::string& keys,
+                      const std::vector<CallerPicture>& pictures);

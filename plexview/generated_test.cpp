@@ -1,0 +1,105 @@
+// The real generator's display files, read back as each kind of caller.
+#include <gtest/gtest.h>
+
+#include "driver/run.h"
+#include "platform/fake_file_system.h"
+#include "plexview/avatar.h"
+#include "plexview/host_reader.h"
+#include "plexview/test_fixture.h"
+#include "plexview/view.h"
+
+namespace {
+
+std::string word(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+
+// The menu of the worked NOVICE example: four options for NORMAL and up,
+// the last behind key A.
+std::string workedMenu() {
+  struct Option {
+    int command;
+    uint32_t keys;
+    int offset;
+  };
+  const Option options[] = {{0, 0, 6}, {101, 0, 20}, {0, 0, 31}, {301, 0x100, 39}};
+  std::string b = word(0) + word(4) + std::string(12, '\0');
+  for (const Option& o : options)
+    b += word(o.command) + word(NORMAL) + word(o.keys & 0xFFFF) + word(o.keys >> 16) + word(0) + word(o.offset) +
+         std::string(14, '\0');
+  return b + std::string("\0MAIN\0Read messages\0Files area\0Goodbye\0Sysop chat\0", 50);
+}
+
+// The display file plexbar writes for the menu and configuration.
+std::string generate(FakeFileSystem& fs, const std::string& config) {
+  fs.addFile("MAIN.MNU", workedMenu());
+  if (!config.empty()) fs.addFile("plexbars.cfg", config);
+  std::string console;
+  Console captured{&console};
+  EXPECT_EQ(runPlexbar({"main"}, fs, captured, Build::Dos), 0) << console;
+  return fs.contentsOf("MAIN.BBS").value_or("");
+}
+
+Screen screenOf(const Reading& reading) {
+  Screen screen;
+  EXPECT_TRUE(drawReceived(screen, reading.received, reading.from).empty());
+  return screen;
+}
+
+std::string rowText(const Screen& s, int row) {
+  std::string text;
+  for (int c = 0; c < kScreenColumns; ++c) text.push_back(static_cast<char>(s.at(row, c).character));
+  return text;
+}
+
+}  // namespace
+
+TEST(Generated, NoviceScreenIsTheWorkedExample) {
+  FakeFileSystem fs;
+  std::string file = generate(fs, "");
+  Screen generated = screenOf(readDisplayFile(file, Caller{NORMAL, "NOVICE", "A"}));
+  Screen worked = screenOf(readDisplayFile(workedNoviceSection(), Caller{NORMAL, "NOVICE", "A"}));
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      ASSERT_EQ(generated.at(r, c).character, worked.at(r, c).character) << "row " << r << " column " << c;
+      ASSERT_EQ(generated.at(r, c).attribute, worked.at(r, c).attribute) << "row " << r << " column " << c;
+    }
+  }
+  EXPECT_EQ(generated.row, worked.row);
+  EXPECT_EQ(generated.column, worked.column);
+  EXPECT_EQ(generated.attribute, 0x0F);
+}
+
+TEST(Generated, EachKindOfCallerReachesItsSection) {
+  FakeFileSystem fs;
+  std::string file = generate(fs, "TWIT_REGULAR\r\nSYSOP_EXPERT\r\nNO_DISGRACE\r\nNO_RIP\r\n");
+
+  Reading novice = readDisplayFile(file, Caller{NORMAL, "NOVICE", ""});
+  Reading regular = readDisplayFile(file, Caller{NORMAL, "REGULAR", ""});
+  Reading twit = readDisplayFile(file, Caller{TWIT, "NOVICE", ""});
+  Reading expert = readDisplayFile(file, Caller{NORMAL, "EXPERT", ""});
+  Reading sysop = readDisplayFile(file, Caller{SYSOP, "NOVICE", ""});
+  ASSERT_TRUE(novice.section && regular.section && twit.section && expert.section && sysop.section);
+  EXPECT_LT(*novice.section, *regular.section);
+  EXPECT_LT(*regular.section, *expert.section);
+  EXPECT_EQ(*twit.section, *regular.section);
+  EXPECT_EQ(*sysop.section, *expert.section);
+  for (const Reading* r : {&novice, &regular, &twit, &expert, &sysop}) EXPECT_EQ(r->end, DisplayEnd::EndOfDisplay);
+
+  // The REGULAR rows show the hot keys alone; the EXPERT box is empty.
+  EXPECT_EQ(rowText(screenOf(regular), 4).substr(10, 10), "\xB3R  F  G  ");
+  EXPECT_EQ(rowText(screenOf(expert), 4).substr(10, 2), "\xC0\xC4");
+  EXPECT_NE(rowText(screenOf(novice), 4).find("Read messages"), std::string::npos);
+
+  Reading disgrace = readDisplayFile(file, Caller{DISGRACE, "REGULAR", ""});
+  EXPECT_EQ(disgrace.end, DisplayEnd::AlternativeMenu);
+  EXPECT_FALSE(disgrace.section);
+}
+
+TEST(Generated, EveryCallerHasAPicture) {
+  FakeFileSystem fs;
+  generate(fs, "NO_RIP\r\nWORTHY_EXPERT\r\n");
+  fs.addDirectory("out");
+  std::string output;
+  Console console{&output};
+  EXPECT_EQ(runPlexview({"MAIN.BBS", "--all", "out", "--keys", "A"}, fs, console, false), 0) << output;
+  EXPECT_NE(output.find("out/index.html: 33 pictures"), std::string::npos) << output;
+}

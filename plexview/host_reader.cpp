@@ -1,0 +1,268 @@
+#include "plexview/host_reader.h"
+
+#include <cstdio>
+#include <set>
+
+#include "platform/run_error.h"
+#include "plexview/avatar.h"
+
+namespace {
+
+constexpr uint8_t kLevelTest = 0x10;
+constexpr uint8_t kHostTest = 0x17;
+constexpr uint8_t kHostCode = 0x0F;
+constexpr uint8_t kSectionStart = 0x0B;
+constexpr size_t kJumpLength = 7;  // 0x0F 'V' and five digits
+
+[[noreturn]] void refuse(size_t at, const std::string& what) {
+  throw Refusal{1, "byte " + std::to_string(at) + ": " + what};
+}
+
+[[noreturn]] void endsInside(size_t at, const std::string& what) {
+  refuse(at, "the file ends inside " + what + "; it is cut short");
+}
+
+bool lineEndAt(std::string_view f, size_t at) { return at + 1 < f.size() && f[at] == '\r' && f[at + 1] == '\n'; }
+
+struct Test {
+  std::string description;
+  bool holds = false;
+  size_t length = 0;
+};
+
+// The test at `at`, if one starts there.
+std::optional<Test> testAt(std::string_view f, size_t at, const Caller& caller) {
+  uint8_t b = static_cast<uint8_t>(f[at]);
+  if (b == kLevelTest && at + 1 < f.size() && f[at + 1] == 'Q') {
+    if (at + 2 >= f.size()) endsInside(at, "a level test");
+    std::optional<int> level = levelOfLetter(f[at + 2]);
+    if (!level) refuse(at, std::string("level test with the unknown letter '") + f[at + 2] + "'");
+    return Test{std::string("level test ") + levelName(*level), caller.level == *level, 3};
+  }
+  if (b != kHostTest || at + 1 >= f.size()) return std::nullopt;
+  if (f[at + 1] == 'H') {
+    if (at + 2 >= f.size()) endsInside(at, "a help test");
+    std::string help;
+    switch (f[at + 2]) {
+      case 'N': help = kNovice; break;
+      case 'R': help = kRegular; break;
+      case 'E': help = kExpert; break;
+      default: refuse(at, std::string("help test with the unknown letter '") + f[at + 2] + "'");
+    }
+    return Test{"help test " + help, caller.help == help, 3};
+  }
+  if (f[at + 1] == 'k') {
+    if (at + 2 >= f.size()) endsInside(at, "a key test");
+    if (f[at + 2] != 'I') refuse(at, "a key test without its 'I'");
+    size_t end = at + 3;
+    bool holds = true;
+    while (end < f.size() && f[end] != ' ') {
+      if (kKeyLetters.find(f[end]) == std::string::npos)
+        refuse(end, "a key test holding a byte that names no key; its closing blank may be missing");
+      if (caller.keys.find(f[end]) == std::string::npos) holds = false;
+      ++end;
+    }
+    if (end == f.size()) endsInside(at, "a key test");
+    return Test{"key test " + std::string(f.substr(at + 3, end - at - 3)), holds, end + 1 - at};
+  }
+  return std::nullopt;
+}
+
+uint32_t jumpTarget(std::string_view f, size_t at) {
+  if (at + kJumpLength > f.size()) endsInside(at, "a jump");
+  uint32_t target = 0;
+  for (size_t i = at + 2; i < at + kJumpLength; ++i) {
+    if (f[i] < '0' || f[i] > '9') refuse(at, "a jump whose five digits are not all digits");
+    target = target * 10 + static_cast<uint32_t>(f[i] - '0');
+  }
+  return target;
+}
+
+// The length of the code or character at `at` inside a line.
+size_t itemLength(std::string_view f, size_t at) {
+  uint8_t b = static_cast<uint8_t>(f[at]);
+  if (b == kAvatarCommand || b == kAvatarRepeat) {
+    size_t length = avatarCodeLength(f, at);
+    if (length == 0) endsInside(at, "an AVATAR code");
+    return length;
+  }
+  if (b == kHostTest && at + 1 < f.size() && (f[at + 1] == 0x0D || f[at + 1] == 0x06)) {
+    if (at + 2 >= f.size()) endsInside(at, "a host text code");
+    return 3;
+  }
+  return 1;
+}
+
+struct LineScan {
+  size_t end;  // past its line end, or the end of the file
+  std::optional<uint32_t> jump;
+  std::optional<std::string> alternative;
+};
+
+// Looks along a line without acting on it, for a skipped line's route entry.
+LineScan scanLine(std::string_view f, size_t at) {
+  LineScan scan{f.size(), std::nullopt, std::nullopt};
+  while (at < f.size()) {
+    if (lineEndAt(f, at)) {
+      scan.end = at + 2;
+      return scan;
+    }
+    if (static_cast<uint8_t>(f[at]) == kHostCode && at + 1 < f.size()) {
+      if (f[at + 1] == 'V' && !scan.jump) scan.jump = jumpTarget(f, at);
+      if (f[at + 1] == 'S' && !scan.alternative) {
+        size_t end = f.find("\r\n", at);
+        if (end == std::string_view::npos) end = f.size();
+        scan.alternative = std::string(f.substr(at + 2, end - at - 2));
+      }
+      if (f[at + 1] == 'V') {
+        at += kJumpLength;
+        continue;
+      }
+    }
+    at += itemLength(f, at);
+  }
+  return scan;
+}
+
+RouteStep stepAt(StepKind kind, size_t at) {
+  RouteStep step;
+  step.kind = kind;
+  step.offset = static_cast<uint32_t>(at);
+  return step;
+}
+
+bool endsWithRipEndOfScene(std::string_view received) {
+  static constexpr std::string_view kEnd = "!|#|#|#";
+  while (!received.empty() && (received.back() == '\n' || received.back() == '\r')) received.remove_suffix(1);
+  return received.size() >= kEnd.size() && received.substr(received.size() - kEnd.size()) == kEnd;
+}
+
+}  // namespace
+
+std::optional<int> levelOfLetter(char letter) {
+  for (int level : kDrawnLevels)
+    if (conditionLetter(level) == letter) return level;
+  return std::nullopt;
+}
+
+Reading readDisplayFile(std::string_view f, const Caller& caller) {
+  Reading reading;
+  std::set<uint32_t> entered{0};
+  std::vector<uint32_t> jumps;  // for the loop message
+  size_t at = 0;
+  bool lineStart = true;
+
+  auto deliver = [&](size_t from, size_t length) {
+    reading.received.append(f.substr(from, length));
+    for (size_t i = 0; i < length; ++i) reading.from.push_back(static_cast<uint32_t>(from + i));
+  };
+  auto passSectionStart = [&] {
+    reading.route.push_back(stepAt(StepKind::SectionStart, at));
+    reading.section = static_cast<uint32_t>(at);
+    ++at;
+  };
+
+  while (at < f.size()) {
+    if (lineStart) {
+      lineStart = false;
+      while (at < f.size() && static_cast<uint8_t>(f[at]) == kSectionStart) passSectionStart();
+      size_t lineAt = at;
+      RouteStep step = stepAt(StepKind::TestedLine, lineAt);
+      step.held = true;
+      while (at < f.size()) {
+        std::optional<Test> test = testAt(f, at, caller);
+        if (!test) break;
+        step.tests.push_back(test->description);
+        step.held = step.held && test->holds;
+        at += test->length;
+      }
+      if (step.tests.empty()) continue;
+      LineScan scan = scanLine(f, at);
+      step.target = scan.jump;
+      if (scan.alternative) step.text = *scan.alternative;
+      if (!reading.section || scan.jump || scan.alternative)
+        reading.route.push_back(step);
+      else
+        ++(step.held ? reading.linesShown : reading.linesSkipped);
+      if (!step.held) {
+        at = scan.end;
+        lineStart = true;
+      }
+      continue;
+    }
+
+    uint8_t b = static_cast<uint8_t>(f[at]);
+    if (lineEndAt(f, at)) {
+      deliver(at, 2);
+      at += 2;
+      lineStart = true;
+      continue;
+    }
+    if (b == kSectionStart) {
+      passSectionStart();
+      continue;
+    }
+    if (b != kHostCode) {
+      size_t length = itemLength(f, at);
+      deliver(at, length);
+      at += length;
+      continue;
+    }
+    if (at + 1 >= f.size()) endsInside(at, "a host code");
+    switch (f[at + 1]) {
+      case 'V': {
+        uint32_t target = jumpTarget(f, at);
+        RouteStep jump = stepAt(StepKind::Jump, at);
+        jump.target = target;
+        jumps.push_back(target);
+        if (target >= f.size())
+          refuse(at, "a jump to byte " + std::to_string(target) + ", beyond the end of the file (" +
+                         std::to_string(f.size()) + " bytes)");
+        if (!entered.insert(target).second) {
+          std::string path = "0";
+          for (uint32_t j : jumps) path += " -> " + std::to_string(j);
+          refuse(at, "a jump loop: the jump to byte " + std::to_string(target) +
+                         " leads back where the reading has already been (" + path + ")" +
+                         (target == 0 ? "; a jump left at 00000 points at the start of the file" : ""));
+        }
+        if (static_cast<uint8_t>(f[target]) != kSectionStart) jump.text = "the target is not a section start byte";
+        reading.route.push_back(jump);
+        at = target;
+        lineStart = true;
+        continue;
+      }
+      case 'Q':
+        reading.route.push_back(stepAt(StepKind::EndOfDisplay, at));
+        reading.end = DisplayEnd::EndOfDisplay;
+        return reading;
+      case 'S': {
+        size_t end = f.find("\r\n", at);
+        if (end == std::string_view::npos) end = f.size();
+        RouteStep note = stepAt(StepKind::AlternativeMenu, at);
+        note.text = std::string(f.substr(at + 2, end - at - 2));
+        reading.alternativeMenu = note.text;
+        reading.route.push_back(note);
+        reading.end = DisplayEnd::AlternativeMenu;
+        return reading;
+      }
+      case 'N':
+        reading.route.push_back(stepAt(StepKind::NCode, at));
+        break;
+      default: {
+        RouteStep unknown = stepAt(StepKind::UnknownCode, at);
+        char code[8];
+        snprintf(code, sizeof code, "0F %02X", static_cast<uint8_t>(f[at + 1]));
+        unknown.text = code;
+        reading.route.push_back(unknown);
+      }
+    }
+    at += 2;
+  }
+
+  // Only the RIP section ends with the file; a text display ends with its code.
+  if (!endsWithRipEndOfScene(reading.received))
+    refuse(f.size(), "the file ends before the end-of-display code; it is cut short");
+  reading.route.push_back(stepAt(StepKind::EndOfFile, f.size()));
+  reading.end = DisplayEnd::RipEndOfScene;
+  return reading;
+}

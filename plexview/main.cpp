@@ -1,0 +1,14 @@
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/real_file_system.h"
+#include "plexview/view.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  RealFileSystem fs;
+  Console console = systemConsole();
+  return runPlexview(args, fs, console, isatty(STDOUT_FILENO) != 0);
+}

@@ -1,0 +1,80 @@
+#include "plexview/menu_table.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/run_error.h"
+
+namespace {
+
+std::string word(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+
+struct Record {
+  int command = 0, level = 0;
+  uint32_t keys = 0;
+  int flags = 0, offset = 0;
+};
+
+std::string menuFile(int type, const std::vector<Record>& records, const std::string& strings) {
+  std::string b = word(type) + word(static_cast<int>(records.size())) + std::string(12, '\0');
+  for (const Record& r : records)
+    b += word(r.command) + word(r.level) + word(r.keys & 0xFFFF) + word(r.keys >> 16) + word(r.flags) +
+         word(r.offset) + std::string(14, '\0');
+  return b + strings;
+}
+
+// The "shown" column of each option line.
+std::vector<std::string> reasons(const std::vector<std::string>& table) {
+  std::vector<std::string> out;
+  for (size_t i = 2; i < table.size(); ++i) {
+    std::string rest = table[i].substr(table[i].rfind("\" ") + 2);
+    out.push_back(rest.substr(rest.find_first_not_of(' ')));
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST(MenuTable, WorkedExampleMenu) {
+  std::ifstream in(std::string(PLEXBAR_SOURCE_DIR) + "/menu/testdata/WORKED.MNU", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  std::vector<std::string> table = menuTable(s.str());
+  ASSERT_EQ(table.size(), 5u);
+  EXPECT_EQ(table[0], "header type 1 (colour group M), 3 options, title \"MAIN\"");
+  EXPECT_EQ(table[2].substr(0, 64), "  1  101      NORMAL     -         0000   \"Files\"               ");
+  EXPECT_EQ(table[3].substr(0, 42), "  2  0        TWIT       1A        0001   ");
+  EXPECT_EQ(reasons(table), (std::vector<std::string>{"yes, from NORMAL up", "no: hidden (flags bit 0)",
+                                                      "yes, at SYSOP only"}));
+}
+
+TEST(MenuTable, WhyAnOptionIsOrIsNotShown) {
+  // String area: the byte passed over, the title "T", then texts.
+  std::string strings = std::string("\0T\0Same\0Other\0Keyed\0", 21);
+  const int same = 3, other = 8, keyed = 14;
+  std::string bytes = menuFile(0,
+                               {{5, 0, 0, 0, same},
+                                {5, 0, 0, 0, same},
+                                {5, -2, 0, 0, same},
+                                {0, 11, 0, 0, other},
+                                {0, -1, 0x100, 0, keyed},
+                                {7, 9, 0, 0, same}},
+                               strings);
+  EXPECT_EQ(reasons(menuTable(bytes)),
+            (std::vector<std::string>{"no: same text as option 2 after it", "no: same text as option 3 after it",
+                                      "yes, at every level", "no: level HIDDEN is above SYSOP",
+                                      "yes, from DISGRACE up, in a row of its own behind its keys; no RIP button (command 0)",
+                                      "yes, at SYSOP only"}));
+}
+
+TEST(MenuTable, RefusesWhatTheLoaderRefuses) {
+  try {
+    menuTable(std::string(10, '\0'));
+    FAIL();
+  } catch (const Refusal& refusal) {
+    EXPECT_EQ(refusal.status, 1);
+    EXPECT_NE(refusal.message.find("16-byte header"), std::string::npos);
+  }
+}

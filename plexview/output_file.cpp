@@ -1,0 +1,28 @@
+#include "plexview/output_file.h"
+
+#include "platform/run_error.h"
+
+namespace {
+
+std::string reason(int code) {
+  switch (code) {
+    case 2: return "file not found";
+    case 3: return "no such directory";
+    case 5: return "access denied";
+    case 101: return "disk full";
+    default: return "error " + std::to_string(code);
+  }
+}
+
+}  // namespace
+
+void writeOutputFile(FileSystem& fs, const std::string& path, const std::string& contents) {
+  IoStatus status = fs.replaceFile(path, contents);
+  if (!status.ok())
+    throw Refusal{1, "cannot write " + path + ": " + fileOpName(status.op) + " failed: " + reason(status.code)};
+}
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+  if (dir.empty()) return name;
+  return dir.back() == '/' ? dir + name : dir + "/" + name;
+}

@@ -1,0 +1,8 @@
+#pragma once
+#include <string>
+
+#include "plexview/screen.h"
+
+// The screen drawn in the IBM PC 80x25 CP437 font, nine pixels to a column
+// as on a VGA (720 by 400), as PNG bytes. Blinking shows steady.
+std::string screenPng(const Screen& screen);

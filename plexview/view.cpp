@@ -1,0 +1,289 @@
+#include "plexview/view.h"
+
+#include <optional>
+
+#include "config/levels.h"
+#include "platform/path_lookup.h"
+#include "platform/run_error.h"
+#include "plexview/all_callers.h"
+#include "plexview/avatar.h"
+#include "plexview/host_reader.h"
+#include "plexview/menu_table.h"
+#include "plexview/output_file.h"
+#include "plexview/png_output.h"
+#include "plexview/rip_listing.h"
+#include "plexview/rip_parse.h"
+#include "plexview/rip_svg.h"
+#include "plexview/route_report.h"
+#include "plexview/screen_text.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: plexview FILE.BBS [--level LEVEL] [--help NOVICE|REGULAR|EXPERT] [--keys KEYS]\n"
+    "                [--rip [--svg OUT.svg]] [--rip-key KEY] [--plain | --color] [--png OUT.png]\n"
+    "       plexview FILE.BBS --all DIR [--keys KEYS] [--rip]\n"
+    "       plexview --menu FILE.MNU\n"
+    "\n"
+    "Reads a display file from its first byte as the host does for one caller, following\n"
+    "its tests and jumps, and shows the route taken and the screen the caller ends up with.\n"
+    "  --level LEVEL   the caller's privilege level: TWIT DISGRACE LIMITED NORMAL WORTHY\n"
+    "                  PRIVIL FAVORED EXTRA CLERK ASSTSYSOP SYSOP HIDDEN, or its number\n"
+    "                  (default NORMAL)\n"
+    "  --help LEVEL    the caller's help level (default NOVICE)\n"
+    "  --keys KEYS     the keys the caller holds, 1-8 and A-X (default none)\n"
+    "  --rip           a RIP caller: holds the RIP key and is shown the RIPscrip\n"
+    "                  commands received instead of the text screen\n"
+    "  --rip-key KEY   the RIP key the display file tests for (default R)\n"
+    "  --plain         the screen as plain text (the default when not on a terminal)\n"
+    "  --color         the screen in ANSI colours (the default on a terminal)\n"
+    "  --png OUT.png   also draw the screen into a picture\n"
+    "  --svg OUT.svg   with --rip: also draw the RIP screen into a picture\n"
+    "  --all DIR       one picture per privilege level and help level, 33 in all, and\n"
+    "                  DIR/index.html showing them side by side; DIR must exist.\n"
+    "                  With --rip also each level's RIP screen (LEVEL-rip.svg)\n"
+    "  --menu FILE     list a compiled menu's options and whether the menus show them\n"
+    "  --help          show this text\n"
+    "Exit status: 0 done, 1 error, 2 wrong usage.";
+
+struct Options {
+  std::string display;
+  std::string menu;
+  std::string allDir;
+  std::string png;
+  std::string svg;
+  Caller caller;
+  bool rip = false;
+  std::string ripKey = "R";
+  std::optional<bool> colours;
+  bool usage = false;
+};
+
+struct UsageError {
+  std::string message;
+};
+
+std::string upperCase(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+bool isHelpLevel(const std::string& word) {
+  std::string w = upperCase(word);
+  return w == kNovice || w == kRegular || w == kExpert;
+}
+
+int parseLevel(const std::string& text) {
+  std::string word = upperCase(text);
+  for (int level = kLowestLevel; level <= kHighestLevel; ++level)
+    if (*levelName(level) && word == levelName(level)) return level;
+  try {
+    size_t used = 0;
+    int level = std::stoi(text, &used);
+    if (used == text.size() && level >= -32768 && level <= 32767) return level;
+  } catch (const std::exception&) {
+  }
+  throw UsageError{"unknown privilege level '" + text + "'"};
+}
+
+std::string parseKeys(const std::string& text) {
+  std::string keys = upperCase(text);
+  for (char c : keys)
+    if (kKeyLetters.find(c) == std::string::npos) throw UsageError{std::string("'") + c + "' names no key (keys are 1-8 and A-X)"};
+  return keys;
+}
+
+Options parseOptions(const std::vector<std::string>& args) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> std::string {
+      size_t eq = a.find('=');
+      if (eq != std::string::npos) return a.substr(eq + 1);
+      if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
+      return args[++i];
+    };
+    std::string name = a.substr(0, a.find('='));
+    if (name == "--help") {
+      // --help before a help level sets it; alone it asks for this text.
+      if (a.find('=') != std::string::npos || (i + 1 < args.size() && isHelpLevel(args[i + 1]))) {
+        std::string level = upperCase(value());
+        if (!isHelpLevel(level)) throw UsageError{"unknown help level '" + level + "'"};
+        o.caller.help = level;
+      } else {
+        o.usage = true;
+      }
+    } else if (name == "--level") {
+      o.caller.level = parseLevel(value());
+    } else if (name == "--keys") {
+      o.caller.keys = parseKeys(value());
+    } else if (name == "--rip-key") {
+      o.ripKey = parseKeys(value());
+      if (o.ripKey.size() != 1) throw UsageError{"--rip-key takes one key"};
+    } else if (a == "--rip") {
+      o.rip = true;
+    } else if (a == "--plain") {
+      o.colours = false;
+    } else if (a == "--color" || a == "--colour") {
+      o.colours = true;
+    } else if (name == "--png") {
+      o.png = value();
+    } else if (name == "--svg") {
+      o.svg = value();
+    } else if (name == "--all") {
+      o.allDir = value();
+    } else if (name == "--menu") {
+      o.menu = value();
+    } else if (a.size() > 1 && a[0] == '-') {
+      throw UsageError{"unknown option " + a};
+    } else if (o.display.empty()) {
+      o.display = a;
+    } else {
+      throw UsageError{"one display file at a time (" + o.display + ", " + a + ")"};
+    }
+  }
+  if (o.usage) return o;
+  if (!o.menu.empty()) {
+    if (!o.display.empty() || !o.allDir.empty() || !o.png.empty() || !o.svg.empty() || o.rip)
+      throw UsageError{"--menu goes alone"};
+    return o;
+  }
+  if (o.display.empty()) throw UsageError{"no display file given"};
+  if (!o.allDir.empty() && (!o.png.empty() || !o.svg.empty())) throw UsageError{"--all names its pictures itself"};
+  if (!o.svg.empty() && !o.rip) throw UsageError{"--svg draws a RIP screen: add --rip"};
+  if (o.allDir.empty() && o.rip && o.caller.keys.find(o.ripKey) == std::string::npos) o.caller.keys += o.ripKey;
+  return o;
+}
+
+std::string readInput(FileSystem& fs, const std::string& name) {
+  std::string path = findEntry(fs, name);
+  if (path.empty()) throw Refusal{1, name + ": not found"};
+  if (fs.stat(path).isDirectory) throw Refusal{1, name + ": is a directory"};
+  std::string bytes;
+  IoStatus status = fs.readFile(path, &bytes);
+  if (!status.ok()) throw Refusal{1, name + ": cannot be read (error " + std::to_string(status.code) + ")"};
+  return bytes;
+}
+
+std::string callerText(const Caller& caller) {
+  std::string level = *levelName(caller.level) ? levelName(caller.level) : "level " + std::to_string(caller.level);
+  return level + " caller, help level " + caller.help + ", " +
+         (caller.keys.empty() ? std::string("no keys") : "keys " + caller.keys);
+}
+
+void lines(Console& console, const std::vector<std::string>& text, const std::string& indent = "") {
+  for (const std::string& line : text) console.line(indent + line);
+}
+
+int showMenu(FileSystem& fs, Console& console, const std::string& name) {
+  std::string bytes = readInput(fs, name);
+  std::vector<std::string> table;
+  try {
+    table = menuTable(bytes);
+  } catch (const Refusal& refusal) {
+    throw Refusal{1, name + ": " + refusal.message};
+  }
+  console.line(name + ": " + table[0]);
+  lines(console, std::vector<std::string>(table.begin() + 1, table.end()));
+  return 0;
+}
+
+int showAll(FileSystem& fs, Console& console, const Options& o) {
+  std::string display = readInput(fs, o.display);
+  FileStat dir = fs.stat(o.allDir);
+  if (!dir.exists || !dir.isDirectory) throw Refusal{1, o.allDir + ": no such directory"};
+  std::vector<CallerPicture> pictures =
+      writeAllCallers(fs, display, o.display, o.allDir, o.caller.keys, o.rip ? o.ripKey : "");
+  int failed = 0, written = 0;
+  for (const CallerPicture& p : pictures) {
+    std::string who = std::string(levelName(p.level)) + " " + p.help;
+    if (p.failed) {
+      console.error("plexview: " + o.display + ": " + who + ": " + printable(p.outcome));
+      ++failed;
+    }
+    if (!p.file.empty()) {
+      console.line(joinPath(o.allDir, p.file) + ": " + who + ", " + printable(p.outcome));
+      ++written;
+    } else if (!p.failed) {
+      console.line("no picture: " + who + ", " + printable(p.outcome));
+    }
+  }
+  console.line(joinPath(o.allDir, "index.html") + ": " + std::to_string(written) + " pictures");
+  return failed ? 1 : 0;
+}
+
+int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTerminal) {
+  std::string display = readInput(fs, o.display);
+  Reading reading;
+  try {
+    reading = readDisplayFile(display, o.caller);
+  } catch (const Refusal& refusal) {
+    throw Refusal{1, o.display + ": " + refusal.message};
+  }
+  console.line(o.display + " (" + std::to_string(display.size()) + " bytes) read for a " + callerText(o.caller));
+  console.line("route:");
+  lines(console, routeReport(reading, sectionNames(display)), "  ");
+
+  int status = 0;
+  bool ripShown = o.rip && reading.end == DisplayEnd::RipEndOfScene;
+  if (o.rip && !ripShown) {
+    console.line("no RIP section reached: this RIP caller is shown the display as text");
+    if (!o.svg.empty()) {
+      console.error("plexview: " + o.display + ": no RIP screen to draw; " + o.svg + " not written");
+      status = 1;
+    }
+  }
+  if (ripShown) {
+    RipStream stream = parseRip(reading.received, reading.from);
+    console.line("RIPscrip commands received:");
+    lines(console, ripListing(stream), "  ");
+    for (const RipProblem& p : stream.problems)
+      console.error("plexview: " + o.display + ": byte " + std::to_string(p.offset) + ": " + printable(p.message));
+    if (!stream.problems.empty()) status = 1;
+    if (!o.svg.empty()) writeOutputFile(fs, o.svg, ripSvg(stream));
+  }
+
+  Screen screen;
+  std::vector<ScreenNote> notes = drawReceived(screen, reading.received, reading.from);
+  if (!ripShown) {
+    console.line("screen:");
+    Console raw = console;
+    raw.utf8 = false;
+    raw.write(screenText(screen, o.colours.value_or(colourTerminal), console.utf8));
+    console.line("cursor at row " + std::to_string(screen.row + 1) + ", column " + std::to_string(screen.column + 1) +
+                 ", " + attributeName(screen.attribute));
+    for (const ScreenNote& n : notes) console.line("note: byte " + std::to_string(n.offset) + ": " + n.text);
+  }
+  if (!o.png.empty()) writeOutputFile(fs, o.png, screenPng(screen));
+  return status;
+}
+
+}  // namespace
+
+int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& console, bool colourTerminal) {
+  Options o;
+  try {
+    o = parseOptions(args);
+  } catch (const UsageError& e) {
+    console.error("plexview: " + e.message);
+    console.error("try plexview --help");
+    return 2;
+  }
+  if (o.usage || args.empty()) {
+    if (args.empty()) {
+      console.error(kUsage);
+      return 2;
+    }
+    console.line(kUsage);
+    return 0;
+  }
+  try {
+    if (!o.menu.empty()) return showMenu(fs, console, o.menu);
+    if (!o.allDir.empty()) return showAll(fs, console, o);
+    return showCaller(fs, console, o, colourTerminal);
+  } catch (const Refusal& refusal) {
+    console.error("plexview: " + refusal.message);
+    return refusal.status;
+  }
+}

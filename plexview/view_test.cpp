@@ -1,0 +1,244 @@
+#include "plexview/view.h"
+
+#include <gtest/gtest.h>
+
+#include "config/levels.h"
+#include "platform/fake_file_system.h"
+#include "plexview/test_fixture.h"
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string output;
+};
+
+Outcome run(FakeFileSystem& fs, const std::vector<std::string>& args) {
+  std::string output;
+  Console console{&output};
+  int status = runPlexview(args, fs, console, false);
+  return {status, output};
+}
+
+std::string sampleFile() {
+  DispatchLayout layout;
+  layout.alternativeMenus = {{DISGRACE, "GUESTS"}};
+  layout.regularLevels = {WORTHY};
+  return displayFile(layout, workedNoviceSection(), stubSection("REGULAR"), stubSection("EXPERT"), ripSection());
+}
+
+bool contains(const std::string& haystack, const std::string& needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(View, UsageAndItsMistakes) {
+  FakeFileSystem fs;
+  Outcome help = run(fs, {"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(contains(help.output, "usage: plexview FILE.BBS"));
+  EXPECT_EQ(run(fs, {}).status, 2);
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"MAIN.BBS", "--bogus"}, "plexview: unknown option --bogus"},
+      {{"MAIN.BBS", "--level", "KING"}, "plexview: unknown privilege level 'KING'"},
+      {{"MAIN.BBS", "--help=ADVANCED"}, "plexview: unknown help level 'ADVANCED'"},
+      {{"MAIN.BBS", "--keys", "AZ"}, "plexview: 'Z' names no key (keys are 1-8 and A-X)"},
+      {{"MAIN.BBS", "--level"}, "plexview: --level needs a value"},
+      {{"--level", "SYSOP"}, "plexview: no display file given"},
+      {{"A.BBS", "B.BBS"}, "plexview: one display file at a time (A.BBS, B.BBS)"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(fs, c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_TRUE(contains(r.output, c.message)) << r.output;
+  }
+}
+
+TEST(View, ShowsTheRouteAndTheScreen) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.BBS", sampleFile());
+  // The name is found whatever its letter case; --help before a help level sets it.
+  Outcome r = run(fs, {"main.bbs", "--level", "worthy", "--help", "novice", "--plain"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(contains(r.output, "read for a WORTHY caller, help level NOVICE, no keys")) << r.output;
+  EXPECT_TRUE(contains(r.output, "level test WORTHY: holds")) << r.output;
+  EXPECT_TRUE(contains(r.output, "REGULAR section starts")) << r.output;
+  EXPECT_TRUE(contains(r.output, "screen:\nREGULAR\n")) << r.output;
+
+  r = run(fs, {"MAIN.BBS", "--level", "2", "--keys", "a", "--plain"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(contains(r.output, "Vornkel Design       Select:                          [ TIME ]")) << r.output;
+  EXPECT_TRUE(contains(r.output, "Sysop chat")) << r.output;
+  EXPECT_TRUE(contains(r.output, "byte     63  NOVICE section starts")) << r.output;
+  EXPECT_TRUE(contains(r.output, "cursor at row 8, column 39, white on black")) << r.output;
+
+  r = run(fs, {"MAIN.BBS", "--level", "DISGRACE"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(contains(r.output, "alternative menu \"GUESTS\": the host shows it instead of this display")) << r.output;
+}
+
+TEST(View, ColoursAndCharactersForATerminal) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.BBS", sampleFile());
+  std::string output;
+  Console console{&output};
+  console.utf8 = true;
+  EXPECT_EQ(runPlexview({"MAIN.BBS", "--keys", "A"}, fs, console, true), 0);
+  // Yellow on light grey for the hot key R, box characters in UTF-8.
+  EXPECT_TRUE(contains(output, "\x1b[0;93;47mR")) << output;
+  EXPECT_TRUE(contains(output, "┌───")) << output;
+  EXPECT_TRUE(contains(output, "▐")) << output;
+}
+
+TEST(View, RipCallerGetsTheCommandListing) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.BBS", sampleFile());
+  Outcome r = run(fs, {"MAIN.BBS", "--rip", "--level", "NORMAL"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(contains(r.output, "key test R: holds")) << r.output;
+  EXPECT_TRUE(contains(r.output, "option button (30,60)-(167,75), hot key 82 'R'")) << r.output;
+  EXPECT_FALSE(contains(r.output, "Sysop")) << r.output;
+
+  // A malformed command fails the run with its offset.
+  std::string broken = sampleFile();
+  size_t at = broken.find("!|c00");
+  broken.replace(at, 5, "!|c0x");
+  fs.addFile("BROKEN.BBS", broken);
+  r = run(fs, {"BROKEN.BBS", "--rip"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.output, "plexview: BROKEN.BBS: byte " + std::to_string(at + 1) +
+                                     ": RIP command |c: 'x' in its colour is not a MegaNum digit"))
+      << r.output;
+}
+
+TEST(View, ErrorsEndWithStatusOne) {
+  FakeFileSystem fs;
+  Outcome r = run(fs, {"NONE.BBS"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "plexview: NONE.BBS: not found\n");
+
+  DispatchLayout noRip;
+  noRip.ripJump = false;
+  fs.addFile("LOOP.BBS", displayFile(noRip, workedNoviceSection(), stubSection("R"), stubSection("E"), ""));
+  r = run(fs, {"LOOP.BBS", "--rip"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.output, "plexview: LOOP.BBS: byte 5: a jump loop")) << r.output;
+
+  fs.addFile("CUT.BBS", sampleFile().substr(0, 300));
+  r = run(fs, {"CUT.BBS"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.output, "plexview: CUT.BBS: byte ")) << r.output;
+  EXPECT_TRUE(contains(r.output, "cut short")) << r.output;
+
+  fs.addFile("MAIN.BBS", sampleFile());
+  r = run(fs, {"MAIN.BBS", "--png", "nodir/out.png"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.output, "plexview: cannot write nodir/out.png: open failed: no such directory")) << r.output;
+}
+
+TEST(View, PictureOfTheScreen) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.BBS", sampleFile());
+  ASSERT_EQ(run(fs, {"MAIN.BBS", "--png", "shot.png"}).status, 0);
+  std::optional<std::string> png = fs.contentsOf("shot.png");
+  ASSERT_TRUE(png);
+  ASSERT_GT(png->size(), 24u);
+  EXPECT_EQ(png->substr(0, 8), "\x89PNG\r\n\x1A\n");
+  // IHDR: 720 by 400 pixels.
+  EXPECT_EQ(png->substr(16, 8), std::string("\0\0\x02\xD0\0\0\x01\x90", 8));
+}
+
+TEST(View, PicturesOfEveryCaller) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.BBS", sampleFile());
+  fs.addDirectory("out");
+  Outcome r = run(fs, {"MAIN.BBS", "--all", "out"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  int pictures = 0;
+  for (const auto& [name, entry] : fs.entries)
+    if (name.rfind("out/", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".png") ++pictures;
+  EXPECT_EQ(pictures, 33);
+  EXPECT_TRUE(fs.contentsOf("out/sysop-expert.png"));
+  EXPECT_TRUE(contains(r.output, "out/worthy-novice.png: WORTHY NOVICE, REGULAR section at byte ")) << r.output;
+  std::optional<std::string> index = fs.contentsOf("out/index.html");
+  ASSERT_TRUE(index);
+  size_t images = 0;
+  for (size_t at = index->find("<img "); at != std::string::npos; at = index->find("<img ", at + 1)) ++images;
+  EXPECT_EQ(images, 33u);
+  EXPECT_TRUE(contains(*index, "<img src=\"twit-regular.png\" alt=\"TWIT REGULAR\">"));
+  EXPECT_TRUE(contains(*index, "DISGRACE, EXPERT: alternative menu &quot;GUESTS&quot;"));
+
+  r = run(fs, {"MAIN.BBS", "--all", "missing"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.output, "plexview: missing: no such directory")) << r.output;
+}
+
+TEST(View, PicturesOfEveryCallerReportTheOnesThatFail) {
+  FakeFileSystem fs;
+  // Every REGULAR caller is sent round in a loop.
+  std::string file = bytesOf({0x17, 'H', 'R', 0x0F, 'V'}) + "00000\r\n" + stubSection("plain");
+  fs.addFile("LOOP.BBS", file);
+  fs.addDirectory("out");
+  Outcome r = run(fs, {"LOOP.BBS", "--all", "out"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.output, "plexview: LOOP.BBS: SYSOP REGULAR: byte 3: a jump loop")) << r.output;
+  EXPECT_FALSE(fs.contentsOf("out/sysop-regular.png"));
+  EXPECT_TRUE(fs.contentsOf("out/sysop-expert.png"));
+  EXPECT_TRUE(contains(*fs.contentsOf("out/index.html"), "class=\"failed\">SYSOP, REGULAR: byte 3: a jump loop"));
+}
+
+TEST(View, MenuTable) {
+  FakeFileSystem fs;
+  std::string menu = std::string("\x00\x00\x01\x00", 4) + std::string(12, '\0') +
+                     std::string("\x65\x00\x02\x00\x00\x00\x00\x00\x00\x00\x03\x00", 12) + std::string(14, '\0') +
+                     std::string("\0T\0Files\0", 9);
+  fs.addFile("MAIN.MNU", menu);
+  Outcome r = run(fs, {"--menu", "main.mnu"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(contains(r.output, "main.mnu: header type 0 (colour group N), 1 options, title \"T\"")) << r.output;
+  EXPECT_TRUE(contains(r.output, "\"Files\"               yes, from NORMAL up")) << r.output;
+
+  fs.addFile("SHORT.MNU", "abc");
+  r = run(fs, {"--menu", "SHORT.MNU"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.output, "plexview: SHORT.MNU: the file ends inside its 16-byte header")) << r.output;
+}
+
+TEST(View, RipPictures) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.BBS", sampleFile());
+  EXPECT_EQ(run(fs, {"MAIN.BBS", "--svg", "r.svg"}).status, 2);
+  ASSERT_EQ(run(fs, {"MAIN.BBS", "--rip", "--svg", "r.svg"}).status, 0);
+  EXPECT_EQ(fs.contentsOf("r.svg").value_or("").rfind("<svg ", 0), 0u);
+
+  fs.addDirectory("out");
+  Outcome r = run(fs, {"MAIN.BBS", "--all", "out", "--rip"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(contains(r.output, "out/sysop-rip.svg: SYSOP RIP, RIP section at byte ")) << r.output;
+  EXPECT_TRUE(contains(r.output, "out/index.html: 43 pictures")) << r.output;
+  // Callers of the alternative menu get no RIP screen either.
+  EXPECT_TRUE(contains(r.output, "no picture: DISGRACE RIP, alternative menu \"GUESTS\"")) << r.output;
+  std::string index = fs.contentsOf("out/index.html").value_or("");
+  EXPECT_TRUE(contains(index, "<th>RIP</th>"));
+  EXPECT_TRUE(contains(index, "<img src=\"normal-rip.svg\" alt=\"NORMAL RIP\">"));
+}
+
+TEST(View, RipCallerOfATextOnlyFileSeesTheText) {
+  FakeFileSystem fs;
+  // Without RIP menus there is no RIP-key line: RIP callers read on into NOVICE.
+  fs.addFile("TEXT.BBS", bytesOf({0x17, 'H', 'R', 0x0F, 'V'}) + "00012\r\n" + stubSection("plain text"));
+  Outcome r = run(fs, {"TEXT.BBS", "--rip", "--plain"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(contains(r.output, "no RIP section reached: this RIP caller is shown the display as text\nscreen:\n"
+                                 "plain text\n"))
+      << r.output;
+  r = run(fs, {"TEXT.BBS", "--rip", "--svg", "r.svg"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_TRUE(contains(r.output, "plexview: TEXT.BBS: no RIP screen to draw; r.svg not written")) << r.output;
+  EXPECT_FALSE(fs.contentsOf("r.svg"));
+}
