@@ -12,15 +12,9 @@
 
 #include "driver/run.h"
 #include "platform/fake_file_system.h"
+#include "platform/test_files.h"
 
 namespace {
-
-std::string fixture(const std::string& path) {
-  std::ifstream in(std::string(PLEXBAR_SOURCE_DIR) + "/" + path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // The codes a failing operation can report: the documented ones and one the
 // operating system passes on as it comes (ENAMETOOLONG).
@@ -32,8 +26,8 @@ const std::string kOld = "old display file\r\n\x1A";
 // second time for its icon lines), icon file, menu, old display file.
 FakeFileSystem scenario(const std::string& oldDisplayName) {
   FakeFileSystem fs;
-  fs.addFile("MSG.MNU", fixture("testdata/golden/message_m/MSG.MNU"));
-  fs.addFile("plexbars.cfg", fixture("testdata/golden/message_m/plexbars.cfg"));
+  fs.addFile("MSG.MNU", readSourceFile("testdata/golden/message_m/MSG.MNU"));
+  fs.addFile("plexbars.cfg", readSourceFile("testdata/golden/message_m/plexbars.cfg"));
   fs.addFile("MAIL.ICN", "");
   fs.addFile(oldDisplayName, kOld);
   return fs;

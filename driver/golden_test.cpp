@@ -12,19 +12,13 @@
 
 #include "driver/run.h"
 #include "platform/fake_file_system.h"
+#include "platform/test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const fs::path kGolden = fs::path(PLEXBAR_SOURCE_DIR) / "testdata/golden";
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::vector<std::string> cases() {
   std::vector<std::string> names;
@@ -55,7 +49,7 @@ TEST_P(Golden, DisplayFileAndConsoleAsChecked) {
   for (const auto& e : fs::directory_iterator(dir)) {
     std::string name = e.path().filename();
     if (name.rfind("expected.", 0) == 0) continue;
-    files.addFile(name, slurp(e.path()));
+    files.addFile(name, readWholeFile(e.path()));
     if (name.size() > 4 && name.substr(name.size() - 4) == ".MNU") menu = name.substr(0, name.size() - 4);
   }
   ASSERT_FALSE(menu.empty()) << "no .MNU in " << dir;
@@ -71,7 +65,7 @@ TEST_P(Golden, DisplayFileAndConsoleAsChecked) {
     std::ofstream(dir / "expected.console", std::ios::binary) << console;
     GTEST_SKIP() << "expected files rewritten";
   }
-  std::string expected = slurp(dir / "expected.BBS");
+  std::string expected = readWholeFile(dir / "expected.BBS");
   if (*display != expected) {
     auto diff = std::mismatch(display->begin(), display->end(), expected.begin(), expected.end());
     size_t at = static_cast<size_t>(diff.first - display->begin());
@@ -79,7 +73,7 @@ TEST_P(Golden, DisplayFileAndConsoleAsChecked) {
                   << expected.size() << ")\n got:      " << hexAround(*display, at)
                   << "\n expected: " << hexAround(expected, at);
   }
-  EXPECT_EQ(console, slurp(dir / "expected.console"));
+  EXPECT_EQ(console, readWholeFile(dir / "expected.console"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(cases()),

@@ -26,7 +26,7 @@ TEST(PlexbarBinary, MissingMenuFile) {
   Result r = runProgram("plexbar", {"main"}, s.dir);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.out.find("Filename MAIN.MNU not found\n"), std::string::npos);
-  EXPECT_EQ(slurp(s.dir / "MAIN.BBS"), "old");
+  EXPECT_EQ(readWholeFile(s.dir / "MAIN.BBS"), "old");
 }
 
 TEST(PlexbarBinary, ReadOnlyDisplayFileIsKept) {
@@ -39,7 +39,7 @@ TEST(PlexbarBinary, ReadOnlyDisplayFileIsKept) {
     EXPECT_EQ(r.status, 5) << program;
     std::string expected = program == "plexbar" ? "Runtime error 005 at 0001:0025.\n" : "Runtime error     5 at 0001:0025.";
     EXPECT_EQ(r.out.substr(r.out.find("Runtime")), expected) << program;
-    EXPECT_EQ(slurp(s.dir / "MAIN.BBS"), "old");
+    EXPECT_EQ(readWholeFile(s.dir / "MAIN.BBS"), "old");
     EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU"}));
   }
 }

@@ -92,7 +92,7 @@ TEST(RealDisk, ReadOnlyDirectory) {
   EXPECT_EQ(r.status, 5);
   // The temporary file for the new display file cannot be created.
   EXPECT_EQ(lastLine(r.out), "Runtime error 005 at 0001:0010.");
-  EXPECT_EQ(slurp(dir / "MAIN.BBS"), kOld);
+  EXPECT_EQ(readWholeFile(dir / "MAIN.BBS"), kOld);
   EXPECT_EQ(entries(dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU"}));
   if (!root) chmod(dir.c_str(), 0755);
 }
@@ -105,7 +105,7 @@ TEST(RealDisk, FullDisk) {
   spit(dir / "MAIN.MNU", workedMenu());
   spit(dir / "MAIN.BBS", kOld);
   fill(dir);
-  const std::string filler = slurp(dir / "filler");
+  const std::string filler = readWholeFile(dir / "filler");
   ASSERT_GT(filler.size(), 0u);
 
   for (std::string program : {"plexbar", "plexbar5"}) {
@@ -113,7 +113,7 @@ TEST(RealDisk, FullDisk) {
     EXPECT_EQ(r.status, 101) << program;
     std::string expected = program == "plexbar" ? "Runtime error 101 at 0001:0012." : "Runtime error   101 at 0001:0012.";
     EXPECT_EQ(lastLine(r.out), expected) << program;
-    EXPECT_EQ(slurp(dir / "MAIN.BBS"), kOld) << program;
+    EXPECT_EQ(readWholeFile(dir / "MAIN.BBS"), kOld) << program;
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU", "filler"})) << program;
   }
 
@@ -121,7 +121,7 @@ TEST(RealDisk, FullDisk) {
   fs::remove(dir / "filler");
   Result r = runProgram("plexbar", {"menus/main"}, s.dir);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(slurp(dir / "MAIN.BBS"), kOld);
+  EXPECT_NE(readWholeFile(dir / "MAIN.BBS"), kOld);
 }
 
 TEST(RealDisk, NamesTakenByDirectories) {
@@ -146,7 +146,7 @@ TEST(RealDisk, NamesTakenByDirectories) {
     Result r = runProgram("plexbar", {"main"}, s.dir);
     EXPECT_EQ(r.status, c.status) << c.directory;
     EXPECT_EQ(lastLine(r.out), c.lastLine) << c.directory;
-    EXPECT_EQ(slurp(s.dir / c.directory / "inside"), "kept") << c.directory;
+    EXPECT_EQ(readWholeFile(s.dir / c.directory / "inside"), "kept") << c.directory;
     std::vector<std::string> expected{c.directory, "MAIN.MNU"};
     std::sort(expected.begin(), expected.end());
     expected.erase(std::unique(expected.begin(), expected.end()), expected.end());
@@ -163,5 +163,5 @@ TEST(RealDisk, ConsoleOnAFullDevice) {
   ASSERT_EQ(expected.status, 0);
   Result r = runProgram("plexbar", {"main"}, full.dir, {}, "/dev/full");
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(slurp(full.dir / "MAIN.BBS"), slurp(reference.dir / "MAIN.BBS"));
+  EXPECT_EQ(readWholeFile(full.dir / "MAIN.BBS"), readWholeFile(reference.dir / "MAIN.BBS"));
 }

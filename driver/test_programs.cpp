@@ -9,16 +9,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/test_files.h"
+
 namespace fs = std::filesystem;
 
 namespace test_programs {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 void spit(const fs::path& p, const std::string& bytes) {
   std::ofstream out(p, std::ios::binary);
@@ -65,7 +60,7 @@ Result runProgram(const std::string& program, const std::vector<std::string>& ar
   waitpid(pid, &wstatus, 0);
   close(outFd);
   close(errFd);
-  Result r{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, slurp(outName), slurp(errName)};
+  Result r{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, readWholeFile(outName), readWholeFile(errName)};
   unlink(outName);
   unlink(errName);
   return r;
@@ -78,6 +73,6 @@ std::vector<std::string> entries(const fs::path& dir) {
   return names;
 }
 
-std::string workedMenu() { return slurp(fs::path(PLEXBAR_SOURCE_DIR) / "menu/testdata/WORKED.MNU"); }
+std::string workedMenu() { return readWholeFile(fs::path(PLEXBAR_SOURCE_DIR) / "menu/testdata/WORKED.MNU"); }
 
 }  // namespace test_programs

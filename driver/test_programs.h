@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_files.h"
+
 namespace test_programs {
 
-std::string slurp(const std::filesystem::path& p);
 void spit(const std::filesystem::path& p, const std::string& bytes);
 
 // A fresh directory under /tmp, removed with everything in it.

@@ -58,8 +58,8 @@ TEST(Valgrind, WholeRunsHaveNoMemoryErrorsOrLeaks) {
   };
   const Case cases[] = {
       {"menu, configuration and icons",
-       {{"MSG.MNU", slurp(golden / "MSG.MNU")},
-        {"plexbars.cfg", slurp(golden / "plexbars.cfg")},
+       {{"MSG.MNU", readWholeFile(golden / "MSG.MNU")},
+        {"plexbars.cfg", readWholeFile(golden / "plexbars.cfg")},
         {"MAIL.ICN", ""},
         {"write.icn", ""},
         {"msg.bbs", "old"}},

@@ -7,17 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/invariants.h"
+#include "platform/test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 // Runs `check` over every file of the seed and regression folders of
 // `target`; returns how many files it ran.
@@ -30,7 +24,7 @@ size_t replay(const std::string& target, std::string (*check)(const std::string&
     for (const auto& entry : fs::directory_iterator(dir)) {
       if (!entry.is_regular_file() || entry.path().filename() == "README.md") continue;
       ++files;
-      EXPECT_EQ(check(slurp(entry.path())), "") << entry.path();
+      EXPECT_EQ(check(readWholeFile(entry.path())), "") << entry.path();
     }
   }
   return files;

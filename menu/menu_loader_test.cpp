@@ -5,35 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "menu/menu_file_bytes.h"
 #include "platform/fake_file_system.h"
 #include "platform/run_error.h"
+#include "platform/test_files.h"
 
 namespace {
-
-std::string readFixture(const std::string& name) {
-  std::ifstream in(std::string(PLEXBAR_SOURCE_DIR) + "/menu/testdata/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string word(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-
-struct Record {
-  int command = 0, level = 0;
-  uint32_t keys = 0;
-  int flags = 0, offset = 0;
-};
-
-// A menu file from its parts: header type, records, and the string area.
-std::string menuFile(int type, const std::vector<Record>& records, const std::string& strings) {
-  std::string b = word(type) + word(static_cast<int>(records.size())) + std::string(12, '\0');
-  for (const Record& r : records) {
-    b += word(r.command) + word(r.level) + word(r.keys & 0xFFFF) + word(r.keys >> 16) + word(r.flags) +
-         word(r.offset) + std::string(14, '\0');
-  }
-  return b + strings;
-}
 
 CompiledMenu parse(const std::string& bytes) {
   CompiledMenu menu;
@@ -47,7 +24,7 @@ std::string padded(const std::string& s) { return s + std::string(18 - s.size(),
 }  // namespace
 
 TEST(MenuLoader, WorkedExample) {
-  std::string bytes = readFixture("WORKED.MNU");
+  std::string bytes = readSourceFile("menu/testdata/WORKED.MNU");
   ASSERT_EQ(bytes.size(), 114u);
   CompiledMenu menu = parse(bytes);
   EXPECT_EQ(menu.headerType, 1);
@@ -69,7 +46,7 @@ TEST(MenuLoader, WorkedExample) {
 TEST(MenuLoader, TextsAreCutOrPaddedTo18) {
   std::string strings = std::string("\0T\0", 3) + "abcde" + std::string(1, '\0') +
                         "123456789012345678901234567890" + std::string(1, '\0') + std::string(1, '\0');
-  CompiledMenu menu = parse(menuFile(0, {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 9}, {3, 0, 0, 0, 40}}, strings));
+  CompiledMenu menu = parse(menuFileBytes(0, {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 9}, {3, 0, 0, 0, 40}}, strings));
   EXPECT_EQ(menu.option(1).text, padded("abcde"));
   EXPECT_EQ(menu.option(2).text, "123456789012345678");
   EXPECT_EQ(menu.option(3).text, std::string(18, ' '));  // an empty string is shown blank
@@ -81,10 +58,10 @@ TEST(MenuLoader, OnlyTheLastOfEqualNeighboursKeepsItsText) {
                         "Same but longer than eighteen too" + std::string(1, '\0');
   // Slots: 1 Same, 2 Same, 3 Same, 4 Other, 5 Same, 6 hidden, 7 Same,
   // 8 and 9 equal in their first 18 bytes.
-  std::vector<Record> r = {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 3}, {3, 0, 0, 0, 3}, {4, 0, 0, 0, 8},
+  std::vector<MenuRecord> r = {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 3}, {3, 0, 0, 0, 3}, {4, 0, 0, 0, 8},
                            {5, 0, 0, 0, 3}, {6, 0, 0, 1, 3}, {7, 0, 0, 0, 3}, {8, 5, 0, 0, 14},
                            {9, 0, 0, 0, 44}};
-  CompiledMenu menu = parse(menuFile(0, r, strings));
+  CompiledMenu menu = parse(menuFileBytes(0, r, strings));
   EXPECT_EQ(menu.option(1).text, "");
   EXPECT_EQ(menu.option(2).text, "");
   EXPECT_EQ(menu.option(3).text, padded("Same"));
@@ -97,15 +74,15 @@ TEST(MenuLoader, OnlyTheLastOfEqualNeighboursKeepsItsText) {
 }
 
 TEST(MenuLoader, TitleAndEmptyMenus) {
-  CompiledMenu empty = parse(menuFile(3, {}, std::string("\0", 1)));
+  CompiledMenu empty = parse(menuFileBytes(3, {}, std::string("\0", 1)));
   EXPECT_EQ(empty.optionCount, 0);
   EXPECT_EQ(empty.title, " ");
   // The title is read from offset 17 when there are no options.
-  EXPECT_EQ(parse(menuFile(0, {}, std::string("xHello\0", 7))).title, " Hello");
-  EXPECT_EQ(parse(menuFile(0, {}, "")).title, " ");
-  EXPECT_EQ(parse(menuFile(0, {}, "x" + std::string(400, 'T'))).title.size(), 255u);
+  EXPECT_EQ(parse(menuFileBytes(0, {}, std::string("xHello\0", 7))).title, " Hello");
+  EXPECT_EQ(parse(menuFileBytes(0, {}, "")).title, " ");
+  EXPECT_EQ(parse(menuFileBytes(0, {}, "x" + std::string(400, 'T'))).title.size(), 255u);
   // Bytes are passed on unchanged, whatever they are.
-  EXPECT_EQ(parse(menuFile(0, {}, std::string("x\x80\xFF\x01", 4))).title, std::string(" \x80\xFF\x01"));
+  EXPECT_EQ(parse(menuFileBytes(0, {}, std::string("x\x80\xFF\x01", 4))).title, std::string(" \x80\xFF\x01"));
 }
 
 TEST(MenuLoader, FilesCutShort) {
@@ -116,9 +93,9 @@ TEST(MenuLoader, FilesCutShort) {
   } refused[] = {
       {"empty file", "", "the file ends inside its 16-byte header (0 bytes)"},
       {"short header", std::string(10, '\0'), "the file ends inside its 16-byte header (10 bytes)"},
-      {"count beyond the file", word(0) + word(3) + std::string(12 + 30, '\0'),
+      {"count beyond the file", menuWord(0) + menuWord(3) + std::string(12 + 30, '\0'),
        "the file ends inside option record 2 of 3"},
-      {"too many options", word(0) + word(256) + std::string(12, '\0'), "it lists 256 options; a menu holds at most 255"},
+      {"too many options", menuWord(0) + menuWord(256) + std::string(12, '\0'), "it lists 256 options; a menu holds at most 255"},
   };
   for (const auto& c : refused) {
     CompiledMenu menu;
@@ -127,7 +104,7 @@ TEST(MenuLoader, FilesCutShort) {
     EXPECT_EQ(problem, c.problem) << c.name;
   }
   // A string running into the end of the file ends there; one beyond it is blank.
-  CompiledMenu menu = parse(menuFile(0, {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 60000}}, std::string("\0T\0Tail", 7)));
+  CompiledMenu menu = parse(menuFileBytes(0, {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 60000}}, std::string("\0T\0Tail", 7)));
   EXPECT_EQ(menu.option(1).text, padded("Tail"));
   EXPECT_EQ(menu.option(2).text, std::string(18, ' '));
 }
@@ -143,7 +120,7 @@ TEST(MenuLoader, MissingUnopenableAndUnreadableFiles) {
   EXPECT_EQ(out, "Filename MAIN.MNU not found\nFilename MAIN.MNU not found\n");
 
   FakeFileSystem lower;
-  lower.addFile("main.mnu", readFixture("WORKED.MNU"));
+  lower.addFile("main.mnu", readSourceFile("menu/testdata/WORKED.MNU"));
   EXPECT_EQ(loadCompiledMenu(lower, console, "MAIN.MNU", &menu), MenuLoad::Loaded);
   EXPECT_EQ(menu.title, " MAIN");
 

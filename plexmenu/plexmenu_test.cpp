@@ -5,36 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "plexmenu/cp437.h"
+#include "menu/menu_file_bytes.h"
 #include "platform/fake_file_system.h"
+#include "platform/test_files.h"
+#include "plexmenu/cp437.h"
 
 namespace {
-
-std::string readSource(const std::string& name) {
-  std::ifstream in(std::string(PLEXBAR_SOURCE_DIR) + "/" + name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string word(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-
-struct Record {
-  int command = 0, level = 0;
-  uint32_t keys = 0;
-  int flags = 0, offset = 0;
-  std::string unused = std::string(14, '\0');
-};
-
-// A menu file from its parts: header type, records, and the string area.
-std::string menuFile(int type, const std::vector<Record>& records, const std::string& strings,
-                     const std::string& headerUnused = std::string(12, '\0')) {
-  std::string b = word(type) + word(static_cast<int>(records.size())) + headerUnused;
-  for (const Record& r : records)
-    b += word(r.command) + word(r.level) + word(r.keys & 0xFFFF) + word(r.keys >> 16) + word(r.flags) + word(r.offset) +
-         r.unused;
-  return b + strings;
-}
 
 struct Outcome {
   int status;
@@ -67,8 +43,8 @@ std::string s(const char* bytes, size_t n) { return std::string(bytes, n); }
 }  // namespace
 
 TEST(Plexmenu, WorkedExampleRoundTrips) {
-  std::string mnu = readSource("menu/testdata/WORKED.MNU");
-  std::string json = readSource("plexmenu/testdata/WORKED.json");
+  std::string mnu = readSourceFile("menu/testdata/WORKED.MNU");
+  std::string json = readSourceFile("plexmenu/testdata/WORKED.json");
   ASSERT_EQ(mnu.size(), 114u);
 
   Outcome d = dump(mnu);
@@ -82,7 +58,7 @@ TEST(Plexmenu, WorkedExampleRoundTrips) {
 }
 
 TEST(Plexmenu, OtherSpellingsBuildTheSameFile) {
-  std::string mnu = readSource("menu/testdata/WORKED.MNU");
+  std::string mnu = readSourceFile("menu/testdata/WORKED.MNU");
   // Type and levels as numbers, lower-case names and keys, defaults left
   // out, comments, keys in another order, another layout.
   std::string json = R"({
@@ -111,60 +87,60 @@ TEST(Plexmenu, ForeignFilesRoundTripAndAreReported) {
   };
   Case cases[] = {
       {"no options, no strings",
-       menuFile(0, {}, ""),
+       menuFileBytes(0, {}, ""),
        {"the title starts at string-area offset 1, beyond the end of the file"},
        {R"("options": [])", R"("stringArea": "")"}},
-      {"no options", menuFile(3, {}, s("\0T\0", 3)), {}, {R"("type": "C")", R"("title": "T")"}},
+      {"no options", menuFileBytes(3, {}, s("\0T\0", 3)), {}, {R"("type": "C")", R"("title": "T")"}},
       {"header bytes 4-15",
-       menuFile(4, {}, s("\0T\0", 3), s("\0\0\0\0\0\0\0\0\0\0\x12\x34", 12)),
+       menuFileBytes(4, {}, s("\0T\0", 3), s("\0\0\0\0\0\0\0\0\0\0\x12\x34", 12)),
        {"header bytes 4-15 are not all zero; kept as \"unused\""},
        {R"("type": "CH")", R"("unused": "00 00 00 00 00 00 00 00 00 00 12 34")"}},
       {"record bytes 12-25 and flag bits",
-       menuFile(2, {{5, 1, 0, 0x8003, 3, unused14}}, s("\0T\0X\0", 5)),
+       menuFileBytes(2, {{5, 1, 0, 0x8003, 3, unused14}}, s("\0T\0X\0", 5)),
        {"option 1: record bytes 12-25 are not all zero; kept as its \"unused\"",
         "option 1: flag bits other than bit 0 are set (0x8002); kept as its \"extraFlags\""},
        {R"("hidden": true)", R"("extraFlags": 32770)", R"("unused": "01 00 00 00 00 00 00 00 00 00 00 00 00 FF")"}},
       {"byte 0 of the string area",
-       menuFile(0, {{1, 2, 0, 0, 3}}, s("\x7FT\0X\0", 5)),
+       menuFileBytes(0, {{1, 2, 0, 0, 3}}, s("\x7FT\0X\0", 5)),
        {"the unused byte at string-area offset 0 is 0x7F"},
        {R"("stringArea": "\u007fT\u0000X\u0000")", R"("offset": 3)"}},
       {"stray bytes",
-       menuFile(0, {{1, 2, 0, 0, 7}}, s("\0T\0junkX\0pad", 12)),
+       menuFileBytes(0, {{1, 2, 0, 0, 7}}, s("\0T\0junkX\0pad", 12)),
        {"string-area bytes that belong to no string: offsets 3-6, 9-11"},
        {R"("text": "X", "offset": 7)"}},
       {"offset beyond the end",
-       menuFile(0, {{1, 2, 0, 0, 500}}, s("\0T\0", 3)),
+       menuFileBytes(0, {{1, 2, 0, 0, 500}}, s("\0T\0", 3)),
        {"option 1 starts at string-area offset 500, beyond the end of the file"},
        {R"("text": "", "offset": 500)"}},
       {"string without its zero",
-       menuFile(0, {{1, 2, 0, 0, 3}}, s("\0T\0End", 6)),
+       menuFileBytes(0, {{1, 2, 0, 0, 3}}, s("\0T\0End", 6)),
        {"option 1 runs into the end of the file without a zero byte"},
        {R"("text": "End")"}},
       {"equal texts not shared",
-       menuFile(0, {{1, 2, 0, 0, 3}, {2, 2, 0, 0, 5}}, s("\0T\0X\0X\0", 7)),
+       menuFileBytes(0, {{1, 2, 0, 0, 3}, {2, 2, 0, 0, 5}}, s("\0T\0X\0X\0", 7)),
        {"its strings are placed or shared differently"},
        {R"("offset": 3)", R"("offset": 5)"}},
       {"title shared with a text",
-       menuFile(0, {{1, 2, 0, 0, 1}}, s("\0T\0", 3)),
+       menuFileBytes(0, {{1, 2, 0, 0, 1}}, s("\0T\0", 3)),
        {"its strings are placed or shared differently"},
        {R"("text": "T", "offset": 1)"}},
       {"texts in another order",
-       menuFile(0, {{1, 2, 0, 0, 5}, {2, 2, 0, 0, 3}}, s("\0T\0B\0A\0", 7)),
+       menuFileBytes(0, {{1, 2, 0, 0, 5}, {2, 2, 0, 0, 3}}, s("\0T\0B\0A\0", 7)),
        {"its strings are placed or shared differently"},
        {}},
       {"code page 437 and control bytes",
-       menuFile(0, {{1, 2, 0, 0, 10}}, s("\0Caf\x82 \xB0\xB1\xB2\0\x01\x1B[\"\\\x7F\xFF\0", 18)),
+       menuFileBytes(0, {{1, 2, 0, 0, 10}}, s("\0Caf\x82 \xB0\xB1\xB2\0\x01\x1B[\"\\\x7F\xFF\0", 18)),
        {},
        {R"("title": "Café ░▒▓")", R"("text": "\u0001\u001b[\"\\\u007f)"
                                   "\u00A0"
                                   "\""}},
       {"strings over 255 bytes",
-       menuFile(0, {{1, 2, 0, 0, 303}}, s("\0", 1) + std::string(300, 'T') + s("\0\0", 2) + std::string(256, 'X')),
+       menuFileBytes(0, {{1, 2, 0, 0, 303}}, s("\0", 1) + std::string(300, 'T') + s("\0\0", 2) + std::string(256, 'X')),
        {"the title is 300 bytes long", "option 1: its text is 256 bytes long",
         "option 1 runs into the end of the file without a zero byte"},
        {R"("offset": 303)"}},
       {"levels, keys and a type without names",
-       menuFile(7, {{65535, -1, 0xFFFFFFFF, 0, 3}, {0, 9, 0, 0, 3}, {0, 12, 0, 0, 3}, {0, -32768, 0, 0, 3}},
+       menuFileBytes(7, {{65535, -1, 0xFFFFFFFF, 0, 3}, {0, 9, 0, 0, 3}, {0, 12, 0, 0, 3}, {0, -32768, 0, 0, 3}},
                 s("\0T\0X\0", 5)),
        {},
        {R"("type": 7)", R"("command": 65535, "level": -1, "keys": "12345678ABCDEFGHIJKLMNOPQRSTUVWX")", R"("level": 9)",
@@ -349,9 +325,9 @@ TEST(Plexmenu, RefusedMenuFiles) {
   };
   Case cases[] = {
       {std::string(7, '\0'), "the file ends inside its 16-byte header (7 bytes)"},
-      {word(0) + word(256) + std::string(12, '\0') + std::string(26 * 256, '\0'),
+      {menuWord(0) + menuWord(256) + std::string(12, '\0') + std::string(26 * 256, '\0'),
        "it lists 256 options; a menu holds at most 255"},
-      {word(0) + word(3) + std::string(12, '\0') + std::string(60, '\0'), "the file ends inside option record 3 of 3"},
+      {menuWord(0) + menuWord(3) + std::string(12, '\0') + std::string(60, '\0'), "the file ends inside option record 3 of 3"},
   };
   for (const Case& c : cases) {
     Outcome r = dump(c.bytes);
@@ -362,8 +338,8 @@ TEST(Plexmenu, RefusedMenuFiles) {
 }
 
 TEST(Plexmenu, CommandLine) {
-  std::string json = readSource("plexmenu/testdata/WORKED.json");
-  std::string mnu = readSource("menu/testdata/WORKED.MNU");
+  std::string json = readSourceFile("plexmenu/testdata/WORKED.json");
+  std::string mnu = readSourceFile("menu/testdata/WORKED.MNU");
   {
     // Without -o the menu file goes beside the description, named as the host names menus.
     FakeFileSystem fs;
@@ -409,7 +385,7 @@ TEST(Plexmenu, CommandLine) {
 
 TEST(Plexmenu, FailedWriteKeepsTheOldFile) {
   FakeFileSystem fs;
-  fs.addFile("M.json", readSource("plexmenu/testdata/WORKED.json"));
+  fs.addFile("M.json", readSourceFile("plexmenu/testdata/WORKED.json"));
   fs.addFile("M.MNU", "old");
   fs.faults.push_back({FileOp::Write, "M.MNU", 101});
   Outcome r = plexmenu(fs, {"build", "M.json", "-o", "M.MNU"});

@@ -5,25 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "menu/menu_file_bytes.h"
 #include "platform/run_error.h"
 
 namespace {
-
-std::string word(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-
-struct Record {
-  int command = 0, level = 0;
-  uint32_t keys = 0;
-  int flags = 0, offset = 0;
-};
-
-std::string menuFile(int type, const std::vector<Record>& records, const std::string& strings) {
-  std::string b = word(type) + word(static_cast<int>(records.size())) + std::string(12, '\0');
-  for (const Record& r : records)
-    b += word(r.command) + word(r.level) + word(r.keys & 0xFFFF) + word(r.keys >> 16) + word(r.flags) +
-         word(r.offset) + std::string(14, '\0');
-  return b + strings;
-}
 
 // The "shown" column of each option line.
 std::vector<std::string> reasons(const std::vector<std::string>& table) {
@@ -54,7 +39,7 @@ TEST(MenuTable, WhyAnOptionIsOrIsNotShown) {
   // String area: the byte passed over, the title "T", then texts.
   std::string strings = std::string("\0T\0Same\0Other\0Keyed\0", 21);
   const int same = 3, other = 8, keyed = 14;
-  std::string bytes = menuFile(0,
+  std::string bytes = menuFileBytes(0,
                                {{5, 0, 0, 0, same},
                                 {5, 0, 0, 0, same},
                                 {5, -2, 0, 0, same},
