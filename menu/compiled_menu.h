@@ -6,6 +6,13 @@
 constexpr int kMaxOptions = 255;
 constexpr size_t kOptionTextLength = 18;
 
+// The compiled menu file's layout: a header, then one record per option,
+// then the string area.
+constexpr size_t kMenuHeaderBytes = 16;
+constexpr size_t kMenuRecordBytes = 26;
+constexpr size_t kMenuHeaderUnusedBytes = 12;
+constexpr size_t kMenuRecordUnusedBytes = 14;
+
 struct MenuOption {
   uint16_t command = 0;
   int16_t minPriv = 0;
@@ -28,3 +35,8 @@ struct CompiledMenu {
   MenuOption& option(int slot) { return options[static_cast<size_t>(slot - 1)]; }
   const MenuOption& option(int slot) const { return options[static_cast<size_t>(slot - 1)]; }
 };
+
+// Whether both renderers show the option to callers of `level`.
+inline bool visibleAt(const MenuOption& option, int level) {
+  return !option.text.empty() && option.minPriv <= level;
+}

@@ -6,8 +6,6 @@
 namespace {
 
 constexpr ErrorSite kSiteReadMenu{0x0002, 0x0010};
-constexpr size_t kHeaderSize = 16;
-constexpr size_t kRecordSize = 26;
 
 uint16_t word(const std::string& b, size_t at) {
   return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
@@ -29,7 +27,7 @@ std::string stringAt(const std::string& b, size_t at) {
 }  // namespace
 
 MenuLoad parseCompiledMenu(const std::string& bytes, CompiledMenu* menu, std::string* problem) {
-  if (bytes.size() < kHeaderSize) {
+  if (bytes.size() < kMenuHeaderBytes) {
     *problem = "the file ends inside its 16-byte header (" + std::to_string(bytes.size()) + " bytes)";
     return MenuLoad::Malformed;
   }
@@ -38,9 +36,9 @@ MenuLoad parseCompiledMenu(const std::string& bytes, CompiledMenu* menu, std::st
     *problem = "it lists " + std::to_string(count) + " options; a menu holds at most 255";
     return MenuLoad::Malformed;
   }
-  size_t base = kHeaderSize + kRecordSize * count;
+  size_t base = kMenuHeaderBytes + kMenuRecordBytes * count;
   if (bytes.size() < base) {
-    size_t record = (bytes.size() - kHeaderSize) / kRecordSize + 1;
+    size_t record = (bytes.size() - kMenuHeaderBytes) / kMenuRecordBytes + 1;
     *problem = "the file ends inside option record " + std::to_string(record) + " of " + std::to_string(count);
     return MenuLoad::Malformed;
   }
@@ -48,7 +46,7 @@ MenuLoad parseCompiledMenu(const std::string& bytes, CompiledMenu* menu, std::st
   menu->headerType = word(bytes, 0);
   menu->optionCount = count;
   for (int i = 1; i <= count; ++i) {
-    size_t at = kHeaderSize + kRecordSize * static_cast<size_t>(i - 1);
+    size_t at = kMenuHeaderBytes + kMenuRecordBytes * static_cast<size_t>(i - 1);
     MenuOption& o = menu->option(i);
     o.command = word(bytes, at);
     o.minPriv = static_cast<int16_t>(word(bytes, at + 2));

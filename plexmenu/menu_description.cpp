@@ -129,25 +129,25 @@ std::string stringAt(const std::string& area, size_t at) {
 
 bool readMenuFile(const std::string& bytes, MenuDescription* menu, std::vector<std::string>* notes,
                   std::string* problem) {
-  if (bytes.size() < kHeaderBytes) {
+  if (bytes.size() < kMenuHeaderBytes) {
     *problem = "the file ends inside its 16-byte header (" + std::to_string(bytes.size()) + " bytes)";
     return false;
   }
   size_t count = word(bytes, 2);
-  if (count > kMaxMenuOptions) {
+  if (count > static_cast<size_t>(kMaxOptions)) {
     *problem = "it lists " + std::to_string(count) + " options; a menu holds at most 255";
     return false;
   }
-  size_t base = kHeaderBytes + kRecordBytes * count;
+  size_t base = kMenuHeaderBytes + kMenuRecordBytes * count;
   if (bytes.size() < base) {
-    size_t record = (bytes.size() - kHeaderBytes) / kRecordBytes + 1;
+    size_t record = (bytes.size() - kMenuHeaderBytes) / kMenuRecordBytes + 1;
     *problem = "the file ends inside option record " + std::to_string(record) + " of " + std::to_string(count);
     return false;
   }
 
   *menu = MenuDescription{};
   menu->type = word(bytes, 0);
-  menu->unused = bytes.substr(4, kHeaderUnusedBytes);
+  menu->unused = bytes.substr(4, kMenuHeaderUnusedBytes);
   if (!allZero(menu->unused)) notes->push_back("header bytes 4-15 are not all zero; kept as \"unused\"");
   std::string area = bytes.substr(base);
   menu->title = stringAt(area, 1);
@@ -156,7 +156,7 @@ bool readMenuFile(const std::string& bytes, MenuDescription* menu, std::vector<s
   if (overlong) notes->push_back("the title is " + std::to_string(menu->title.size()) + " bytes long");
 
   for (size_t i = 0; i < count; ++i) {
-    size_t at = kHeaderBytes + kRecordBytes * i;
+    size_t at = kMenuHeaderBytes + kMenuRecordBytes * i;
     std::string who = "option " + std::to_string(i + 1);
     OptionDescription o;
     o.command = word(bytes, at);
@@ -169,7 +169,7 @@ bool readMenuFile(const std::string& bytes, MenuDescription* menu, std::vector<s
       notes->push_back(who + ": flag bits other than bit 0 are set (" + hex(o.extraFlags, 4) +
                        "); kept as its \"extraFlags\"");
     o.offset = word(bytes, at + 10);
-    o.unused = bytes.substr(at + 12, kRecordUnusedBytes);
+    o.unused = bytes.substr(at + 12, kMenuRecordUnusedBytes);
     if (!allZero(o.unused)) notes->push_back(who + ": record bytes 12-25 are not all zero; kept as its \"unused\"");
     o.text = stringAt(area, *o.offset);
     if (o.text.size() > kMaxTextBytes) {

@@ -4,15 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "menu/compiled_menu.h"
+
 // A compiled menu file as plexmenu sees it: everything the host stores,
 // including the bytes plexbar skips, so that a foreign file survives a dump
 // and a build unchanged. Texts are code page 437 bytes.
 
-constexpr size_t kHeaderBytes = 16;
-constexpr size_t kRecordBytes = 26;
-constexpr size_t kHeaderUnusedBytes = 12;
-constexpr size_t kRecordUnusedBytes = 14;
-constexpr size_t kMaxMenuOptions = 255;
 constexpr size_t kMaxTextBytes = 255;
 
 struct OptionDescription {
@@ -22,7 +19,7 @@ struct OptionDescription {
   bool hidden = false;
   // Flag bits other than bit 0, which nothing uses; kept as found.
   uint16_t extraFlags = 0;
-  std::string unused = std::string(kRecordUnusedBytes, '\0');
+  std::string unused = std::string(kMenuRecordUnusedBytes, '\0');
   std::string text;
   // Where the text starts; only with an explicit string area.
   std::optional<uint16_t> offset;
@@ -31,7 +28,7 @@ struct OptionDescription {
 struct MenuDescription {
   uint16_t type = 0;
   std::string title;
-  std::string unused = std::string(kHeaderUnusedBytes, '\0');
+  std::string unused = std::string(kMenuHeaderUnusedBytes, '\0');
   std::vector<OptionDescription> options;
   // The string area as found, when it is not laid out the way plexmenu lays
   // it out; every option then has its offset.

@@ -175,7 +175,7 @@ bool readOption(Reader& r, const json& v, const Field& where, bool explicitArea,
     if (n & 1) return r.fail(f.path, f.describe() + " must leave bit 0 clear; that bit is \"hidden\"");
     o->extraFlags = static_cast<uint16_t>(n);
   }
-  if (v.contains("unused") && !readUnused(r, v["unused"], where.child("unused"), kRecordUnusedBytes, &o->unused))
+  if (v.contains("unused") && !readUnused(r, v["unused"], where.child("unused"), kMenuRecordUnusedBytes, &o->unused))
     return false;
   if (v.contains("offset")) {
     if (!explicitArea) return r.fail(where.child("offset").path, where.owner + "\"offset\" needs a \"stringArea\"");
@@ -259,12 +259,12 @@ bool menuFromJson(const std::string& text, MenuDescription* menu, JsonProblem* p
     menu->stringArea = area;
   }
   if (!readText(r, root["title"], top.child("title"), false, menu->stringArea.has_value(), &menu->title)) return false;
-  if (root.contains("unused") && !readUnused(r, root["unused"], top.child("unused"), kHeaderUnusedBytes, &menu->unused))
+  if (root.contains("unused") && !readUnused(r, root["unused"], top.child("unused"), kMenuHeaderUnusedBytes, &menu->unused))
     return false;
 
   const json& options = root["options"];
   if (!options.is_array()) return r.fail("/options", "\"options\" must be a list [...]");
-  if (options.size() > kMaxMenuOptions)
+  if (options.size() > static_cast<size_t>(kMaxOptions))
     return r.fail("/options/255",
                   "more than 255 options (" + std::to_string(options.size()) + "); a menu holds at most 255");
   for (size_t i = 0; i < options.size(); ++i) {

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr size_t kHeaderSize = 16;
-constexpr size_t kRecordSize = 26;
 
 std::string rawString(const std::string& bytes, size_t at) {
   if (at >= bytes.size()) return "";
@@ -62,7 +60,7 @@ std::vector<std::string> menuTable(const std::string& bytes) {
   lines.push_back("header type " + std::to_string(menu.headerType) + " (" + group + "), " +
                   std::to_string(menu.optionCount) + " options, title \"" + printable(menu.title.substr(1)) + "\"");
   lines.push_back("  #  command  level      keys      flags  text                  shown");
-  size_t base = kHeaderSize + kRecordSize * menu.optionCount;
+  size_t base = kMenuHeaderBytes + kMenuRecordBytes * menu.optionCount;
   for (int slot = 1; slot <= menu.optionCount; ++slot) {
     const MenuOption& o = menu.option(slot);
     std::string text = printable(rawString(bytes, base + o.textOffset));

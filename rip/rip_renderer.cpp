@@ -28,7 +28,6 @@ int64_t ceilRows(int64_t n, int64_t perLine) {
   return n / perLine + (n % perLine ? 1 : 0);
 }
 
-bool visibleAt(const MenuOption& option, int level) { return !option.text.empty() && option.minPriv <= level; }
 bool drawable(const MenuOption& option, int level) { return visibleAt(option, level) && option.command != 0; }
 
 struct SectionLayout {

@@ -168,7 +168,7 @@ struct OptionRows {
       if (c.settings.hasMenu[levelSlot(level)] != 1) continue;
       for (int slot = 1; slot <= optionCount; ++slot) {
         const MenuOption& option = c.menu.option(slot);
-        if (option.text.empty() || option.minPriv > level) continue;
+        if (!visibleAt(option, level)) continue;
         if (option.keys != 0)
           keyRow(option);
         else
