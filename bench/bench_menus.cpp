@@ -4,21 +4,12 @@
 
 #include "config/config_reader.h"
 #include "menu/compiled_menu.h"
+#include "menu/menu_file.h"
 #include "menu/menu_loader.h"
 #include "platform/run_error.h"
 #include "text/text_renderer.h"
 
 namespace {
-
-void putWord(std::string& out, uint16_t value) {
-  out += static_cast<char>(value & 0xFF);
-  out += static_cast<char>(value >> 8);
-}
-
-void putDword(std::string& out, uint32_t value) {
-  putWord(out, static_cast<uint16_t>(value & 0xFFFF));
-  putWord(out, static_cast<uint16_t>(value >> 16));
-}
 
 struct Entry {
   const char* text;
@@ -111,25 +102,19 @@ int largestMixedCount() {
 }  // namespace
 
 std::string compiledMenuBytes(const BenchMenu& menu) {
-  std::string strings(1, '\0');
-  strings += menu.title;
-  strings += '\0';
-
-  std::string out;
-  putWord(out, menu.headerType);
-  putWord(out, static_cast<uint16_t>(menu.options.size()));
-  out.append(12, '\0');
+  MenuDescription file;
+  file.type = menu.headerType;
+  file.title = menu.title;
   for (const BenchOption& o : menu.options) {
-    putWord(out, o.command);
-    putWord(out, static_cast<uint16_t>(o.minPriv));
-    putDword(out, o.keys);
-    putWord(out, o.flags);
-    putWord(out, static_cast<uint16_t>(strings.size()));
-    out.append(14, '\0');
-    strings += o.text;
-    strings += '\0';
+    OptionDescription& d = file.options.emplace_back();
+    d.command = o.command;
+    d.level = o.minPriv;
+    d.keys = o.keys;
+    d.hidden = o.flags & 1;
+    d.extraFlags = static_cast<uint16_t>(o.flags & ~1);
+    d.text = o.text;
   }
-  return out + strings;
+  return menuFileBytes(file);
 }
 
 BenchCase benchCase(BenchSize size) {

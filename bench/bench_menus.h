@@ -18,8 +18,7 @@ struct BenchMenu {
   std::vector<BenchOption> options;
 };
 
-// The .MNU bytes of `menu`: 16-byte header, 26-byte option records, then the
-// string area (an unused byte, the title, each option's text).
+// The .MNU bytes of `menu`.
 std::string compiledMenuBytes(const BenchMenu& menu);
 
 enum class BenchSize { Small, Medium, Large };

@@ -9,12 +9,11 @@
 
 #include "driver/run.h"
 #include "fuzz/invariants.h"
+#include "menu/menu_file_bytes.h"
 #include "menu/menu_loader.h"
 #include "platform/fake_file_system.h"
 
 namespace {
-
-std::string word(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
 
 struct Option {
   int command = 1;
@@ -24,20 +23,20 @@ struct Option {
   std::string text;
 };
 
-// A menu file: header, records, string area (unused byte, title, texts).
-// An option's text offset points at its own copy of the text, unless
-// `offsetOverride` gives one.
+// A menu file whose options all have texts of their own. `offsetOverride`
+// points every option at that offset instead.
 std::string menuFile(int type, const std::string& title, const std::vector<Option>& options,
                      int offsetOverride = -1) {
-  std::string strings = std::string(1, '\0') + title + '\0';
-  std::string records;
-  for (const Option& o : options) {
-    int offset = offsetOverride >= 0 ? offsetOverride : static_cast<int>(strings.size());
-    strings += o.text + '\0';
-    records += word(o.command) + word(o.level) + word(static_cast<int>(o.keys & 0xFFFF)) +
-               word(static_cast<int>(o.keys >> 16)) + word(o.flags) + word(offset) + std::string(14, '\0');
+  MenuDescription menu;
+  menu.type = static_cast<uint16_t>(type);
+  menu.title = title;
+  for (const Option& o : options) menu.options.push_back(menuOption(o.command, o.level, o.keys, o.flags, o.text));
+  if (offsetOverride >= 0) {
+    std::vector<uint16_t> offsets;
+    menu.stringArea = layOutStrings(menu, &offsets);
+    for (OptionDescription& d : menu.options) d.offset = static_cast<uint16_t>(offsetOverride);
   }
-  return word(type) + word(static_cast<int>(options.size())) + std::string(12, '\0') + records + strings;
+  return menuFileBytes(menu);
 }
 
 std::vector<Option> numbered(int count, int level = -2) {
@@ -85,7 +84,8 @@ CompiledMenu parsed(const std::string& bytes) {
 }  // namespace
 
 TEST(HostileInput, RefusedMenuFilesLeaveTheOldDisplayFile) {
-  std::string header3 = word(0) + word(3) + std::string(12, '\0');
+  // A header of type 0 listing three options.
+  std::string header3 = std::string("\0\0\3\0", 4) + std::string(12, '\0');
   struct Case {
     const char* what;
     std::string menu;
@@ -93,10 +93,10 @@ TEST(HostileInput, RefusedMenuFilesLeaveTheOldDisplayFile) {
   };
   const Case cases[] = {
       {"0 bytes", "", "the file ends inside its 16-byte header (0 bytes)"},
-      {"count far beyond the file", word(0) + word(200) + std::string(12, '\0'),
+      {"count far beyond the file", std::string("\0\0\xC8\0", 4) + std::string(12, '\0'),
        "the file ends inside option record 1 of 200"},
       {"cut inside a record", header3 + std::string(26 + 10, '\0'), "the file ends inside option record 2 of 3"},
-      {"count 65535", word(0) + word(65535) + std::string(12, '\0'),
+      {"count 65535", std::string("\0\0\xFF\xFF", 4) + std::string(12, '\0'),
        "it lists 65535 options; a menu holds at most 255"},
       {"count 256", menuFile(0, "T", numbered(256)), "it lists 256 options; a menu holds at most 255"},
   };
@@ -140,7 +140,10 @@ TEST(HostileInput, TextOffsetsAndStringsPastTheEnd) {
   expectSoundDisplay(run(unterminated));
 
   // A title that runs into the end of the file, with no option texts at all.
-  std::string titleOnly = word(2) + word(0) + std::string(12, '\0') + '\0' + "Title without end";
+  MenuDescription untitled;
+  untitled.type = 2;
+  untitled.stringArea = std::string(1, '\0') + "Title without end";
+  std::string titleOnly = menuFileBytes(untitled);
   EXPECT_EQ(parsed(titleOnly).title, " Title without end");
   expectSoundDisplay(run(titleOnly));
 }

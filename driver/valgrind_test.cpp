@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "config/levels.h"
 #include "driver/test_programs.h"
+#include "menu/menu_file.h"
 
 namespace fs = std::filesystem;
 using namespace test_programs;
@@ -28,17 +30,18 @@ bool onPath(const std::string& program) {
 
 constexpr int kValgrindFound = 99;
 
-std::string word(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-
 // 255 options, each shown at every level: a text part too large for the jumps.
 std::string everythingMenu() {
-  std::string records, strings = std::string(1, '\0') + "Everything" + '\0';
+  MenuDescription menu;
+  menu.title = "Everything";
   for (int i = 0; i < 255; ++i) {
-    records += word(100 + i) + word(-2) + std::string(6, '\0') + word(static_cast<int>(strings.size())) +
-               std::string(14, '\0');
-    strings += "Option " + std::to_string(i) + '\0';
+    OptionDescription o;
+    o.command = static_cast<uint16_t>(100 + i);
+    o.level = TWIT;
+    o.text = "Option " + std::to_string(i);
+    menu.options.push_back(o);
   }
-  return word(0) + word(255) + std::string(12, '\0') + records + strings;
+  return menuFileBytes(menu);
 }
 
 }  // namespace

@@ -1,26 +1,21 @@
 #!/usr/bin/env python3
 """Writes the seed corpora (seeds/) and the configuration dictionary
 (configuration.dict) from the test fixtures and the example configuration. Run again when they change;
-the outputs are kept in the repository."""
+the outputs are kept in the repository. Needs a built plexmenu (build/plexmenu/plexmenu, or $PLEXMENU)."""
 import pathlib
 import re
 import struct
+import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(ROOT / "scripts"))
+from menu_file import menu_file  # noqa: E402
 SEEDS = ROOT / "fuzz" / "seeds"
-KEYS = "12345678ABCDEFGHIJKLMNOPQRSTUVWX"
 INJECTED_CODES = [2, 3, 4, 5, 101, 103, 203, 13, 256]  # as in invariants.cpp
 
 
 def menu(header_type, title, options):
-    strings = b"\0" + title + b"\0"
-    records = b""
-    for command, level, keys, flags, text in options:
-        offset = len(strings)
-        strings += text + b"\0"
-        mask = sum(1 << KEYS.index(k) for k in keys)
-        records += struct.pack("<HhIHH14x", command, level, mask, flags, offset)
-    return struct.pack("<HH12x", header_type, len(options)) + records + strings
+    return menu_file(header_type, title, options)
 
 
 def generation(menu_bytes, config=None, old=False, icon=False, fault=None):

@@ -1,24 +1,43 @@
 #pragma once
-// Compiled menu files put together field by field, for tests.
+// Compiled menu files for tests, with every offset and the string area given
+// as the test needs them, written by the menu file writer.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-inline std::string menuWord(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
+#include "menu/menu_file.h"
+
+// An option record; bit 0 of `flags` hides it, the others are kept as found.
+inline OptionDescription menuOption(int command, int level, uint32_t keys, int flags, const std::string& text) {
+  OptionDescription o;
+  o.command = static_cast<uint16_t>(command);
+  o.level = static_cast<int16_t>(level);
+  o.keys = keys;
+  o.hidden = flags & 1;
+  o.extraFlags = static_cast<uint16_t>(flags & ~1);
+  o.text = text;
+  return o;
+}
 
 struct MenuRecord {
   int command = 0, level = 0;
   uint32_t keys = 0;
   int flags = 0, offset = 0;
-  std::string unused = std::string(14, '\0');
+  std::string unused = std::string(kMenuRecordUnusedBytes, '\0');
 };
 
-// The header, the records and the string area.
-inline std::string menuFileBytes(int type, const std::vector<MenuRecord>& records, const std::string& strings,
-                                 const std::string& headerUnused = std::string(12, '\0')) {
-  std::string b = menuWord(type) + menuWord(static_cast<int>(records.size())) + headerUnused;
-  for (const MenuRecord& r : records)
-    b += menuWord(r.command) + menuWord(r.level) + menuWord(static_cast<int>(r.keys & 0xFFFF)) +
-         menuWord(static_cast<int>(r.keys >> 16)) + menuWord(r.flags) + menuWord(r.offset) + r.unused;
-  return b + strings;
+// The header, the records and the string area as given.
+inline std::string menuFileWithStrings(int type, const std::vector<MenuRecord>& records, const std::string& strings,
+                                       const std::string& headerUnused = std::string(kMenuHeaderUnusedBytes, '\0')) {
+  MenuDescription menu;
+  menu.type = static_cast<uint16_t>(type);
+  menu.unused = headerUnused;
+  menu.stringArea = strings;
+  for (const MenuRecord& r : records) {
+    OptionDescription o = menuOption(r.command, r.level, r.keys, r.flags, "");
+    o.offset = static_cast<uint16_t>(r.offset);
+    o.unused = r.unused;
+    menu.options.push_back(o);
+  }
+  return menuFileBytes(menu);
 }

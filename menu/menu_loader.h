@@ -2,6 +2,7 @@
 #include <string>
 
 #include "menu/compiled_menu.h"
+#include "menu/menu_file.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 
@@ -10,6 +11,11 @@ enum class MenuLoad {
   NotFound,   // missing, or found but not openable; the message is printed
   Malformed,  // cut short inside its header or records, or too many options
 };
+
+// The menu as the renderers take it: the title behind one blank, at most
+// 255 bytes; texts cut or padded to 18 bytes; no text for hidden options, nor
+// for all but the last of neighbours with equal texts.
+void menuAsShown(const MenuDescription& file, CompiledMenu* menu);
 
 // Parses the bytes of a compiled menu file. On Malformed, *problem says why.
 MenuLoad parseCompiledMenu(const std::string& bytes, CompiledMenu* menu, std::string* problem);

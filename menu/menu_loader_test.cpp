@@ -46,7 +46,7 @@ TEST(MenuLoader, WorkedExample) {
 TEST(MenuLoader, TextsAreCutOrPaddedTo18) {
   std::string strings = std::string("\0T\0", 3) + "abcde" + std::string(1, '\0') +
                         "123456789012345678901234567890" + std::string(1, '\0') + std::string(1, '\0');
-  CompiledMenu menu = parse(menuFileBytes(0, {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 9}, {3, 0, 0, 0, 40}}, strings));
+  CompiledMenu menu = parse(menuFileWithStrings(0, {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 9}, {3, 0, 0, 0, 40}}, strings));
   EXPECT_EQ(menu.option(1).text, padded("abcde"));
   EXPECT_EQ(menu.option(2).text, "123456789012345678");
   EXPECT_EQ(menu.option(3).text, std::string(18, ' '));  // an empty string is shown blank
@@ -61,7 +61,7 @@ TEST(MenuLoader, OnlyTheLastOfEqualNeighboursKeepsItsText) {
   std::vector<MenuRecord> r = {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 3}, {3, 0, 0, 0, 3}, {4, 0, 0, 0, 8},
                            {5, 0, 0, 0, 3}, {6, 0, 0, 1, 3}, {7, 0, 0, 0, 3}, {8, 5, 0, 0, 14},
                            {9, 0, 0, 0, 44}};
-  CompiledMenu menu = parse(menuFileBytes(0, r, strings));
+  CompiledMenu menu = parse(menuFileWithStrings(0, r, strings));
   EXPECT_EQ(menu.option(1).text, "");
   EXPECT_EQ(menu.option(2).text, "");
   EXPECT_EQ(menu.option(3).text, padded("Same"));
@@ -74,15 +74,15 @@ TEST(MenuLoader, OnlyTheLastOfEqualNeighboursKeepsItsText) {
 }
 
 TEST(MenuLoader, TitleAndEmptyMenus) {
-  CompiledMenu empty = parse(menuFileBytes(3, {}, std::string("\0", 1)));
+  CompiledMenu empty = parse(menuFileWithStrings(3, {}, std::string("\0", 1)));
   EXPECT_EQ(empty.optionCount, 0);
   EXPECT_EQ(empty.title, " ");
   // The title is read from offset 17 when there are no options.
-  EXPECT_EQ(parse(menuFileBytes(0, {}, std::string("xHello\0", 7))).title, " Hello");
-  EXPECT_EQ(parse(menuFileBytes(0, {}, "")).title, " ");
-  EXPECT_EQ(parse(menuFileBytes(0, {}, "x" + std::string(400, 'T'))).title.size(), 255u);
+  EXPECT_EQ(parse(menuFileWithStrings(0, {}, std::string("xHello\0", 7))).title, " Hello");
+  EXPECT_EQ(parse(menuFileWithStrings(0, {}, "")).title, " ");
+  EXPECT_EQ(parse(menuFileWithStrings(0, {}, "x" + std::string(400, 'T'))).title.size(), 255u);
   // Bytes are passed on unchanged, whatever they are.
-  EXPECT_EQ(parse(menuFileBytes(0, {}, std::string("x\x80\xFF\x01", 4))).title, std::string(" \x80\xFF\x01"));
+  EXPECT_EQ(parse(menuFileWithStrings(0, {}, std::string("x\x80\xFF\x01", 4))).title, std::string(" \x80\xFF\x01"));
 }
 
 TEST(MenuLoader, FilesCutShort) {
@@ -93,9 +93,9 @@ TEST(MenuLoader, FilesCutShort) {
   } refused[] = {
       {"empty file", "", "the file ends inside its 16-byte header (0 bytes)"},
       {"short header", std::string(10, '\0'), "the file ends inside its 16-byte header (10 bytes)"},
-      {"count beyond the file", menuWord(0) + menuWord(3) + std::string(12 + 30, '\0'),
+      {"count beyond the file", std::string("\0\0\3\0", 4) + std::string(12 + 30, '\0'),
        "the file ends inside option record 2 of 3"},
-      {"too many options", menuWord(0) + menuWord(256) + std::string(12, '\0'), "it lists 256 options; a menu holds at most 255"},
+      {"too many options", std::string("\0\0\0\1", 4) + std::string(12, '\0'), "it lists 256 options; a menu holds at most 255"},
   };
   for (const auto& c : refused) {
     CompiledMenu menu;
@@ -104,7 +104,7 @@ TEST(MenuLoader, FilesCutShort) {
     EXPECT_EQ(problem, c.problem) << c.name;
   }
   // A string running into the end of the file ends there; one beyond it is blank.
-  CompiledMenu menu = parse(menuFileBytes(0, {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 60000}}, std::string("\0T\0Tail", 7)));
+  CompiledMenu menu = parse(menuFileWithStrings(0, {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 60000}}, std::string("\0T\0Tail", 7)));
   EXPECT_EQ(menu.option(1).text, padded("Tail"));
   EXPECT_EQ(menu.option(2).text, std::string(18, ' '));
 }

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "plexmenu/json_lines.h"
-#include "plexmenu/menu_description.h"
+#include "menu/menu_file.h"
 
 // The JSON form of a menu:
 //   {"type": "N", "title": "MAIN", "options": [

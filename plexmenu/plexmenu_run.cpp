@@ -84,7 +84,8 @@ int dump(FileSystem& fs, Output& o, const std::string& input, const std::string&
   MenuDescription menu;
   std::vector<std::string> notes;
   std::string problem;
-  if (!readMenuFile(bytes, &menu, &notes, &problem)) return o.fail(input + ": " + problem);
+  if (!readMenuFile(bytes, &menu, &problem)) return o.fail(input + ": " + problem);
+  noteForeignBytes(&menu, &notes);
   // Whatever is dumped must build back to the very same bytes.
   if (menuFileBytes(menu) != bytes)
     return o.fail(input + ": cannot describe this file faithfully (a fault of plexmenu)");

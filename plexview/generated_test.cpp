@@ -1,7 +1,9 @@
 // The real generator's display files, read back as each kind of caller.
 #include <gtest/gtest.h>
 
+#include "config/levels.h"
 #include "driver/run.h"
+#include "menu/menu_file.h"
 #include "platform/fake_file_system.h"
 #include "plexview/avatar.h"
 #include "plexview/host_reader.h"
@@ -10,22 +12,24 @@
 
 namespace {
 
-std::string word(int v) { return {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)}; }
-
 // The menu of the worked NOVICE example: four options for NORMAL and up,
 // the last behind key A.
 std::string workedMenu() {
-  struct Option {
-    int command;
+  MenuDescription menu;
+  menu.title = "MAIN";
+  const struct {
+    uint16_t command;
     uint32_t keys;
-    int offset;
-  };
-  const Option options[] = {{0, 0, 6}, {101, 0, 20}, {0, 0, 31}, {301, 0x100, 39}};
-  std::string b = word(0) + word(4) + std::string(12, '\0');
-  for (const Option& o : options)
-    b += word(o.command) + word(NORMAL) + word(o.keys & 0xFFFF) + word(o.keys >> 16) + word(0) + word(o.offset) +
-         std::string(14, '\0');
-  return b + std::string("\0MAIN\0Read messages\0Files area\0Goodbye\0Sysop chat\0", 50);
+    const char* text;
+  } options[] = {{0, 0, "Read messages"}, {101, 0, "Files area"}, {0, 0, "Goodbye"}, {301, 0x100, "Sysop chat"}};
+  for (const auto& o : options) {
+    OptionDescription& d = menu.options.emplace_back();
+    d.command = o.command;
+    d.level = NORMAL;
+    d.keys = o.keys;
+    d.text = o.text;
+  }
+  return menuFileBytes(menu);
 }
 
 // The display file plexbar writes for the menu and configuration.

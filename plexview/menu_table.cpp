@@ -10,19 +10,12 @@
 
 namespace {
 
-
-std::string rawString(const std::string& bytes, size_t at) {
-  if (at >= bytes.size()) return "";
-  size_t end = bytes.find('\0', at);
-  return bytes.substr(at, (end == std::string::npos ? bytes.size() : end) - at);
-}
-
 std::string levelText(int level) {
   const char* name = levelName(level);
   return *name ? name : std::to_string(level);
 }
 
-// The lowest drawn level at or above `minPriv`, or nullopt when none is.
+// The lowest drawn level at or above `minPriv`, or nullptr when none is.
 const int* firstLevelShown(int minPriv) {
   for (const int& level : kDrawnLevels)
     if (level >= minPriv) return &level;
@@ -50,9 +43,11 @@ std::string padded(const std::string& s, size_t width) { return s.size() >= widt
 }  // namespace
 
 std::vector<std::string> menuTable(const std::string& bytes) {
-  CompiledMenu menu;
+  MenuDescription file;
   std::string problem;
-  if (parseCompiledMenu(bytes, &menu, &problem) != MenuLoad::Loaded) throw Refusal{1, problem};
+  if (!readMenuFile(bytes, &file, &problem)) throw Refusal{1, problem};
+  CompiledMenu menu;
+  menuAsShown(file, &menu);
 
   static const char* const kGroups[] = {"N", "M", "F", "C", "CH"};
   std::string group = menu.headerType < 5 ? std::string("colour group ") + kGroups[menu.headerType] : "no colour group";
@@ -60,10 +55,9 @@ std::vector<std::string> menuTable(const std::string& bytes) {
   lines.push_back("header type " + std::to_string(menu.headerType) + " (" + group + "), " +
                   std::to_string(menu.optionCount) + " options, title \"" + printable(menu.title.substr(1)) + "\"");
   lines.push_back("  #  command  level      keys      flags  text                  shown");
-  size_t base = kMenuHeaderBytes + kMenuRecordBytes * menu.optionCount;
   for (int slot = 1; slot <= menu.optionCount; ++slot) {
     const MenuOption& o = menu.option(slot);
-    std::string text = printable(rawString(bytes, base + o.textOffset));
+    std::string text = printable(file.options[static_cast<size_t>(slot - 1)].text);
     char head[64];
     snprintf(head, sizeof head, "%3d  %-7u  %-9s  %-8s  %04X   ", slot, o.command, levelText(o.minPriv).c_str(),
              o.keys ? keyLetters(o.keys).c_str() : "-", o.flags);

@@ -39,7 +39,7 @@ TEST(MenuTable, WhyAnOptionIsOrIsNotShown) {
   // String area: the byte passed over, the title "T", then texts.
   std::string strings = std::string("\0T\0Same\0Other\0Keyed\0", 21);
   const int same = 3, other = 8, keyed = 14;
-  std::string bytes = menuFileBytes(0,
+  std::string bytes = menuFileWithStrings(0,
                                {{5, 0, 0, 0, same},
                                 {5, 0, 0, 0, same},
                                 {5, -2, 0, 0, same},

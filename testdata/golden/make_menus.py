@@ -1,24 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the compiled menus of the golden cases (run once; the .MNU files are kept)."""
-import struct
+"""Writes the compiled menus of the golden cases (run once; the .MNU files are kept).
+Needs a built plexmenu (build/plexmenu/plexmenu, or $PLEXMENU)."""
+import pathlib
+import sys
 
-LEVELS = {"TWIT": -2, "DISGRACE": 0, "LIMITED": 1, "NORMAL": 2, "WORTHY": 3, "PRIVIL": 4,
-          "FAVORED": 5, "EXTRA": 6, "CLERK": 7, "ASSTSYSOP": 8, "SYSOP": 10, "HIDDEN": 11}
-KEYS = "12345678ABCDEFGHIJKLMNOPQRSTUVWX"
-
-
-def menu(header_type, title, options):
-    strings = b"\0" + title.encode("cp437") + b"\0"
-    offsets = {}
-    records = b""
-    for command, level, keys, hidden, text in options:
-        raw = text.encode("cp437")
-        if raw not in offsets:
-            offsets[raw] = len(strings)
-            strings += raw + b"\0"
-        mask = sum(1 << KEYS.index(k) for k in keys)
-        records += struct.pack("<HhIHH14x", command, LEVELS[level], mask, 1 if hidden else 0, offsets[raw])
-    return struct.pack("<HH12x", header_type, len(options)) + records + strings
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent.parent.parent / "scripts"))
+from menu_file import menu_file as menu  # noqa: E402
 
 
 CASES = {

@@ -1,4 +1,5 @@
 #pragma once
+// The compiled menu file, field by field: its one reader and its one writer.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -6,9 +7,9 @@
 
 #include "menu/compiled_menu.h"
 
-// A compiled menu file as plexmenu sees it: everything the host stores,
-// including the bytes plexbar skips, so that a foreign file survives a dump
-// and a build unchanged. Texts are code page 437 bytes.
+// Everything the host stores, including the bytes plexbar skips, so that a
+// foreign file survives a read and a write unchanged. Texts are code page 437
+// bytes.
 
 constexpr size_t kMaxTextBytes = 255;
 
@@ -30,8 +31,8 @@ struct MenuDescription {
   std::string title;
   std::string unused = std::string(kMenuHeaderUnusedBytes, '\0');
   std::vector<OptionDescription> options;
-  // The string area as found, when it is not laid out the way plexmenu lays
-  // it out; every option then has its offset.
+  // The string area as stored, when it is not the one layOutStrings gives;
+  // every option then has its offset.
   std::optional<std::string> stringArea;
 };
 
@@ -44,12 +45,17 @@ std::string layOutStrings(const MenuDescription& menu, std::vector<uint16_t>* of
 // the caller's to check; with an explicit string area the offsets must be set.
 std::string menuFileBytes(const MenuDescription& menu);
 
-// The zero-terminated string at `at` the way plexbar reads it: ended by the
-// end of the area, empty when it starts beyond it.
+// The zero-terminated string at `at` of the string area: ended by the end of
+// the area, empty when it starts beyond it.
 std::string stringAt(const std::string& area, size_t at);
 
-// Reads a menu file. Refuses (false, *problem) a file cut short or listing
-// more than 255 options. Everything a build would not write back the same way
-// is kept in the description and described in *notes, one line each.
-bool readMenuFile(const std::string& bytes, MenuDescription* menu, std::vector<std::string>* notes,
-                  std::string* problem);
+// Reads a menu file as stored: the string area and every option's offset are
+// set. Refuses (false, *err) a file cut short inside its header or records,
+// or listing more than 255 options.
+bool readMenuFile(const std::string& bytes, MenuDescription* menu, std::string* err);
+
+// Drops the explicit string area and the offsets of a menu just read when
+// layOutStrings gives the very same area; otherwise keeps them. Describes in
+// *notes, one line each, everything the writer would not write back by
+// itself from the texts alone.
+void noteForeignBytes(MenuDescription* menu, std::vector<std::string>* notes);

@@ -1,4 +1,4 @@
-#include "plexmenu/menu_description.h"
+#include "menu/menu_file.h"
 
 #include <cstdio>
 
@@ -127,66 +127,71 @@ std::string stringAt(const std::string& area, size_t at) {
   return area.substr(at, end - at);
 }
 
-bool readMenuFile(const std::string& bytes, MenuDescription* menu, std::vector<std::string>* notes,
-                  std::string* problem) {
+bool readMenuFile(const std::string& bytes, MenuDescription* menu, std::string* err) {
   if (bytes.size() < kMenuHeaderBytes) {
-    *problem = "the file ends inside its 16-byte header (" + std::to_string(bytes.size()) + " bytes)";
+    *err = "the file ends inside its 16-byte header (" + std::to_string(bytes.size()) + " bytes)";
     return false;
   }
   size_t count = word(bytes, 2);
   if (count > static_cast<size_t>(kMaxOptions)) {
-    *problem = "it lists " + std::to_string(count) + " options; a menu holds at most 255";
+    *err = "it lists " + std::to_string(count) + " options; a menu holds at most 255";
     return false;
   }
   size_t base = kMenuHeaderBytes + kMenuRecordBytes * count;
   if (bytes.size() < base) {
     size_t record = (bytes.size() - kMenuHeaderBytes) / kMenuRecordBytes + 1;
-    *problem = "the file ends inside option record " + std::to_string(record) + " of " + std::to_string(count);
+    *err = "the file ends inside option record " + std::to_string(record) + " of " + std::to_string(count);
     return false;
   }
 
-  *menu = MenuDescription{};
   menu->type = word(bytes, 0);
-  menu->unused = bytes.substr(4, kMenuHeaderUnusedBytes);
-  if (!allZero(menu->unused)) notes->push_back("header bytes 4-15 are not all zero; kept as \"unused\"");
-  std::string area = bytes.substr(base);
+  menu->unused.assign(bytes, 4, kMenuHeaderUnusedBytes);
+  menu->stringArea.emplace(bytes, base);
+  const std::string& area = *menu->stringArea;
   menu->title = stringAt(area, 1);
-  // Strings longer than a description may give stay in the string area.
-  bool overlong = menu->title.size() > kMaxTextBytes;
-  if (overlong) notes->push_back("the title is " + std::to_string(menu->title.size()) + " bytes long");
-
+  menu->options.resize(count);
   for (size_t i = 0; i < count; ++i) {
     size_t at = kMenuHeaderBytes + kMenuRecordBytes * i;
-    std::string who = "option " + std::to_string(i + 1);
-    OptionDescription o;
+    OptionDescription& o = menu->options[i];
     o.command = word(bytes, at);
     o.level = static_cast<int16_t>(word(bytes, at + 2));
     o.keys = word(bytes, at + 4) | static_cast<uint32_t>(word(bytes, at + 6)) << 16;
     uint16_t flags = word(bytes, at + 8);
     o.hidden = flags & 1;
     o.extraFlags = flags & ~1;
+    o.offset = word(bytes, at + 10);
+    o.unused.assign(bytes, at + 12, kMenuRecordUnusedBytes);
+    o.text = stringAt(area, *o.offset);
+  }
+  return true;
+}
+
+void noteForeignBytes(MenuDescription* menu, std::vector<std::string>* notes) {
+  if (!allZero(menu->unused)) notes->push_back("header bytes 4-15 are not all zero; kept as \"unused\"");
+  // Strings longer than a description may give stay in the string area.
+  bool overlong = menu->title.size() > kMaxTextBytes;
+  if (overlong) notes->push_back("the title is " + std::to_string(menu->title.size()) + " bytes long");
+  for (size_t i = 0; i < menu->options.size(); ++i) {
+    const OptionDescription& o = menu->options[i];
+    std::string who = "option " + std::to_string(i + 1);
     if (o.extraFlags)
       notes->push_back(who + ": flag bits other than bit 0 are set (" + hex(o.extraFlags, 4) +
                        "); kept as its \"extraFlags\"");
-    o.offset = word(bytes, at + 10);
-    o.unused = bytes.substr(at + 12, kMenuRecordUnusedBytes);
     if (!allZero(o.unused)) notes->push_back(who + ": record bytes 12-25 are not all zero; kept as its \"unused\"");
-    o.text = stringAt(area, *o.offset);
     if (o.text.size() > kMaxTextBytes) {
       notes->push_back(who + ": its text is " + std::to_string(o.text.size()) + " bytes long");
       overlong = true;
     }
-    menu->options.push_back(o);
   }
 
   std::vector<uint16_t> offsets;
+  const std::string& area = *menu->stringArea;
   bool ours = !overlong && layOutStrings(*menu, &offsets) == area;
-  for (size_t i = 0; ours && i < count; ++i) ours = offsets[i] == *menu->options[i].offset;
+  for (size_t i = 0; ours && i < menu->options.size(); ++i) ours = offsets[i] == *menu->options[i].offset;
   if (ours) {
     for (OptionDescription& o : menu->options) o.offset.reset();
+    menu->stringArea.reset();
   } else {
-    menu->stringArea = area;
     describeStringArea(*menu, area, notes);
   }
-  return true;
 }
