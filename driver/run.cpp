@@ -1,5 +1,7 @@
 #include "driver/run.h"
 
+#include <cerrno>
+
 #include "config/config_reader.h"
 #include "driver/file_names.h"
 #include "menu/menu_loader.h"
@@ -33,7 +35,8 @@ void writeDisplayFile(FileSystem& fs, Console& console, const std::string& menuF
   if (!old.empty()) {
     // A file that could not be deleted stops the run before anything is written.
     FileStat st = fs.stat(old);
-    if (st.readOnly || st.isDirectory) runtimeErrorStop(IoStatus{5, FileOp::Remove}, kSiteRemoveOldDisplay);
+    if (st.readOnly || st.isDirectory) runtimeErrorStop(IoStatus{5, FileOp::Remove, st.isDirectory ? EISDIR : EACCES, old},
+                                                        kSiteRemoveOldDisplay);
   }
 
   // Room for the largest display files at once: pages the buffer does not

@@ -61,34 +61,34 @@ std::vector<std::string> FakeFileSystem::listDirectory(const std::string& dir) {
 
 IoStatus FakeFileSystem::readFile(const std::string& path, std::string* contents) {
   contents->clear();
-  if (int code = check(FileOp::Open, path)) return {code, FileOp::Open};
+  if (int code = check(FileOp::Open, path)) return {code, FileOp::Open, 0, path};
   auto it = entries.find(path);
-  if (it == entries.end()) return {stat(parentOf(path)).exists ? 2 : 3, FileOp::Open};
-  if (it->second.isDirectory) return {5, FileOp::Open};
-  if (int code = check(FileOp::Read, path)) return {code, FileOp::Read};
+  if (it == entries.end()) return {stat(parentOf(path)).exists ? 2 : 3, FileOp::Open, 0, path};
+  if (it->second.isDirectory) return {5, FileOp::Open, 0, path};
+  if (int code = check(FileOp::Read, path)) return {code, FileOp::Read, 0, path};
   *contents = it->second.contents;
-  if (int code = check(FileOp::Close, path)) return {code, FileOp::Close};
+  if (int code = check(FileOp::Close, path)) return {code, FileOp::Close, 0, path};
   return {};
 }
 
 IoStatus FakeFileSystem::replaceFile(const std::string& path, const std::string& contents) {
   std::string temp = path + ".tmp";
-  if (int code = check(FileOp::Open, temp)) return {code, FileOp::Open};
-  if (!stat(parentOf(path)).exists) return {3, FileOp::Open};
+  if (int code = check(FileOp::Open, temp)) return {code, FileOp::Open, 0, path};
+  if (!stat(parentOf(path)).exists) return {3, FileOp::Open, 0, path};
   entries[temp] = Entry{};
   IoStatus status;
   if (int code = check(FileOp::Write, temp)) {
-    status = {code, FileOp::Write};
+    status = {code, FileOp::Write, 0, path};
   } else {
     entries[temp].contents = contents;
     if (int code = check(FileOp::Close, temp)) {
-      status = {code, FileOp::Close};
+      status = {code, FileOp::Close, 0, path};
     } else if (int code = check(FileOp::Rename, path)) {
-      status = {code, FileOp::Rename};
+      status = {code, FileOp::Rename, 0, path};
     } else {
       auto target = entries.find(path);
       if (target != entries.end() && target->second.isDirectory) {
-        status = {5, FileOp::Rename};
+        status = {5, FileOp::Rename, 0, path};
       } else {
         Entry fresh = entries[temp];
         if (target != entries.end()) fresh.readOnly = target->second.readOnly;
@@ -101,10 +101,10 @@ IoStatus FakeFileSystem::replaceFile(const std::string& path, const std::string&
 }
 
 IoStatus FakeFileSystem::removeFile(const std::string& path) {
-  if (int code = check(FileOp::Remove, path)) return {code, FileOp::Remove};
+  if (int code = check(FileOp::Remove, path)) return {code, FileOp::Remove, 0, path};
   auto it = entries.find(path);
-  if (it == entries.end()) return {2, FileOp::Remove};
-  if (it->second.isDirectory || it->second.readOnly) return {5, FileOp::Remove};
+  if (it == entries.end()) return {2, FileOp::Remove, 0, path};
+  if (it->second.isDirectory || it->second.readOnly) return {5, FileOp::Remove, 0, path};
   entries.erase(it);
   return {};
 }

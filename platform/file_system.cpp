@@ -14,10 +14,14 @@ const char* fileOpName(FileOp op) {
   return "?";
 }
 
-int errorCodeFromErrno(int err) {
+int errorCodeFromErrno(int err, IoSide side) {
   switch (err) {
     case ENOENT: return 2;
-    case ENOTDIR: return 3;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case ENXIO:
+    case ENODEV: return 3;
     case EMFILE:
     case ENFILE: return 4;
     case EACCES:
@@ -25,12 +29,19 @@ int errorCodeFromErrno(int err) {
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-    case EBUSY: return 5;
+    case EBUSY:
+    case EEXIST:
+    case EXDEV:
+    case ENOTEMPTY: return 5;
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return 101;
     case EBADF: return 103;
     case ENOMEM: return 203;
-    default: return err;
+    default: return side == IoSide::Reading ? 100 : 101;
   }
+}
+
+IoStatus ioFailure(int err, FileOp op, IoSide side, const std::string& path) {
+  return IoStatus{errorCodeFromErrno(err, side), op, err, path};
 }

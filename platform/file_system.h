@@ -8,11 +8,12 @@ enum class FileOp { Open, Read, Write, Close, Rename, Remove };
 const char* fileOpName(FileOp op);
 
 // 0 when the operation succeeded, otherwise the error code the run-time
-// error stop reports (2 file not found, 3 path not found, 4 too many open
-// files, 5 access denied, 101 disk full or short write, others as they come).
+// error stop reports; errorCodeFromErrno lists them.
 struct IoStatus {
   int code = 0;
   FileOp op = FileOp::Open;
+  int err = 0;            // the system's errno behind the failure; 0 when there was none
+  std::string path = {};  // the file the caller named, for the message that reports the failure
   bool ok() const { return code == 0; }
 };
 
@@ -46,5 +47,13 @@ struct FileSystem {
   virtual IoStatus removeFile(const std::string& path) = 0;
 };
 
-// Maps a POSIX errno value onto the codes above.
-int errorCodeFromErrno(int err);
+// Whether the failing operation was taking data in or putting it out: an
+// errno without a code of its own becomes the read or the write error.
+enum class IoSide { Reading, Writing };
+
+// Every POSIX errno value as one of the codes the run-time error stop
+// reports (2, 3, 4, 5, 100, 101, 103, 203; the table is in the README).
+int errorCodeFromErrno(int err, IoSide side);
+
+// A failed operation on `path` with the system's errno.
+IoStatus ioFailure(int err, FileOp op, IoSide side, const std::string& path);

@@ -12,7 +12,8 @@
 
 namespace {
 
-IoStatus failure(FileOp op) { return {errorCodeFromErrno(errno), op}; }
+IoStatus readFailure(FileOp op, const std::string& path) { return ioFailure(errno, op, IoSide::Reading, path); }
+IoStatus writeFailure(FileOp op, const std::string& path) { return ioFailure(errno, op, IoSide::Writing, path); }
 
 std::string directoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -53,32 +54,32 @@ std::vector<std::string> RealFileSystem::listDirectory(const std::string& dir) {
 IoStatus RealFileSystem::readFile(const std::string& path, std::string* contents) {
   contents->clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return failure(FileOp::Open);
+  if (fd < 0) return readFailure(FileOp::Open, path);
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    return {5, FileOp::Open};
+    return ioFailure(EISDIR, FileOp::Open, IoSide::Reading, path);
   }
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      IoStatus s = failure(FileOp::Read);
+      IoStatus s = readFailure(FileOp::Read, path);
       ::close(fd);
       return s;
     }
     if (n == 0) break;
     contents->append(buf, static_cast<size_t>(n));
   }
-  if (::close(fd) != 0) return failure(FileOp::Close);
+  if (::close(fd) != 0) return readFailure(FileOp::Close, path);
   return {};
 }
 
 IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string& contents) {
   std::string temp = directoryOf(path) + "." + baseNameOf(path) + ".XXXXXX";
   int fd = mkstemp(temp.data());
-  if (fd < 0) return failure(FileOp::Open);
+  if (fd < 0) return writeFailure(FileOp::Open, path);
   setPendingTempFile(temp.c_str());
 
   // The new file takes the permissions a plain create would give it, or the
@@ -98,20 +99,20 @@ IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string&
     ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      status = n < 0 ? failure(FileOp::Write) : IoStatus{101, FileOp::Write};
+      status = n < 0 ? writeFailure(FileOp::Write, path) : ioFailure(ENOSPC, FileOp::Write, IoSide::Writing, path);
       break;
     }
     done += static_cast<size_t>(n);
   }
-  if (status.ok() && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) status = failure(FileOp::Write);
-  if (::close(fd) != 0 && status.ok()) status = failure(FileOp::Close);
-  if (status.ok() && ::rename(temp.c_str(), path.c_str()) != 0) status = failure(FileOp::Rename);
+  if (status.ok() && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) status = writeFailure(FileOp::Write, path);
+  if (::close(fd) != 0 && status.ok()) status = writeFailure(FileOp::Close, path);
+  if (status.ok() && ::rename(temp.c_str(), path.c_str()) != 0) status = writeFailure(FileOp::Rename, path);
   if (!status.ok()) ::unlink(temp.c_str());
   setPendingTempFile(nullptr);
   return status;
 }
 
 IoStatus RealFileSystem::removeFile(const std::string& path) {
-  if (::unlink(path.c_str()) != 0) return failure(FileOp::Remove);
+  if (::unlink(path.c_str()) != 0) return writeFailure(FileOp::Remove, path);
   return {};
 }

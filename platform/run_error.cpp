@@ -1,13 +1,35 @@
 #include "platform/run_error.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 void runtimeErrorStop(const IoStatus& status, ErrorSite site) {
   site.offset = static_cast<uint16_t>(site.offset + static_cast<int>(status.op));
-  throw RuntimeError{status.code, site};
+  throw RuntimeError{status.code, site, status.path, status.err};
 }
 
-void runtimeErrorStop(int code, ErrorSite site) { throw RuntimeError{code, site}; }
+void runtimeErrorStop(int code, ErrorSite site, const std::string& path) {
+  throw RuntimeError{code, site, path, 0};
+}
+
+std::string runtimeErrorCause(const RuntimeError& error) {
+  int err = error.err;
+  if (err == 0) {
+    switch (error.code) {
+      case 2: err = ENOENT; break;
+      case 3: err = ENOTDIR; break;
+      case 4: err = EMFILE; break;
+      case 5: err = EACCES; break;
+      case 100: err = EIO; break;
+      case 101: err = ENOSPC; break;
+      case 103: err = EBADF; break;
+      case 203: err = ENOMEM; break;
+      default: return "error " + std::to_string(error.code);
+    }
+  }
+  return strerror(err);
+}
 
 std::string runtimeErrorMessage(Build build, const RuntimeError& error) {
   char buf[64];

@@ -17,7 +17,13 @@ struct ErrorSite {
 struct RuntimeError {
   int code;
   ErrorSite site;
+  std::string path = {};  // the file the failing operation was on; "" when none
+  int err = 0;            // the system's errno; 0 when the failure had none
 };
+
+// The cause in the system's words ("Permission denied"): the errno's text,
+// or for a failure without one the text of the errno the code stands for.
+std::string runtimeErrorCause(const RuntimeError& error);
 
 // Thrown where the run refuses its input; the driver prints the message on
 // standard error and exits with the status.
@@ -29,7 +35,7 @@ struct Refusal {
 // Stops the run: the failing operation moves the location on by its kind, so
 // each file operation of a site has its own location.
 [[noreturn]] void runtimeErrorStop(const IoStatus& status, ErrorSite site);
-[[noreturn]] void runtimeErrorStop(int code, ErrorSite site);
+[[noreturn]] void runtimeErrorStop(int code, ErrorSite site, const std::string& path = "");
 
 // Stops the run unless the operation succeeded.
 inline void checkIo(const IoStatus& status, ErrorSite site) {

@@ -1,5 +1,6 @@
 #include "platform/run_error.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <gtest/gtest.h>
@@ -27,11 +28,48 @@ TEST(RunError, EachOperationOfASiteHasItsOwnLocation) {
   EXPECT_THROW(checkIo(IoStatus{5, FileOp::Open}, site), RuntimeError);
 }
 
-TEST(RunError, LinuxErrorsMapOntoTheCodes) {
+TEST(RunError, EveryLinuxErrorMapsOntoADocumentedCode) {
   struct {
-    int err, code;
-  } cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5}, {EPERM, 5},
-               {EROFS, 5},  {EISDIR, 5},  {ENOSPC, 101}, {EDQUOT, 101}, {EBADF, 103}, {ENOMEM, 203},
-               {EIO, EIO}};
-  for (auto c : cases) EXPECT_EQ(errorCodeFromErrno(c.err), c.code) << c.err;
+    int err;
+    IoSide side;
+    int code;
+  } cases[] = {
+      {ENOENT, IoSide::Reading, 2},      {ENOTDIR, IoSide::Reading, 3},   {ENAMETOOLONG, IoSide::Writing, 3},
+      {ELOOP, IoSide::Reading, 3},       {ENXIO, IoSide::Writing, 3},     {EMFILE, IoSide::Reading, 4},
+      {ENFILE, IoSide::Writing, 4},      {EACCES, IoSide::Reading, 5},    {EPERM, IoSide::Writing, 5},
+      {EROFS, IoSide::Writing, 5},       {EISDIR, IoSide::Reading, 5},    {EBUSY, IoSide::Writing, 5},
+      {EXDEV, IoSide::Writing, 5},       {ENOSPC, IoSide::Writing, 101},  {EDQUOT, IoSide::Writing, 101},
+      {EFBIG, IoSide::Writing, 101},     {EBADF, IoSide::Reading, 103},   {ENOMEM, IoSide::Reading, 203},
+      {EIO, IoSide::Reading, 100},       {EIO, IoSide::Writing, 101},     {EPIPE, IoSide::Writing, 101},
+      {ESTALE, IoSide::Reading, 100},    {EOVERFLOW, IoSide::Reading, 100}, {EINVAL, IoSide::Writing, 101},
+  };
+  for (auto c : cases) EXPECT_EQ(errorCodeFromErrno(c.err, c.side), c.code) << c.err;
+
+  // No errno, whatever its number, comes out as a code outside the table.
+  const int documented[] = {2, 3, 4, 5, 100, 101, 103, 203};
+  for (int err = 1; err < 200; ++err)
+    for (IoSide side : {IoSide::Reading, IoSide::Writing}) {
+      int code = errorCodeFromErrno(err, side);
+      EXPECT_NE(std::find(std::begin(documented), std::end(documented), code), std::end(documented)) << err;
+    }
+}
+
+TEST(RunError, TheStopCarriesTheFileAndTheSystemsCause) {
+  try {
+    runtimeErrorStop(ioFailure(EACCES, FileOp::Rename, IoSide::Writing, "MAIN.BBS"), ErrorSite{1, 0x10});
+    FAIL();
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.code, 5);
+    EXPECT_EQ(e.path, "MAIN.BBS");
+    EXPECT_EQ(e.err, EACCES);
+    EXPECT_EQ(runtimeErrorCause(e), "Permission denied");
+  }
+  // A failure without an errno (an injected one, a short write) reads as the
+  // errno its code stands for.
+  struct {
+    int code;
+    const char* cause;
+  } cases[] = {{2, "No such file or directory"}, {5, "Permission denied"}, {100, "Input/output error"},
+               {101, "No space left on device"}, {203, "Cannot allocate memory"}};
+  for (auto c : cases) EXPECT_EQ(runtimeErrorCause(RuntimeError{c.code, {1, 0}}), c.cause) << c.code;
 }
