@@ -11,3 +11,22 @@ std::string menuFileNameFor(const std::string& argument) {
 std::string displayFileNameFor(const std::string& menuFileName) {
   return menuFileName.substr(0, menuFileName.find(".MNU")) + ".BBS";
 }
+
+namespace plexbar {
+
+MenuNames menuNamesFor(const std::string& argument) {
+  MenuNames n;
+  n.menuFile = menuFileNameFor(argument);
+  n.displayFile = displayFileNameFor(n.menuFile);
+  // Upper-casing keeps every byte in its place, so the typed form lines up
+  // with the upper-cased one.
+  n.menuLookup = argument + n.menuFile.substr(argument.size());
+  size_t cut = n.menuFile.find(".MNU");
+  std::string typedDisplay = n.menuLookup.substr(0, cut) + ".BBS";
+  size_t slash = typedDisplay.rfind('/');
+  size_t start = slash == std::string::npos ? 0 : slash + 1;
+  n.displayLookup = typedDisplay.substr(0, start) + n.displayFile.substr(start);
+  return n;
+}
+
+}  // namespace plexbar

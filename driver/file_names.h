@@ -8,3 +8,19 @@ std::string menuFileNameFor(const std::string& argument);
 
 // The menu file name's part before its first ".MNU", then ".BBS".
 std::string displayFileNameFor(const std::string& menuFileName);
+
+namespace plexbar {
+
+// The names of one menu's run. The upper-cased names are shown and give the
+// display file its own name; the lookups keep the letter case the user typed,
+// so that of "menus/" and "Menus/" the one typed is used.
+struct MenuNames {
+  std::string menuFile;
+  std::string displayFile;
+  std::string menuLookup;     // the argument as typed, ".MNU" appended as in menuFile
+  std::string displayLookup;  // the directories as typed, then displayFile's last part
+};
+
+MenuNames menuNamesFor(const std::string& argument);
+
+}  // namespace plexbar

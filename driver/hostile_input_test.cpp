@@ -229,7 +229,7 @@ TEST(HostileInput, MenuNamesAreFileNamesOnly) {
   const Case cases[] = {
       {"a b", "A B.MNU", "A B.BBS"},
       {"$(touch x)`id`;|&<>", "$(TOUCH X)`ID`;|&<>.MNU", "$(TOUCH X)`ID`;|&<>.BBS"},
-      {"..", "...MNU", "...BBS"},
+      {"...", "....MNU", "....BBS"},
       {"sub/../main", "SUB/../MAIN.MNU", "SUB/../MAIN.BBS"},
       {"-rf", "-RF.MNU", "-RF.BBS"},
   };
@@ -238,7 +238,7 @@ TEST(HostileInput, MenuNamesAreFileNamesOnly) {
     fs.addFile(c.menuFile, menuFile(0, "Main", numbered(3)));
     std::string out;
     Console console{&out};
-    EXPECT_EQ(runPlexbar({c.argument}, fs, console, Build::Dos), 0) << c.argument << out;
+    EXPECT_EQ(runPlexbar({"--", c.argument}, fs, console, Build::Dos), 0) << c.argument << out;
     EXPECT_TRUE(fs.contentsOf(c.displayFile).has_value()) << c.argument;
     for (const auto& [op, path] : fs.log)
       EXPECT_TRUE(path == c.menuFile || path.rfind(c.displayFile, 0) == 0) << c.argument << ": " << path;

@@ -1,5 +1,10 @@
 // Runs the real plexbar and plexbar5 programs in a scratch directory.
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 
 #include <filesystem>
 
@@ -38,7 +43,8 @@ TEST(PlexbarBinary, ReadOnlyDisplayFileIsKept) {
     Result r = runProgram(program, {"main"}, s.dir);
     EXPECT_EQ(r.status, 5) << program;
     std::string expected = program == "plexbar" ? "Runtime error 005 at 0001:0025.\n" : "Runtime error     5 at 0001:0025.";
-    EXPECT_EQ(r.out.substr(r.out.find("Runtime")), expected) << program;
+    EXPECT_EQ(r.err.substr(r.err.find("Runtime")), expected) << program;
+    EXPECT_EQ(r.out.find("Runtime"), std::string::npos) << program;
     EXPECT_EQ(readWholeFile(s.dir / "MAIN.BBS"), "old");
     EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU"}));
   }
@@ -52,4 +58,79 @@ TEST(PlexbarBinary, NamesAreNeverInterpretedByAShell) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_TRUE(fs::exists(s.dir / "A B;$(TOUCH X)...BBS"));
   EXPECT_FALSE(fs::exists(s.dir / "x"));
+}
+
+TEST(PlexbarBinary, UsageAndRefusalsOnStandardError) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;  // the start of each; "": nothing at all
+  } cases[] = {
+      {{}, 2, "", "usage: plexbar [--] MENU...\n"},
+      {{"--bogus"}, 2, "", "plexbar: unknown option '--bogus'\nTry 'plexbar --help' for more information.\n"},
+      {{"--help"}, 0, "usage: plexbar [--] MENU...\n", ""},
+      {{"-V"}, 0, "Plexbar 4.0\n", ""},
+  };
+  for (const Case& c : cases) {
+    Scratch s;
+    Result r = runProgram("plexbar", c.args, s.dir);
+    std::string shown = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(r.status, c.status) << shown;
+    EXPECT_EQ(c.out.empty() ? r.out : r.out.substr(0, c.out.size()), c.out) << shown;
+    EXPECT_EQ(c.err.empty() ? r.err : r.err.substr(0, c.err.size()), c.err) << shown;
+    EXPECT_TRUE(entries(s.dir).empty()) << shown;
+  }
+}
+
+TEST(PlexbarBinary, TheDirectoryAsTypedWins) {
+  Scratch s;
+  for (const char* dir : {"menus", "Menus"}) {
+    fs::create_directory(s.dir / dir);
+    spit(s.dir / dir / "good.mnu", workedMenu());
+  }
+  for (const char* dir : {"menus", "Menus"}) {
+    Result r = runProgram("plexbar", {std::string(dir) + "/good"}, s.dir);
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')), "Plexbar 4.0 processing MENUS/GOOD.BBS");
+    EXPECT_EQ(entries(s.dir / dir), (std::vector<std::string>{"GOOD.BBS", "good.mnu"})) << dir;
+  }
+  // Written from the same menu, the two display files are alike.
+  EXPECT_EQ(readWholeFile(s.dir / "menus/GOOD.BBS"), readWholeFile(s.dir / "Menus/GOOD.BBS"));
+}
+
+TEST(PlexbarBinary, SeveralMenusAndAnInterruptThatStopsThemAll) {
+  Scratch s;
+  spit(s.dir / "MAIN.MNU", workedMenu());
+  spit(s.dir / "FILES.MNU", workedMenu());
+  Result both = runProgram("plexbar", {"main", "nosuch", "files"}, s.dir);
+  EXPECT_EQ(both.status, 2);
+  EXPECT_EQ(both.err, "plexbar: 1 of 3 menus failed: NOSUCH.MNU\n");
+  EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"FILES.BBS", "FILES.MNU", "MAIN.BBS", "MAIN.MNU"}));
+
+  // The second menu is a pipe: the run waits in it until interrupted.
+  fs::remove(s.dir / "MAIN.BBS");
+  fs::remove(s.dir / "FILES.BBS");
+  ASSERT_EQ(mkfifo((s.dir / "PIPE.MNU").c_str(), 0600), 0);
+  std::string binary = std::string(PLEXBAR_BINARY_DIR) + "/driver/plexbar";
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(s.dir.c_str()) != 0) _exit(127);
+    int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDOUT_FILENO);
+    execl(binary.c_str(), binary.c_str(), "main", "pipe", "files", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Opening the pipe for writing succeeds once plexbar has opened it to read.
+  int pipeFd = -1;
+  int wstatus = 0;
+  while ((pipeFd = open((s.dir / "PIPE.MNU").c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
+    ASSERT_EQ(waitpid(pid, &wstatus, WNOHANG), 0) << "plexbar ended before reading the pipe";
+    usleep(1000);
+  }
+  kill(pid, SIGINT);
+  waitpid(pid, &wstatus, 0);
+  close(pipeFd);
+  ASSERT_TRUE(WIFEXITED(wstatus));
+  EXPECT_EQ(WEXITSTATUS(wstatus), 255);
+  EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"FILES.MNU", "MAIN.BBS", "MAIN.MNU", "PIPE.MNU"}));
 }

@@ -91,7 +91,7 @@ TEST(RealDisk, ReadOnlyDirectory) {
   Result r = runProgram("plexbar", {"menus/main"}, s.dir);
   EXPECT_EQ(r.status, 5);
   // The temporary file for the new display file cannot be created.
-  EXPECT_EQ(lastLine(r.out), "Runtime error 005 at 0001:0010.");
+  EXPECT_EQ(lastLine(r.err), "Runtime error 005 at 0001:0010.");
   EXPECT_EQ(readWholeFile(dir / "MAIN.BBS"), kOld);
   EXPECT_EQ(entries(dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU"}));
   if (!root) chmod(dir.c_str(), 0755);
@@ -112,7 +112,7 @@ TEST(RealDisk, FullDisk) {
     Result r = runProgram(program, {"menus/main"}, s.dir);
     EXPECT_EQ(r.status, 101) << program;
     std::string expected = program == "plexbar" ? "Runtime error 101 at 0001:0012." : "Runtime error   101 at 0001:0012.";
-    EXPECT_EQ(lastLine(r.out), expected) << program;
+    EXPECT_EQ(lastLine(r.err), expected) << program;
     EXPECT_EQ(readWholeFile(dir / "MAIN.BBS"), kOld) << program;
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU", "filler"})) << program;
   }
@@ -145,7 +145,7 @@ TEST(RealDisk, NamesTakenByDirectories) {
     spit(s.dir / c.directory / "inside", "kept");
     Result r = runProgram("plexbar", {"main"}, s.dir);
     EXPECT_EQ(r.status, c.status) << c.directory;
-    EXPECT_EQ(lastLine(r.out), c.lastLine) << c.directory;
+    EXPECT_EQ(lastLine(r.out + r.err), c.lastLine) << c.directory;
     EXPECT_EQ(readWholeFile(s.dir / c.directory / "inside"), "kept") << c.directory;
     std::vector<std::string> expected{c.directory, "MAIN.MNU"};
     std::sort(expected.begin(), expected.end());

@@ -3,12 +3,15 @@
 #include <cerrno>
 
 #include "config/config_reader.h"
+#include "driver/command_line.h"
 #include "driver/file_names.h"
 #include "menu/menu_loader.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
 #include "rip/rip_renderer.h"
 #include "text/text_renderer.h"
+
+using namespace plexbar;
 
 namespace {
 
@@ -19,19 +22,25 @@ constexpr size_t kDisplayReserve = 512 * 1024;
 
 constexpr int kStatusRefused = 1;
 constexpr int kStatusMenuNotFound = 2;
+constexpr int kStatusUsage = 2;
 
 const char kUsage[] =
-    "usage: plexbar MENU\n"
-    "Reads the compiled menu MENU.MNU and writes the display file MENU.BBS beside it,\n"
+    "usage: plexbar [--] MENU...\n"
+    "       plexbar --check [--config FILE] [MENU]\n"
+    "Reads each compiled menu MENU.MNU and writes the display file MENU.BBS beside it,\n"
     "styled by plexbars.cfg in the current directory when there is one.\n"
-    "  --help     show this text\n"
-    "  --version  show the version";
+    "  --check          check the configuration and write nothing\n"
+    "  --config FILE    with --check: the configuration file to check\n"
+    "  -h, --help       show this text\n"
+    "  -V, --version    show the version\n"
+    "  --               what follows is a menu name, even when it starts with '-'\n"
+    "Exit status: 0 done, 1 a menu refused, 2 wrong usage or a menu not found,\n"
+    "other: the code of a failed file operation, 255 interrupted.";
 
 // Builds the display file in memory and puts it in place of the old one.
-void writeDisplayFile(FileSystem& fs, Console& console, const std::string& menuFileName,
-                      const std::string& displayFileName, CompiledMenu& menu, Settings& settings,
-                      const OutputSwitches& switches) {
-  std::string old = findEntry(fs, displayFileName);
+void writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, CompiledMenu& menu,
+                      Settings& settings, const OutputSwitches& switches) {
+  std::string old = findEntry(fs, names.displayLookup);
   if (!old.empty()) {
     // A file that could not be deleted stops the run before anything is written.
     FileStat st = fs.stat(old);
@@ -49,62 +58,118 @@ void writeDisplayFile(FileSystem& fs, Console& console, const std::string& menuF
   if (switches.DO_RIP) {
     RipOutcome rip = renderRipMenus(fs, console, menu, settings, display, ripJump);
     if (rip.coordinatesLimited)
-      console.error("plexbar: " + menuFileName +
+      console.error("plexbar: " + names.menuFile +
                     ": warning: the RIP menus do not fit RIPscrip's coordinates; coordinates past 1295 were written as 1295");
   }
 
-  std::string path = pathForCreate(fs, displayFileName);
+  std::string path = pathForCreate(fs, names.displayLookup);
   checkIo(fs.replaceFile(path, display), kSiteReplaceDisplay);
   // An old display file in another letter case is replaced, not left beside it.
   if (!old.empty() && old != path) checkIo(fs.removeFile(old), kSiteRemoveOldDisplay);
 }
 
+// What one run reads once for all its menus.
+struct Configuration {
+  bool read = false;
+  Settings settings;
+  OutputSwitches switches;
+};
+
+// Exits with the run-time error's code, or 1 when its low byte is 0.
+int statusOf(const RuntimeError& error) { return error.code & 0xFF ? error.code & 0xFF : 1; }
+
+// One menu's part of the run: its banner, the configuration when not read
+// yet, the menu, the display file. Returns the menu's exit status.
+int generateMenu(const std::string& argument, FileSystem& fs, Console& console, Configuration& configuration) {
+  MenuNames names = menuNamesFor(argument);
+  if (names.menuFile.size() > kMaxName) {
+    console.error("plexbar: the menu name is longer than 255 bytes");
+    return kStatusRefused;
+  }
+  console.line(std::string("Plexbar ") + kVersion + " processing " + names.displayFile);
+
+  if (!configuration.read) {
+    readConfiguration(fs, console, configuration.settings, configuration.switches);
+    configuration.read = true;
+  }
+  // The renderers may change the settings they are given; every menu starts
+  // from the configuration as read.
+  Settings settings = configuration.settings;
+  const OutputSwitches& switches = configuration.switches;
+
+  CompiledMenu menu;
+  switch (loadCompiledMenu(fs, console, names.menuFile, &menu, names.menuLookup)) {
+    case MenuLoad::Loaded: break;
+    case MenuLoad::NotFound: return kStatusMenuNotFound;
+    case MenuLoad::Malformed: return kStatusRefused;
+  }
+
+  if (!switches.DO_ANSI && !switches.DO_RIP) {
+    console.line("I just do nothing");
+    return 0;
+  }
+  try {
+    writeDisplayFile(fs, console, names, menu, settings, switches);
+  } catch (const Refusal& refusal) {
+    console.error("plexbar: " + names.menuFile + ": " + refusal.message);
+    return refusal.status;
+  }
+  return 0;
+}
+
+// Each menu in turn; one that fails does not stop the others, but a
+// configuration that cannot be read stops them all.
+int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Console& console, Build build) {
+  Configuration configuration;
+  int firstStatus = 0;
+  std::vector<std::string> failed;
+  for (const std::string& argument : arguments) {
+    int status;
+    try {
+      status = generateMenu(argument, fs, console, configuration);
+    } catch (const RuntimeError& error) {
+      console.errorText(runtimeErrorMessage(build, error));
+      status = statusOf(error);
+      if (!configuration.read) return status;
+    }
+    if (status == 0) continue;
+    if (firstStatus == 0) firstStatus = status;
+    failed.push_back(menuFileNameFor(argument));
+  }
+  if (arguments.size() > 1 && !failed.empty()) {
+    std::string list;
+    for (const std::string& name : failed) list += (list.empty() ? "" : ", ") + name;
+    console.error("plexbar: " + std::to_string(failed.size()) + " of " + std::to_string(arguments.size()) +
+                  " menus failed: " + list);
+  }
+  return firstStatus;
+}
+
 }  // namespace
 
 int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& console, Build build) {
-  std::string argument = args.empty() ? "" : args[0];
-  if (argument == "--help") {
-    console.line(kUsage);
-    return 0;
-  }
-  if (argument == "--version") {
-    console.line(std::string("Plexbar ") + kVersion);
-    return 0;
-  }
-
-  try {
-    std::string menuFileName = menuFileNameFor(argument);
-    if (menuFileName.size() > kMaxName) {
-      console.error("plexbar: the menu name is longer than 255 bytes");
-      return kStatusRefused;
+  PlexbarCommand command;
+  if (std::optional<UsageProblem> problem = parsePlexbarCommandLine(args, &command)) {
+    if (problem->message.empty()) {
+      console.error(kUsage);
+    } else {
+      console.error("plexbar: " + problem->message);
+      console.error("Try 'plexbar --help' for more information.");
     }
-    std::string displayFileName = displayFileNameFor(menuFileName);
-    console.line(std::string("Plexbar ") + kVersion + " processing " + displayFileName);
-
-    Settings settings;
-    OutputSwitches switches;
-    readConfiguration(fs, console, settings, switches);
-
-    CompiledMenu menu;
-    switch (loadCompiledMenu(fs, console, menuFileName, &menu)) {
-      case MenuLoad::Loaded: break;
-      case MenuLoad::NotFound: return kStatusMenuNotFound;
-      case MenuLoad::Malformed: return kStatusRefused;
-    }
-
-    if (!switches.DO_ANSI && !switches.DO_RIP) {
-      console.line("I just do nothing");
+    return kStatusUsage;
+  }
+  switch (command.action) {
+    case PlexbarAction::Help:
+      console.line(kUsage);
       return 0;
-    }
-    try {
-      writeDisplayFile(fs, console, menuFileName, displayFileName, menu, settings, switches);
-    } catch (const Refusal& refusal) {
-      console.error("plexbar: " + menuFileName + ": " + refusal.message);
-      return refusal.status;
-    }
-    return 0;
-  } catch (const RuntimeError& error) {
-    console.write(runtimeErrorMessage(build, error));
-    return error.code & 0xFF ? error.code & 0xFF : 1;
+    case PlexbarAction::Version:
+      console.line(std::string("Plexbar ") + kVersion);
+      return 0;
+    case PlexbarAction::Check:
+      console.error("plexbar: --check is not available yet");
+      return kStatusUsage;
+    case PlexbarAction::Generate:
+      break;
   }
+  return generateMenus(command.menus, fs, console, build);
 }

@@ -1,6 +1,8 @@
 #include "driver/run.h"
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -50,11 +52,6 @@ TEST(Run, MissingMenuLeavesTheDisplayFileAlone) {
             "using default values\n"
             "Filename MAIN.MNU not found\n");
   EXPECT_EQ(fs.contentsOf("MAIN.BBS"), "old");
-
-  FakeFileSystem none;
-  RunResult noArgument = run(none, {});
-  EXPECT_EQ(noArgument.status, 2);
-  EXPECT_EQ(noArgument.console.substr(0, noArgument.console.find('\n')), "Plexbar 4.0 processing .BBS");
 }
 
 TEST(Run, MalformedMenuWritesNothing) {
@@ -119,7 +116,7 @@ TEST(Run, RefusesOverlongNamesAndAnswersHelpAndVersion) {
 
   RunResult help = run(fs, {"--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.console.rfind("usage: plexbar MENU", 0), 0u);
+  EXPECT_EQ(help.console.rfind("usage: plexbar [--] MENU...\n", 0), 0u);
   RunResult version = run(fs, {"--version"});
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.console, "Plexbar 4.0\n");
@@ -144,3 +141,136 @@ TEST(Run, BothOutputsSwitchedOffTouchNoFile) {
   for (const auto& [op, path] : fs.log)
     EXPECT_TRUE(op != FileOp::Write && op != FileOp::Remove && op != FileOp::Rename) << fileOpName(op) << " " << path;
 }
+
+namespace plexbar {
+namespace {
+
+// The console of a run of `args` on a fresh copy of `fs`, and the display
+// file it wrote.
+struct Single {
+  int status;
+  std::string console;
+  std::optional<std::string> display;
+};
+
+Single single(const FakeFileSystem& files, const std::string& menu, const std::string& display) {
+  FakeFileSystem fs = files;
+  RunResult r = run(fs, {menu});
+  return {r.status, r.console, fs.contentsOf(display)};
+}
+
+TEST(SeveralMenus, EachAsAloneWithTheConfigurationReadOnce) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.MNU", worked());
+  fs.addFile("files.mnu", worked());
+  fs.addFile("plexbars.cfg", "RIP_HEADERFONT 42\r\nNO_TWIT\r\n");
+  Single main = single(fs, "main", "MAIN.BBS");
+  Single files = single(fs, "files", "FILES.BBS");
+  ASSERT_EQ(main.status, 0);
+  const std::string configurationLines =
+      "reading plexbars.cfg\n"
+      "plexbar: plexbars.cfg line 1: warning: RIP_HEADERFONT must be 0 to 10; 10 is used\n"
+      "No Menu for Twit \n"
+      "TWIT\n";
+  ASSERT_EQ(files.console.substr(0, files.console.find('\n') + 1 + configurationLines.size()),
+            "Plexbar 4.0 processing FILES.BBS\n" + configurationLines);
+
+  FakeFileSystem both = fs;
+  RunResult r = run(both, {"main", "files"});
+  EXPECT_EQ(r.status, 0);
+  // The second menu's lines are its own, without the configuration's again.
+  std::string filesAlone = files.console;
+  filesAlone.erase(filesAlone.find(configurationLines), configurationLines.size());
+  EXPECT_EQ(r.console, main.console + filesAlone);
+  EXPECT_EQ(both.contentsOf("MAIN.BBS"), main.display);
+  EXPECT_EQ(both.contentsOf("FILES.BBS"), files.display);
+  int configurationReads = 0;
+  for (const auto& [op, path] : both.log) configurationReads += op == FileOp::Open && path == "plexbars.cfg";
+  // The settings once; the icon lines with each menu's RIP part, which lists them.
+  EXPECT_EQ(configurationReads, 3);
+}
+
+TEST(SeveralMenus, FailuresDoNotStopTheOthers) {
+  struct Case {
+    std::vector<std::string> menus;
+    int status;
+    std::string summary;  // the last line on the console
+  } cases[] = {
+      {{"nosuch", "main"}, 2, "plexbar: 1 of 2 menus failed: NOSUCH.MNU\n"},
+      {{"short", "nosuch", "main"}, 1, "plexbar: 2 of 3 menus failed: SHORT.MNU, NOSUCH.MNU\n"},
+      {{"main", "locked", "nosuch"}, 101, "plexbar: 2 of 3 menus failed: LOCKED.MNU, NOSUCH.MNU\n"},
+      {{"nosuch"}, 2, "Filename NOSUCH.MNU not found\n"},  // alone: no summary
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.addFile("MAIN.MNU", worked());
+    fs.addFile("SHORT.MNU", std::string(7, '\0'));
+    fs.addFile("LOCKED.MNU", worked());
+    fs.faults.push_back({FileOp::Write, "LOCKED.BBS", 101});
+    RunResult r = run(fs, c.menus);
+    EXPECT_EQ(r.status, c.status) << c.menus[0];
+    EXPECT_EQ(r.console.substr(r.console.size() - c.summary.size()), c.summary) << r.console;
+    bool mainNamed = std::find(c.menus.begin(), c.menus.end(), "main") != c.menus.end();
+    EXPECT_EQ(fs.contentsOf("MAIN.BBS").has_value(), mainNamed) << c.menus[0];
+    EXPECT_FALSE(fs.contentsOf("LOCKED.BBS").has_value());
+  }
+}
+
+TEST(SeveralMenus, AnUnreadableConfigurationStopsThemAll) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.MNU", worked());
+  fs.addFile("FILES.MNU", worked());
+  fs.addFile("plexbars.cfg", "NO_RIP\r\n");
+  fs.faults.push_back({FileOp::Read, "plexbars.cfg", 5});
+  RunResult r = run(fs, {"main", "files"});
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.console,
+            "Plexbar 4.0 processing MAIN.BBS\n"
+            "reading plexbars.cfg\n"
+            "Runtime error 005 at 0003:0011.\n");
+  EXPECT_FALSE(fs.contentsOf("MAIN.BBS").has_value());
+  EXPECT_FALSE(fs.contentsOf("FILES.BBS").has_value());
+}
+
+TEST(CommandLine, OptionsAndNames) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string console;  // its start
+  } cases[] = {
+      {{}, 2, "usage: plexbar [--] MENU...\n"},
+      {{"--bogus"}, 2, "plexbar: unknown option '--bogus'\nTry 'plexbar --help' for more information.\n"},
+      {{"--HELP"}, 2, "plexbar: unknown option '--HELP'\n"},
+      {{"-"}, 2, "plexbar: unknown option '-'\n"},
+      {{"main", "-x"}, 2, "plexbar: unknown option '-x'\n"},
+      {{"-h"}, 0, "usage: plexbar [--] MENU...\n"},
+      {{"main", "--help"}, 0, "usage: plexbar [--] MENU...\n"},
+      {{"-V"}, 0, "Plexbar 4.0\n"},
+      {{"--version"}, 0, "Plexbar 4.0\n"},
+      {{""}, 2, "plexbar: '' names no menu file\n"},
+      {{"."}, 2, "plexbar: '.' names no menu file\n"},
+      {{"/"}, 2, "plexbar: '/' names no menu file\n"},
+      {{"menus/"}, 2, "plexbar: 'menus/' names no menu file\n"},
+      {{"main", ".."}, 2, "plexbar: '..' names no menu file\n"},
+      {{"--config"}, 2, "plexbar: option '--config' needs a file name\n"},
+      {{"--config=", "--check"}, 2, "plexbar: option '--config' needs a file name\n"},
+      {{"--config", "a.cfg", "main"}, 2, "plexbar: option '--config' goes with --check\n"},
+      {{"--check", "main", "files"}, 2, "plexbar: --check takes at most one menu\n"},
+      {{"--", "-rf"}, 0, "Plexbar 4.0 processing -RF.BBS\n"},
+      {{"--", "--help"}, 2, "Plexbar 4.0 processing --HELP.BBS\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.addFile("-RF.MNU", worked());
+    RunResult r = run(fs, c.args);
+    std::string shown = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(r.status, c.status) << shown;
+    EXPECT_EQ(r.console.substr(0, c.console.size()), c.console) << shown;
+    if (c.status == 2 && c.console.rfind("Plexbar", 0) != 0) {
+      for (const auto& [op, path] : fs.log) ADD_FAILURE() << shown << ": " << fileOpName(op) << " " << path;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace plexbar

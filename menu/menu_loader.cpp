@@ -40,8 +40,8 @@ MenuLoad parseCompiledMenu(const std::string& bytes, CompiledMenu* menu, std::st
 }
 
 MenuLoad loadCompiledMenu(FileSystem& fs, Console& console, const std::string& menuFileName,
-                          CompiledMenu* menu) {
-  std::string path = findEntry(fs, menuFileName);
+                          CompiledMenu* menu, const std::string& lookupPath) {
+  std::string path = findEntry(fs, lookupPath.empty() ? menuFileName : lookupPath);
   std::string bytes;
   IoStatus status;
   if (!path.empty()) status = fs.readFile(path, &bytes);

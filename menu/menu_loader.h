@@ -23,5 +23,6 @@ MenuLoad parseCompiledMenu(const std::string& bytes, CompiledMenu* menu, std::st
 // Loads the named menu file (found whatever the case of its name). Prints
 // "Filename <name> not found" when it is missing or cannot be opened, and the
 // problem when it is malformed; a read or close failure stops the run.
+// `lookupPath`, when given, is looked up instead of the name shown.
 MenuLoad loadCompiledMenu(FileSystem& fs, Console& console, const std::string& menuFileName,
-                          CompiledMenu* menu);
+                          CompiledMenu* menu, const std::string& lookupPath = "");

@@ -50,15 +50,17 @@ void Console::line(const std::string& text) {
   if (!capture) fflush(stdout);
 }
 
-void Console::error(const std::string& text) {
+void Console::error(const std::string& text) { errorText(text + "\n"); }
+
+void Console::errorText(const std::string& text) {
   if (capture) {
     capture->append(text);
-    capture->push_back('\n');
     return;
   }
   fflush(stdout);
   std::string out = utf8 ? cp437ToUtf8(text) : text;
-  fprintf(stderr, "%s\n", out.c_str());
+  fwrite(out.data(), 1, out.size(), stderr);
+  fflush(stderr);
 }
 
 Console systemConsole() {

@@ -11,6 +11,8 @@ struct Console {
   void line(const std::string& text);
   // A message of our own about a refused input; standard error.
   void error(const std::string& text);
+  // The same without a line end added.
+  void errorText(const std::string& text);
 };
 
 // A console for standard output that converts when the locale asks for UTF-8.

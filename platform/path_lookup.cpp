@@ -1,6 +1,9 @@
 #include "platform/path_lookup.h"
 
+#include <algorithm>
 #include <vector>
+
+#include "platform/upper_case.h"
 
 namespace {
 
@@ -15,11 +18,16 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-// Resolves one component inside `dir` (a prefix ending in '/' or "").
+// Resolves one component inside `dir` (a prefix ending in '/' or ""): the
+// name as given, then in capitals, then the first in any letter case.
 std::string resolveComponent(FileSystem& fs, const std::string& dir, const std::string& name) {
   if (name.empty() || name == "." || name == "..") return dir + name;
   if (fs.stat(dir + name).exists) return dir + name;
-  for (const std::string& candidate : fs.listDirectory(dir))
+  std::string upper = plainUpper(name);
+  if (upper != name && fs.stat(dir + upper).exists) return dir + upper;
+  std::vector<std::string> names = fs.listDirectory(dir);
+  std::sort(names.begin(), names.end());
+  for (const std::string& candidate : names)
     if (equalIgnoringCase(candidate, name)) return dir + candidate;
   return "";
 }

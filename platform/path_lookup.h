@@ -4,8 +4,9 @@
 #include "platform/file_system.h"
 
 // The path of the existing entry that `path` names, each component matched
-// exactly or, failing that, without regard to letter case (as the DOS file
-// system does); "" when there is none. A directory counts as an entry.
+// exactly, failing that in capitals, failing that without regard to letter
+// case (as the DOS file system does; of several, the first in byte order);
+// "" when there is none. A directory counts as an entry.
 // Wildcards are ordinary characters.
 std::string findEntry(FileSystem& fs, const std::string& path);
 

@@ -39,3 +39,29 @@ TEST(PathLookup, CreateResolvesDirectoriesAndKeepsTheName) {
   EXPECT_EQ(pathForCreate(fs, "MAIN.BBS"), "MAIN.BBS");
   EXPECT_EQ(pathForCreate(fs, "NOSUCH/MAIN.BBS"), "NOSUCH/MAIN.BBS");
 }
+
+TEST(PathLookup, TheNameAsTypedWinsThenCapitalsThenByteOrder) {
+  FakeFileSystem fs;
+  fs.addFile("menus/good.mnu", "");
+  fs.addFile("Menus/GOOD.MNU", "");
+  fs.addFile("MENUS/Good.Mnu", "");
+  struct {
+    const char* asked;
+    const char* found;
+  } cases[] = {
+      {"menus/good.mnu", "menus/good.mnu"},
+      {"Menus/GOOD.MNU", "Menus/GOOD.MNU"},
+      {"menus/GOOD.MNU", "menus/good.mnu"},  // exact directory; the file in any case
+      {"Menus/good.mnu", "Menus/GOOD.MNU"},  // in capitals
+      {"mEnUs/good.mnu", "MENUS/Good.Mnu"},  // in capitals: MENUS
+      {"MENUS/good.MNU", "MENUS/Good.Mnu"},
+  };
+  for (auto c : cases) EXPECT_EQ(findEntry(fs, c.asked), c.found) << c.asked;
+
+  FakeFileSystem mixed;
+  mixed.addFile("menus/x", "");
+  mixed.addFile("Menus/x", "");
+  EXPECT_EQ(findEntry(mixed, "mENUS/x"), "Menus/x");  // neither as typed nor in capitals: first in byte order
+  EXPECT_EQ(pathForCreate(mixed, "menus/X.BBS"), "menus/X.BBS");
+  EXPECT_EQ(pathForCreate(mixed, "Menus/X.BBS"), "Menus/X.BBS");
+}

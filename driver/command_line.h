@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plexbar {
+
+enum class PlexbarAction {
+  Generate,  // make the display file of each menu named
+  Help,      // -h, --help
+  Version,   // -V, --version
+  Check,     // --check [--config FILE] [MENU]
+};
+
+struct PlexbarCommand {
+  PlexbarAction action = PlexbarAction::Generate;
+  std::vector<std::string> menus;  // the menu names as typed, in order
+  std::optional<std::string> configFile;  // --config FILE
+};
+
+// Why the command line was refused; the run prints it and exits with status 2.
+struct UsageProblem {
+  std::string message;  // without the program name; "" asks for the usage text alone
+};
+
+// Reads plexbar's arguments (without the program name). An argument starting
+// with '-' is an option until "--"; the rest are menu names. Returns the
+// problem when the arguments make no command.
+std::optional<UsageProblem> parsePlexbarCommandLine(const std::vector<std::string>& args, PlexbarCommand* command);
+
+}  // namespace plexbar
