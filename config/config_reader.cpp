@@ -85,12 +85,25 @@ struct Reader {
   OutputSwitches& switches;
   uint8_t foreground = 0;
   size_t lineNumber = 0;
+  plexbar::LineReport* current = nullptr;  // the line being read
 
   void warn(const std::string& text) {
     console.error("plexbar: plexbars.cfg line " + std::to_string(lineNumber) + ": warning: " + text);
+    current->warnings.push_back(text);
   }
 
-  void textColour(const Keyword& k, int32_t n) {
+  // `n` when it lies within low to high, else the nearest of the two, with a
+  // warning: values past the ends would write what RIPscrip cannot draw.
+  int32_t within(const Keyword& k, int32_t n, int low, int high) {
+    if (n >= low && n <= high) return n;
+    int nearest = n < low ? low : high;
+    warn(std::string(k.name) + " must be " + std::to_string(low) + " to " + std::to_string(high) + "; " +
+         std::to_string(nearest) + " is used");
+    return nearest;
+  }
+
+  // Returns the attribute stored: for BACKGROUND and FOREGROUND the panel's.
+  uint8_t textColour(const Keyword& k, int32_t n) {
     ColorGroup& group = settings.colorGroups[k.subject];
     uint8_t& background = settings.groupBackground[k.subject];
     switch (k.field) {
@@ -105,21 +118,20 @@ struct Reader {
       case kBackground:
         background = low8(int64_t{n} * 16);
         group.BODY = setAttributeCode(low8(background + foreground));
-        break;
+        return low8(background + foreground);
       case kForeground:
         foreground = low8(n);
         group.BODY = setAttributeCode(low8(background + foreground));
-        break;
+        return low8(background + foreground);
     }
+    return low8(n);
   }
 
   // The character after the quote: the second of the value, or the second
   // after its first comma.
-  void boxCharacter(const Keyword& k, const std::string& value) {
-    static std::string Settings::*const members[] = {
-        &Settings::DELIM1,  &Settings::DELIM2,  &Settings::CORNER1, &Settings::CORNER2,
-        &Settings::CORNER3, &Settings::CORNER4, &Settings::RIPKEY};
-    std::string& member = settings.*members[k.field];
+  // Returns whether it set the character.
+  bool boxCharacter(const Keyword& k, const std::string& value) {
+    std::string& member = boxMember(k);
     size_t comma = value.find(',');
     size_t index = comma == std::string::npos ? 1 : comma + 2;
     if (index >= value.size()) {
@@ -127,7 +139,7 @@ struct Reader {
       // send no caller to the RIP menus.
       warn(std::string("no character for ") + k.name + " (write it between single quotes); " + k.name +
            " is left unchanged");
-      return;
+      return false;
     }
     char c = value[index];
     if (k.field == kRipKey) {
@@ -135,13 +147,16 @@ struct Reader {
       // The host's key tests know these letters only.
       if (!((c >= '1' && c <= '8') || (c >= 'A' && c <= 'X'))) {
         warn("RIPKEY must be one of 1 to 8 or A to X; RIPKEY is left unchanged");
-        return;
+        return false;
       }
     }
     member = std::string(1, c);
+    return true;
   }
 
-  void ripColour(const Keyword& k, int32_t n) {
+  // Judged on the number as written, as the fonts are; returns the colour
+  // written.
+  uint8_t ripColour(const Keyword& k, int32_t n) {
     static uint8_t RipColorGroup::*const members[] = {
         &RipColorGroup::BUTTONTEXT,    &RipColorGroup::BUTTONSHADOW, &RipColorGroup::BUTTONINVSHADOW,
         &RipColorGroup::BUTTONCOL,     &RipColorGroup::INVSHADOW,    &RipColorGroup::NORMALSHADOW,
@@ -149,34 +164,41 @@ struct Reader {
         &RipColorGroup::MENUINVSHADOW, &RipColorGroup::HEADERTEXT,   &RipColorGroup::HEADERCOLOR};
     bool reversed = k.field == kRipInvShadow || k.field == kRipNormalShadow || k.field == kRipBackground ||
                     k.field == kRipHeaderText || k.field == kRipHeaderColor;
-    settings.ripColorGroups[k.subject].*members[k.field] = low8(reversed ? 15 - int64_t{n} : n);
+    n = within(k, n, 0, 15);
+    uint8_t colour = low8(reversed ? 15 - n : n);
+    settings.ripColorGroups[k.subject].*members[k.field] = colour;
+    return colour;
   }
 
-  // The RIP layout divides by these counts.
-  void ripLayout(const Keyword& k, int32_t n) {
+  // The RIP layout divides by these counts. A row of more than 53 buttons
+  // leaves each narrower than a pixel, or turned inside out.
+  uint16_t ripLayout(const Keyword& k, int32_t n) {
     uint16_t count = static_cast<uint16_t>(n & 0xFFFF);
     if (count == 0) {
       warn(std::string(k.name) + " must be at least 1; 1 is used");
       count = 1;
     }
+    if (k.field == kButtonsPerLine && count > kMostButtonsPerLine) {
+      warn(std::string(k.name) + " must be 1 to " + std::to_string(kMostButtonsPerLine) + "; " +
+           std::to_string(kMostButtonsPerLine) + " is used");
+      count = kMostButtonsPerLine;
+    }
     (k.field == kButtonsPerLine ? settings.RIP_BUTTONSPERLINE : settings.RIP_ICONSPERLINE) = count;
+    return count;
   }
 
-  // The header font and size index the font measurements.
-  void ripFont(const Keyword& k, int32_t n) {
-    auto within = [&](int low, int high) {
-      if (n >= low && n <= high) return low8(n);
-      int nearest = n < low ? low : high;
-      warn(std::string(k.name) + " must be " + std::to_string(low) + " to " + std::to_string(high) + "; " +
-           std::to_string(nearest) + " is used");
-      return low8(nearest);
-    };
+  // The header font and size index the font measurements; RIPscrip has no
+  // other fonts or sizes for the buttons either.
+  uint8_t ripFont(const Keyword& k, int32_t n) {
+    bool font = k.field == kHeaderFont || k.field == kButtonFont;
+    uint8_t value = low8(font ? within(k, n, 0, kRipFonts - 1) : within(k, n, 1, kRipSizes));
     switch (k.field) {
-      case kHeaderFont: settings.RIP_HEADERFONT = within(0, kRipFonts - 1); break;
-      case kHeadFontSize: settings.RIP_HEADFONTSIZE = within(1, kRipSizes); break;
-      case kButtonFont: settings.RIP_BUTTONFONT = low8(n); break;
-      case kButtFontSize: settings.RIP_BUTTFONTSIZE = low8(n); break;
+      case kHeaderFont: settings.RIP_HEADERFONT = value; break;
+      case kHeadFontSize: settings.RIP_HEADFONTSIZE = value; break;
+      case kButtonFont: settings.RIP_BUTTONFONT = value; break;
+      case kButtFontSize: settings.RIP_BUTTFONTSIZE = value; break;
     }
+    return value;
   }
 
   void outputSwitch(const Keyword& k) {
@@ -194,69 +216,102 @@ struct Reader {
     }
   }
 
-  void apply(const std::string& text) {
+  void apply(const std::string& text, plexbar::LineReport& report) {
+    current = &report;
+    report.lineNumber = lineNumber;
+    report.text = text;
     if (text.empty() || text[0] == ';') return;
     ConfigLine line = splitLine(text);
+    report.keyword = line.keyword;
+    report.value = line.value;
+    report.hasBlank = text.find(' ') != std::string::npos;
+    report.numberValid = line.numberValid;
+    report.number = line.number;
     auto satisfies = [&](const Keyword& k) {
       const std::string& tested = k.kind == KeywordKind::Blanking ? line.upperValue : line.keyword;
       return tested.find(k.name) != std::string::npos;
     };
-    for (const Keyword& k : kKeywords) {
+    for (size_t i = 0; i < kKeywords.size(); ++i) {
+      const Keyword& k = kKeywords[i];
       if (!satisfies(k)) continue;
+      plexbar::KeywordEffect effect;
+      effect.keyword = i;
       switch (k.kind) {
         case KeywordKind::TextColour:
-          if (line.numberValid) textColour(k, line.number);
+          // The test is made only on a number; the report keeps the keyword.
+          effect.applied = line.numberValid;
+          if (line.numberValid) effect.stored = textColour(k, line.number);
           break;
-        case KeywordKind::BoxCharacter: boxCharacter(k, line.value); break;
+        case KeywordKind::BoxCharacter:
+          effect.applied = boxCharacter(k, line.value);
+          if (effect.applied) effect.stored = static_cast<uint8_t>(boxMember(k)[0]);
+          break;
         case KeywordKind::Blanking:
           if (k.field == kNoTime)
             settings.timeField = std::string(8, ' ');
           else
             settings.symbol = " ";
           break;
-        case KeywordKind::RipColour: ripColour(k, line.number); break;
-        case KeywordKind::RipLayout: ripLayout(k, line.number); break;
-        case KeywordKind::RipFont: ripFont(k, line.number); break;
+        case KeywordKind::RipColour: effect.stored = ripColour(k, line.number); break;
+        case KeywordKind::RipLayout: effect.stored = ripLayout(k, line.number); break;
+        case KeywordKind::RipFont: effect.stored = ripFont(k, line.number); break;
         case KeywordKind::OutputSwitch: outputSwitch(k); break;
         case KeywordKind::HelpLevel:
-          settings.helpLevel[levelSlot(k.subject)] = helpLevelFromKeyword(line.keyword, console);
+          effect.word = helpLevelFromKeyword(line.keyword, console);
+          settings.helpLevel[levelSlot(k.subject)] = effect.word;
           break;
         case KeywordKind::NoMenu:
           settings.hasMenu[levelSlot(k.subject)] = 0;
           console.line(k.noMenuLine);
           break;
       }
+      report.effects.push_back(effect);
     }
     // The no-menu keywords come round a second time for their names.
-    for (const Keyword& k : kKeywords)
-      if (k.kind == KeywordKind::NoMenu && satisfies(k))
-        settings.noMenuName[levelSlot(k.subject)] = noMenuNameFromKeyword(line.keyword, console);
+    for (plexbar::KeywordEffect& effect : report.effects) {
+      const Keyword& k = kKeywords[effect.keyword];
+      if (k.kind != KeywordKind::NoMenu) continue;
+      effect.word = noMenuNameFromKeyword(line.keyword, console);
+      settings.noMenuName[levelSlot(k.subject)] = effect.word;
+    }
+  }
+
+  std::string& boxMember(const Keyword& k) {
+    static std::string Settings::*const members[] = {
+        &Settings::DELIM1,  &Settings::DELIM2,  &Settings::CORNER1, &Settings::CORNER2,
+        &Settings::CORNER3, &Settings::CORNER4, &Settings::RIPKEY};
+    return settings.*members[k.field];
   }
 };
 
 }  // namespace
 
-void readConfiguration(FileSystem& fs, Console& console, Settings& settings, OutputSwitches& switches) {
+plexbar::ConfigReport readConfiguration(FileSystem& fs, Console& console, Settings& settings,
+                                       OutputSwitches& switches) {
   settings.groupBackground.fill(0x70);
   std::string path = findEntry(fs, "plexbars.cfg");
   if (path.empty()) {
     console.line("plexbars.cfg file not found");
     console.line("using default values");
-    return;
+    return {};
   }
   console.line("reading plexbars.cfg");
   std::string contents;
   checkIo(fs.readFile(path, &contents), kSiteReadConfiguration);
-  applyConfiguration(contents, console, settings, switches);
+  return applyConfiguration(contents, console, settings, switches);
 }
 
-void applyConfiguration(const std::string& contents, Console& console, Settings& settings,
-                        OutputSwitches& switches) {
+plexbar::ConfigReport applyConfiguration(const std::string& contents, Console& console, Settings& settings,
+                                         OutputSwitches& switches) {
   Reader reader{console, settings, switches};
-  for (const std::string& line : splitTextLines(contents)) {
+  plexbar::ConfigReport report;
+  std::vector<std::string> lines = splitTextLines(contents);
+  report.lines.resize(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) {
     ++reader.lineNumber;
-    reader.apply(line);
+    reader.apply(lines[i], report.lines[i]);
   }
+  return report;
 }
 
 std::string helpLevelFromKeyword(const std::string& keywordToken, Console& console) {

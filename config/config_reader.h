@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "config/config_report.h"
 #include "config/settings.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -8,14 +9,16 @@
 // Reads plexbars.cfg from the current directory (whatever the case of its
 // name) into the settings and the output switches, printing its console
 // lines. A missing file leaves the defaults; a file that exists but cannot be
-// read stops the run.
-void readConfiguration(FileSystem& fs, Console& console, Settings& settings, OutputSwitches& switches);
+// read stops the run. Returns what each line did (nothing for a missing file).
+plexbar::ConfigReport readConfiguration(FileSystem& fs, Console& console, Settings& settings,
+                                       OutputSwitches& switches);
 
 // The same for the contents of a configuration file already in memory.
 // Values the run could not work with are refused line by line with a
-// warning on the console's error stream, keeping what was there.
-void applyConfiguration(const std::string& contents, Console& console, Settings& settings,
-                        OutputSwitches& switches);
+// warning on the console's error stream, keeping what was there or using
+// the nearest value allowed.
+plexbar::ConfigReport applyConfiguration(const std::string& contents, Console& console, Settings& settings,
+                                         OutputSwitches& switches);
 
 // The help level a help-level keyword token gives: the word after its first
 // "_" when that is NOVICE, REGULAR or EXPERT, otherwise NOVICE. Prints

@@ -263,19 +263,44 @@ TEST(ConfigReader, BlankingTestsTheValue) {
 TEST(ConfigReader, RipSettings) {
   const Case cases[] = {
       {"N_RIP_INVSHADOW 0\nN_RIP_INVSHADOW 11", "", {}},  // back to the default 4
-      {"N_RIP_INVSHADOW 16", "", {"N.RIP.INVSHADOW 255"}},
-      {"N_RIP_INVSHADOW -2147483648", "", {"N.RIP.INVSHADOW 15"}},
+      {"N_RIP_INVSHADOW 15", "", {"N.RIP.INVSHADOW 0"}},
       {"N_RIP_BUTTONCOL x", "", {"N.RIP.BUTTONCOL 0"}},
       {"N_RIP_BACKGROUND x", "", {"N.RIP.BACKGROUND 15"}},
-      {"N_RIP_BUTTONTEXT 300", "", {"N.RIP.BUTTONTEXT 44"}},
+      {"N_RIP_BUTTONTEXT 15", "", {"N.RIP.BUTTONTEXT 15"}},
       {"CH_RIP_HEADERCOLOR 3", "", {"CH.RIP.HEADERCOLOR 12"}},
-      {"RIP_BUTTONSPERLINE 300", "", {"RIP_BUTTONSPERLINE 300"}},
+      {"RIP_BUTTONSPERLINE 53", "", {"RIP_BUTTONSPERLINE 53"}},
+      {"RIP_BUTTONSPERLINE 65537", "", {"RIP_BUTTONSPERLINE 1"}},
       {"RIP_ICONSPERLINE 65537", "", {"RIP_ICONSPERLINE 1"}},
       {"RIP_ICONSPERLINE -1", "", {"RIP_ICONSPERLINE 65535"}},
-      {"RIP_BUTTONFONT 300", "", {"RIP_BUTTONFONT 44"}},
+      {"RIP_BUTTONFONT 10", "", {"RIP_BUTTONFONT 10"}},
       {"RIP_BUTTFONTSIZE 7", "", {"RIP_BUTTFONTSIZE 7"}},
       {"RIP_HEADERFONT 0", "", {"RIP_HEADERFONT 0"}},
       {"RIP_HEADFONTSIZE 10", "", {"RIP_HEADFONTSIZE 10"}},
+      // Values that would write what RIPscrip cannot draw: the nearest allowed.
+      // Colours and fonts are judged as written, the button count after its
+      // low 16 bits.
+      {"N_RIP_INVSHADOW 16", warning(1, "N_RIP_INVSHADOW must be 0 to 15; 15 is used"), {"N.RIP.INVSHADOW 0"}},
+      {"N_RIP_INVSHADOW -2147483648",
+       warning(1, "N_RIP_INVSHADOW must be 0 to 15; 0 is used"),
+       {"N.RIP.INVSHADOW 15"}},
+      {"N_RIP_BUTTONTEXT 300", warning(1, "N_RIP_BUTTONTEXT must be 0 to 15; 15 is used"), {"N.RIP.BUTTONTEXT 15"}},
+      {"N_RIP_BUTTONTEXT 256", warning(1, "N_RIP_BUTTONTEXT must be 0 to 15; 15 is used"), {"N.RIP.BUTTONTEXT 15"}},
+      {"M_RIP_MENUFORE -1", warning(1, "M_RIP_MENUFORE must be 0 to 15; 0 is used"), {"M.RIP.MENUFORE 0"}},
+      {"RIP_BUTTONSPERLINE 54",
+       warning(1, "RIP_BUTTONSPERLINE must be 1 to 53; 53 is used"),
+       {"RIP_BUTTONSPERLINE 53"}},
+      {"RIP_BUTTONSPERLINE 99",
+       warning(1, "RIP_BUTTONSPERLINE must be 1 to 53; 53 is used"),
+       {"RIP_BUTTONSPERLINE 53"}},
+      {"RIP_BUTTONSPERLINE -3",  // 65533 after the low 16 bits
+       warning(1, "RIP_BUTTONSPERLINE must be 1 to 53; 53 is used"),
+       {"RIP_BUTTONSPERLINE 53"}},
+      {"RIP_BUTTONFONT 42", warning(1, "RIP_BUTTONFONT must be 0 to 10; 10 is used"), {"RIP_BUTTONFONT 10"}},
+      {"RIP_BUTTONFONT 258", warning(1, "RIP_BUTTONFONT must be 0 to 10; 10 is used"), {"RIP_BUTTONFONT 10"}},
+      {"RIP_BUTTONFONT -1", warning(1, "RIP_BUTTONFONT must be 0 to 10; 0 is used"), {"RIP_BUTTONFONT 0"}},
+      {"RIP_BUTTFONTSIZE 99", warning(1, "RIP_BUTTFONTSIZE must be 1 to 10; 10 is used"), {"RIP_BUTTFONTSIZE 10"}},
+      {"RIP_BUTTFONTSIZE 0", warning(1, "RIP_BUTTFONTSIZE must be 1 to 10; 1 is used"), {"RIP_BUTTFONTSIZE 1"}},
+      {"RIP_BUTTFONTSIZE big", warning(1, "RIP_BUTTFONTSIZE must be 1 to 10; 1 is used"), {"RIP_BUTTFONTSIZE 1"}},
       // Values the RIP layout cannot use.
       {"RIP_BUTTONSPERLINE 0",
        warning(1, "RIP_BUTTONSPERLINE must be at least 1; 1 is used"),
@@ -365,10 +390,23 @@ TEST(ConfigReader, EveryFamilyKeywordReachesItsMember) {
               (Changes{group + ".BODY 16 01 30", group + ".groupBackground 30"}));
     EXPECT_EQ(readFile(group + "FOREGROUND 1").changes, Changes{group + ".BODY 16 01 71"});
     for (const char* f : ripFields) {
-      std::string line = group + "_RIP_" + f + " 200";
       bool isReversed = reversed.find(std::string(" ") + f + " ") != std::string::npos;
-      EXPECT_EQ(readFile(line).changes, Changes{group + ".RIP." + f + " " + (isReversed ? "71" : "200")})
-          << line;
+      // The value as held, whether or not it is the default.
+      auto held = [&](const Outcome& o) {
+        std::string prefix = group + ".RIP." + f + " ";
+        for (const std::string& entry : describe(o.settings, OutputSwitches{}))
+          if (entry.rfind(prefix, 0) == 0) return entry.substr(prefix.size());
+        return std::string("?");
+      };
+      std::string line = group + "_RIP_" + f + " 13";
+      Outcome o = readFile(line);
+      EXPECT_EQ(held(o), isReversed ? "2" : "13") << line;
+      EXPECT_LE(o.changes.size(), 1u) << line;  // none when 13 is the default
+      // Every RIP colour keeps to RIPscrip's sixteen.
+      Outcome high = readFile(group + "_RIP_" + f + " 200");
+      EXPECT_EQ(held(high), isReversed ? "0" : "15") << line;
+      EXPECT_EQ(high.console,
+                "reading plexbars.cfg\n" + warning(1, group + "_RIP_" + f + " must be 0 to 15; 15 is used"));
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include "config/levels.h"
 #include "config/settings.h"
+#include "platform/upper_case.h"
 
 using enum KeywordKind;
 
@@ -168,3 +169,8 @@ const std::array<Keyword, kKeywordCount> kKeywords = {{
     {"NO_ASSTSYSOP", NoMenu, ASSTSYSOP, 0, "No Menu for Asstsysop "},
     {"NO_SYSOP", NoMenu, SYSOP, 0, "No Menu for Sysop "},
 }};
+
+bool isIconFileLine(const std::string& line) {
+  std::string upper = codePageUpper(line);
+  return upper.substr(0, upper.find(';')).find("ICONFILE") != std::string::npos;
+}

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 // What a configuration keyword sets.
 enum class KeywordKind : uint8_t {
@@ -51,3 +52,7 @@ constexpr size_t kKeywordCount = 161;
 // Every keyword in the order the reader tests them on each line, which is
 // also the order of the console lines one line of the file can print.
 extern const std::array<Keyword, kKeywordCount> kKeywords;
+
+// Whether a line of the configuration file is one of the icon pass's
+// ICONFILE lines (the keyword reader matches nothing on them).
+bool isIconFileLine(const std::string& line);

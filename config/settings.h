@@ -103,5 +103,9 @@ struct FontMetric {
 constexpr int kRipFonts = 11;  // font numbers 0 to 10
 constexpr int kRipSizes = 10;  // sizes 1 to 10
 
+// The most option buttons a RIP row can hold: each gets 588 / n pixels,
+// less a gap of 10, and must keep at least one.
+constexpr uint16_t kMostButtonsPerLine = 53;
+
 // Size-major: fontMetrics[size - 1][font].
 extern const std::array<std::array<FontMetric, kRipFonts>, kRipSizes> fontMetrics;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/keywords.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
 #include "platform/text_lines.h"
@@ -55,10 +56,10 @@ bool iconFileExists(FileSystem& fs, const std::string& file) {
   return !baseName(file).empty() && fileExists(fs, lookupPath(file));
 }
 
-void readIconLine(FileSystem& fs, Console& console, std::string line, IconList& icons) {
+void readIconLine(FileSystem& fs, Console& console, std::string line, IconList& icons,
+                  plexbar::IconLineReport& report) {
   line = codePageUpper(line);
   line = line.substr(0, line.find(';'));
-  if (line.find("ICONFILE") == std::string::npos) return;
 
   size_t keyword = line.find("ICONFILE ");
   std::string rest = keyword != std::string::npos ? line.substr(keyword + 9) : line.size() > 8 ? line.substr(8) : "";
@@ -73,13 +74,19 @@ void readIconLine(FileSystem& fs, Console& console, std::string line, IconList& 
   uint16_t number = 0;
   bool valid = readNumber(numberText, &number);
   std::string file = name + ".ICN";
-  if (valid && number >= kLowestIconNumber && iconFileExists(fs, file)) {
+  bool found = iconFileExists(fs, file);
+  report.numberValid = valid;
+  report.number = number;
+  report.file = file;
+  report.found = found;
+  if (valid && number >= kLowestIconNumber && found) {
     icons.entries.push_back({number, baseName(file)});
+    report.kept = true;
     return;
   }
   if (!valid) console.line(kWrongNumber);
   if (number < kLowestIconNumber) console.line(kWrongNumber);
-  if (!iconFileExists(fs, file)) console.line("iconfile " + file + " not found");
+  if (!found) console.line("iconfile " + file + " not found");
 }
 
 }  // namespace
@@ -93,7 +100,22 @@ IconList loadIconList(FileSystem& fs, Console& console) {
   }
   std::string contents;
   checkIo(fs.readFile(path, &contents), kSiteReadIconList);
-  for (const std::string& line : splitTextLines(contents)) readIconLine(fs, console, line, icons);
+  return readIconLines(fs, console, contents);
+}
+
+IconList readIconLines(FileSystem& fs, Console& console, const std::string& contents,
+                       std::vector<plexbar::IconLineReport>* report) {
+  IconList icons;
+  size_t lineNumber = 0;
+  for (const std::string& line : splitTextLines(contents)) {
+    ++lineNumber;
+    if (!isIconFileLine(line)) continue;
+    plexbar::IconLineReport lineReport;
+    lineReport.lineNumber = lineNumber;
+    lineReport.text = line;
+    readIconLine(fs, console, line, icons, lineReport);
+    if (report) report->push_back(lineReport);
+  }
   icons.loaded = true;
   return icons;
 }

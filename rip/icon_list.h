@@ -19,10 +19,28 @@ struct IconList {
   bool loaded = false;             // the configuration file was found
 };
 
+// What the icon pass made of one ICONFILE line.
+namespace plexbar {
+struct IconLineReport {
+  size_t lineNumber = 0;  // from 1
+  std::string text;
+  bool numberValid = false;  // a decimal number of 0 to 65535
+  uint16_t number = 0;
+  std::string file;  // the icon file looked for
+  bool found = false;
+  bool kept = false;  // it serves the options of its command
+};
+}  // namespace plexbar
+
 // Reads the ICONFILE lines of plexbars.cfg, found as the configuration reader
 // finds it (whatever the case of its name), keeping those whose number is at
 // least 100 and whose icon file exists, and reports the others on the console.
 IconList loadIconList(FileSystem& fs, Console& console);
+
+// The same for the contents of a configuration file already in memory,
+// telling what became of each ICONFILE line when `report` is given.
+IconList readIconLines(FileSystem& fs, Console& console, const std::string& contents,
+                       std::vector<plexbar::IconLineReport>* report = nullptr);
 
 // Marks every shown option whose command has an icon.
 void markIconOptions(const IconList& icons, CompiledMenu& menu);
