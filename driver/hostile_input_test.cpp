@@ -192,7 +192,8 @@ TEST(HostileInput, ConfigurationLinesOf100Kilobytes) {
             "Plexbar 4.0 processing MAIN.BBS\n"
             "reading plexbars.cfg\n"
             "processing only ANSI/AVATAR menus\n"
-            "SYSOP users get level REGULAR\n");
+            "SYSOP users get level REGULAR\n"
+            "plexbar: plexbars.cfg: 2 lines were not understood; run plexbar --check\n");
 
   // A 100 KB keyword token for an alternative menu: the name keeps 100 characters.
   std::string longName = "NO_TWIT_" + std::string(100 * 1024, 'W');

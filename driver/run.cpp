@@ -2,7 +2,9 @@
 
 #include <cerrno>
 
+#include "config/config_check.h"
 #include "config/config_reader.h"
+#include "driver/check_run.h"
 #include "driver/command_line.h"
 #include "driver/file_names.h"
 #include "menu/menu_loader.h"
@@ -89,7 +91,11 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console, 
   console.line(std::string("Plexbar ") + kVersion + " processing " + names.displayFile);
 
   if (!configuration.read) {
-    readConfiguration(fs, console, configuration.settings, configuration.switches);
+    size_t misread =
+        plexbar::misreadLines(readConfiguration(fs, console, configuration.settings, configuration.switches));
+    if (misread > 0)
+      console.error("plexbar: plexbars.cfg: " + std::to_string(misread) +
+                    (misread == 1 ? " line was" : " lines were") + " not understood; run plexbar --check");
     configuration.read = true;
   }
   // The renderers may change the settings they are given; every menu starts
@@ -166,8 +172,8 @@ int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& co
       console.line(std::string("Plexbar ") + kVersion);
       return 0;
     case PlexbarAction::Check:
-      console.error("plexbar: --check is not available yet");
-      return kStatusUsage;
+      return plexbar::runCheck(fs, console, command.configFile,
+                               command.menus.empty() ? std::nullopt : std::optional<std::string>(command.menus[0]));
     case PlexbarAction::Generate:
       break;
   }

@@ -274,3 +274,69 @@ TEST(CommandLine, OptionsAndNames) {
 
 }  // namespace
 }  // namespace plexbar
+
+// Values that would write what RIPscrip cannot draw are replaced by the
+// nearest allowed one, with a warning, and the display file is the one the
+// allowed value makes.
+TEST(Run, RipValuesOutOfRangeAreDrawnAsTheNearestAllowed) {
+  auto display = [](const std::string& configuration, std::string* console = nullptr) {
+    FakeFileSystem fs;
+    fs.addFile("MAIN.MNU", worked());
+    fs.addFile("plexbars.cfg", "NO_ANSI\r\n" + configuration + "\r\n");
+    RunResult r = run(fs, {"main"});
+    if (console) *console = r.console;
+    return fs.contentsOf("MAIN.BBS").value_or("");
+  };
+  struct Case {
+    const char* written;
+    const char* allowed;
+    const char* warning;
+    const char* drawn;  // a command of the display file that shows the allowed value
+  } cases[] = {
+      // 30 to 31: the button keeps a width of one pixel.
+      {"RIP_BUTTONSPERLINE 99", "RIP_BUTTONSPERLINE 53", "RIP_BUTTONSPERLINE must be 1 to 53; 53 is used",
+       "|1U0U280V2N1Y00<>Files"},
+      {"RIP_BUTTONSPERLINE -3", "RIP_BUTTONSPERLINE 53", "RIP_BUTTONSPERLINE must be 1 to 53; 53 is used",
+       "|1U0U280V2N1Y00<>Files"},
+      {"RIP_BUTTONFONT 42", "RIP_BUTTONFONT 10", "RIP_BUTTONFONT must be 0 to 10; 10 is used", "|Y0A000400"},
+      {"RIP_BUTTFONTSIZE 99", "RIP_BUTTFONTSIZE 10", "RIP_BUTTFONTSIZE must be 1 to 10; 10 is used", "|Y02000A00"},
+      {"N_RIP_BUTTONTEXT 16", "N_RIP_BUTTONTEXT 15", "N_RIP_BUTTONTEXT must be 0 to 15; 15 is used",
+       "|1B00000202YU020F000B010900020E07000000"},
+  };
+  for (const Case& c : cases) {
+    std::string console;
+    std::string written = display(c.written, &console);
+    EXPECT_EQ(written, display(c.allowed)) << c.written;
+    EXPECT_NE(written.find(c.drawn), std::string::npos) << c.written;
+    EXPECT_NE(console.find("plexbar: plexbars.cfg line 2: warning: " + std::string(c.warning) + "\n"),
+              std::string::npos)
+        << console;
+  }
+}
+
+TEST(Run, PointsToTheCheckWhenLinesWereNotUnderstood) {
+  const std::string banner = "Plexbar 4.0 processing MAIN.BBS\nreading plexbars.cfg\n";
+  const std::string listing = "101 Files             \n301 Goodbye           \n";
+  struct Case {
+    const char* configuration;
+    std::string console;  // between "reading plexbars.cfg" and the SYSOP listing
+  } cases[] = {
+      // Clean: exactly the console of before.
+      {"; colours\r\nNHEADER $1E\r\nDELIM1,'|'\r\nNOTIME\r\nTWIT_EXPERT\r\nNO_TWIT_WELCOME\r\nICONFILE 120 NONE\r\n",
+       "TWIT users get level EXPERT\nNo Menu for Twit \nWELCOME\niconfile NONE.ICN not found\n"},
+      // A warned value alone needs no hint.
+      {"RIP_BUTTONFONT 42\r\n", "plexbar: plexbars.cfg line 1: warning: RIP_BUTTONFONT must be 0 to 10; 10 is used\n"},
+      {"NHEADR 14\r\n", "plexbar: plexbars.cfg: 1 line was not understood; run plexbar --check\n"},
+      {" NO_RIP\r\nDO_RIPP\r\nASSTSYSOP_EXPERT\r\nRIPKEY\r\n",
+       "ASSTSYSOP users get level EXPERT\nASSTSYSOP users get level EXPERT\n"
+       "plexbar: plexbars.cfg: 4 lines were not understood; run plexbar --check\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.addFile("MAIN.MNU", worked());
+    fs.addFile("plexbars.cfg", c.configuration);
+    RunResult r = run(fs, {"main"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.console, banner + c.console + listing) << c.configuration;
+  }
+}

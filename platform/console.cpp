@@ -1,9 +1,11 @@
 #include "platform/console.h"
 
 #include <langinfo.h>
+#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -68,6 +70,9 @@ Console systemConsole() {
   setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
   console.utf8 = codeset && strcmp(codeset, "UTF-8") == 0;
+  const char* noColour = getenv("NO_COLOR");
+  const char* term = getenv("TERM");
+  console.colour = isatty(STDOUT_FILENO) && !(noColour && *noColour) && !(term && strcmp(term, "dumb") == 0);
   return console;
 }
 

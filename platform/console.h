@@ -6,6 +6,7 @@
 struct Console {
   std::string* capture = nullptr;  // when set, everything goes here instead
   bool utf8 = false;               // convert CP437 to UTF-8 for standard output
+  bool colour = false;             // standard output is a terminal that may be coloured
 
   void write(const std::string& text);
   void line(const std::string& text);

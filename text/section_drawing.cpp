@@ -1,6 +1,7 @@
 #include "text/section_drawing.h"
 
 #include <algorithm>
+#include <array>
 
 #include "text/display_codes.h"
 
@@ -100,6 +101,7 @@ struct OptionRows {
   uint8_t keyBackground;
   int level = 0;
   int cells = 0;
+  std::array<int, kLevelSlots> rowsOfLevel{};  // rows drawn behind each level's test
 
   int cellsPerRow() const { return section == SectionLevel::NOVICE ? kNoviceCellsPerRow : kRegularCellsPerRow; }
 
@@ -120,6 +122,7 @@ struct OptionRows {
     c.display += " ";
     frameClose(c);
     cells = 0;
+    ++rowsOfLevel[levelSlot(level)];
   }
 
   void cell(const MenuOption& option) {
@@ -179,6 +182,17 @@ struct OptionRows {
   }
 };
 
+// Novices get no title box on menus of header type 3.
+bool hasTitleBox(SectionLevel level, uint16_t headerType) {
+  return !(level == SectionLevel::NOVICE && headerType == C);
+}
+
+// Rows of a section every caller sees: the title box's three, the option
+// box top, and the footer's option box bottom and prompt row.
+int sharedRows(SectionLevel level, uint16_t headerType) {
+  return (hasTitleBox(level, headerType) ? 3 : 0) + 1 + 2;
+}
+
 }  // namespace
 
 std::string colorIfChanged(std::string& lastColor, const std::string& color) {
@@ -216,12 +230,21 @@ void writeFooter(std::string& display, const Settings& settings) {
 
 void drawSection(TextCanvas& c, SectionLevel level) {
   c.display += kSectionStart;
-  // Novices get no title box on menus of header type 3.
-  if (!(level == SectionLevel::NOVICE && c.menu.headerType == C)) drawTitleBox(c);
+  if (hasTitleBox(level, c.menu.headerType)) drawTitleBox(c);
   drawOptionBoxTop(c);
   if (level != SectionLevel::EXPERT) {
     OptionRows rows{c, level, hotKeyBackground(c.settings, c.menu.headerType)};
     rows.draw();
   }
   writeFooter(c.display, c.settings);
+}
+
+int sectionRowsAt(const CompiledMenu& menu, const Settings& settings, SectionLevel section, int level) {
+  int rows = sharedRows(section, menu.headerType);
+  if (section == SectionLevel::EXPERT) return rows;
+  std::string scratch;
+  TextCanvas canvas{scratch, menu, settings, "", ""};
+  OptionRows options{canvas, section, 0};
+  options.draw();
+  return rows + options.rowsOfLevel[levelSlot(level)];
 }

@@ -42,3 +42,7 @@ void drawSection(TextCanvas& canvas, SectionLevel level);
 // Appends the option box bottom, the prompt row and the cursor row. Its
 // colours are written directly and leave the cache alone.
 void writeFooter(std::string& display, const Settings& settings);
+
+// The rows of a section a caller of `level` sees, key rows included, from
+// the title box to the prompt row.
+int sectionRowsAt(const CompiledMenu& menu, const Settings& settings, SectionLevel section, int level);

@@ -1,0 +1,311 @@
+#include "config/config_check.h"
+
+#include <algorithm>
+
+#include "config/keywords.h"
+#include "config/levels.h"
+#include "config/settings.h"
+#include "platform/upper_case.h"
+
+namespace plexbar {
+
+namespace {
+
+const char* const kGroupNames[kColorGroups] = {"N", "M", "F", "C", "CH"};
+
+const char* const kColourNames[16] = {
+    "black",     "blue",       "green",       "cyan",       "red",       "magenta",       "brown",  "light grey",
+    "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white"};
+
+// What each text colour keyword colours, by TextColourField.
+const char* const kTextParts[] = {"title symbol",   "option texts", "header", "bottom and right box edges",
+                                  "top and left box edges", "panel", "panel"};
+
+// By RipColourField.
+const char* const kRipParts[] = {"button text",   "button shadow",    "button inverse shadow", "button colour",
+                                 "inverse shadow", "normal shadow",   "background",            "menu foreground",
+                                 "menu normal shadow", "menu inverse shadow", "header text",   "header colour"};
+
+const char* const kBoxParts[] = {"vertical box edge",   "horizontal box edge",     "top right corner",
+                                 "top left corner",     "bottom right corner",     "bottom left corner",
+                                 "RIP key"};
+
+const char* const kRipFontNames[kRipFonts] = {"default 8x8", "triplex", "small",   "sans serif",
+                                              "gothic",      "script",  "simplex", "triplex script",
+                                              "complex",     "european", "bold"};
+
+const char* const kHelpWords[] = {"NOVICE", "REGULAR", "EXPERT"};
+
+bool reversedRipField(int field) {
+  return field == kRipInvShadow || field == kRipNormalShadow || field == kRipBackground ||
+         field == kRipHeaderText || field == kRipHeaderColor;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// The keyword as written, without a comma form's character or a comment.
+std::string bareToken(const std::string& keywordToken) {
+  return keywordToken.substr(0, keywordToken.find_first_of(",;"));
+}
+
+std::string effectInWords(const Keyword& k, const KeywordEffect& e) {
+  switch (k.kind) {
+    case KeywordKind::TextColour:
+      return std::string(kGroupNames[k.subject]) + " " + kTextParts[k.field] + ": " +
+             attributeInWords(static_cast<uint8_t>(e.stored));
+    case KeywordKind::BoxCharacter:
+      return std::string(kBoxParts[k.field]) + ": " + std::string(1, static_cast<char>(e.stored));
+    case KeywordKind::Blanking: return k.field == kNoTime ? "time field: blanked" : "title symbol: blanked";
+    case KeywordKind::RipColour:
+      return std::string(kGroupNames[k.subject]) + " RIP " + kRipParts[k.field] + ": " +
+             std::to_string(e.stored) + " (" + colourName(static_cast<int>(e.stored)) +
+             (reversedRipField(k.field) ? ", as 15 - " + std::to_string(15 - e.stored) : "") + ")";
+    case KeywordKind::RipLayout:
+      return std::string(k.field == kButtonsPerLine ? "RIP buttons" : "RIP icons") + " per row: " +
+             std::to_string(e.stored);
+    case KeywordKind::RipFont: {
+      bool font = k.field == kHeaderFont || k.field == kButtonFont;
+      std::string what = k.field == kHeaderFont || k.field == kHeadFontSize ? "RIP header" : "RIP button";
+      if (!font) return what + " font size: " + std::to_string(e.stored);
+      return what + " font: " + std::to_string(e.stored) + " (" + kRipFontNames[e.stored % kRipFonts] + ")";
+    }
+    case KeywordKind::OutputSwitch:
+      switch (k.field) {
+        case kDoAnsi: return "text menus: on";
+        case kDoRip: return "RIP menus: on";
+        case kNoAnsi: return "text menus: off";
+        default: return "RIP menus: off";
+      }
+    case KeywordKind::HelpLevel: return std::string(levelName(k.subject)) + " users get " + e.word;
+    case KeywordKind::NoMenu:
+      return std::string("no text menu for ") + levelName(k.subject) + "; the display file names " + e.word +
+             " for them";
+  }
+  return "";
+}
+
+bool takesNoValue(KeywordKind kind) {
+  return kind == KeywordKind::OutputSwitch || kind == KeywordKind::HelpLevel || kind == KeywordKind::NoMenu;
+}
+
+bool takesNumber(KeywordKind kind) {
+  return kind == KeywordKind::TextColour || kind == KeywordKind::RipColour || kind == KeywordKind::RipLayout ||
+         kind == KeywordKind::RipFont;
+}
+
+// The keyword the author most likely wrote: the one the bare token is,
+// else the longest that matched it.
+size_t intendedEffect(const LineReport& line, const std::string& bare) {
+  size_t best = line.effects.size();
+  for (size_t i = 0; i < line.effects.size(); ++i) {
+    const Keyword& k = kKeywords[line.effects[i].keyword];
+    if (k.kind == KeywordKind::Blanking) continue;
+    if (bare == k.name) return i;
+    if (best == line.effects.size() ||
+        std::string(k.name).size() > std::string(kKeywords[line.effects[best].keyword].name).size())
+      best = i;
+  }
+  return best;
+}
+
+// A keyword some part of `word` holds, or "".
+std::string keywordInside(const std::string& word) {
+  std::string upper = plainUpper(word);
+  for (const Keyword& k : kKeywords)
+    if (upper.find(k.name) != std::string::npos) return k.name;
+  return "";
+}
+
+// The privilege level a token starts with, followed by "_", or "".
+std::string levelPrefix(const std::string& token) {
+  for (int level = kLowestLevel; level <= kHighestLevel; ++level) {
+    std::string name = levelName(level);
+    if (!name.empty() && token.rfind(name + "_", 0) == 0) return name;
+  }
+  return "";
+}
+
+// Why a line that set nothing set nothing.
+Finding dropCause(const LineReport& line) {
+  Finding f{Concern::Attention, true, ""};
+  const std::string bare = bareToken(line.keyword);
+  if (!line.text.empty() && line.text[0] == ' ') {
+    std::string word = line.value;
+    std::string found = keywordInside(word);
+    f.text = "not read: a leading blank keeps the keyword from being read" +
+             (found.empty() ? std::string() : " (" + found + " would be read without it)");
+    return f;
+  }
+  size_t tab = line.keyword.find('\t');
+  if (tab != std::string::npos) {
+    std::string before = line.keyword.substr(0, tab);
+    f.text = "not read: a tab after " + quoted(before) + "; only a blank separates a keyword from its value";
+    return f;
+  }
+  for (const char* blanking : {"NOTIME", "NOSYMBOL"}) {
+    if (bare.find(blanking) == std::string::npos) continue;
+    f.text = std::string("not read: ") + blanking + " is looked for in the word after the first blank (here " +
+             quoted(line.value) + "); write " + blanking + " alone on its line";
+    return f;
+  }
+  for (const KeywordEffect& e : line.effects) {
+    const Keyword& k = kKeywords[e.keyword];
+    if (k.kind != KeywordKind::TextColour) continue;
+    if (!line.hasBlank)
+      f.text = std::string("not read: ") + k.name + " has no value; it needs a number";
+    else if (line.value.empty())
+      f.text = std::string("not read: ") + k.name + " needs a number after it";
+    else
+      f.text = std::string("not read: ") + k.name + " needs a number; " + quoted(line.value) + " is not one";
+    std::string lower = line.value;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    for (int c = 0; c < 16; ++c) {
+      std::string name = kColourNames[c];
+      name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+      if (lower == name || (lower == "lightgray" && c == 7) || (lower == "darkgray" && c == 8) ||
+          (lower == "gray" && c == 7) || (lower == "grey" && c == 7))
+        f.text += " (" + std::string(kColourNames[c]) + " is " + std::to_string(c) + ")";
+    }
+    return f;
+  }
+  std::string level = levelPrefix(bare);
+  if (!level.empty()) {
+    std::string word = bare.substr(level.size() + 1);
+    f.text = "not read: " + quoted(word) + " is not a help level; write " + level + "_NOVICE, " + level +
+             "_REGULAR or " + level + "_EXPERT";
+    return f;
+  }
+  if (bare.rfind("NO_", 0) == 0 && bare.find("HIDDEN") != std::string::npos) {
+    f.text = "not read: HIDDEN never gets a menu, so there is no NO_HIDDEN";
+    return f;
+  }
+  std::string near = nearestKeyword(bare);
+  f.text = "not read: unknown keyword " + quoted(bare) + (near.empty() ? "" : "; did you mean " + near + "?");
+  return f;
+}
+
+// Size of the smallest edit (insert, delete, change, swap of neighbours)
+// from a to b.
+size_t editDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
+  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    for (size_t j = 1; j <= b.size(); ++j) {
+      size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// What a line that set something did beyond what it says.
+void judgeEffects(const LineReport& line, LineVerdict& verdict) {
+  const std::string bare = bareToken(line.keyword);
+  const size_t intended = intendedEffect(line, bare);
+  bool noValueNoted = false;
+  for (size_t i = 0; i < line.effects.size(); ++i) {
+    const KeywordEffect& e = line.effects[i];
+    const Keyword& k = kKeywords[e.keyword];
+    if (!e.applied) continue;
+    const std::string words = effectInWords(k, e);
+    verdict.did.push_back(words);
+    auto attention = [&](const std::string& text) { verdict.findings.push_back({Concern::Attention, true, text}); };
+    auto note = [&](const std::string& text) { verdict.findings.push_back({Concern::Note, false, text}); };
+
+    if (k.kind == KeywordKind::Blanking) {
+      bool alone = !line.hasBlank && bare == k.name;
+      if (!line.text.empty() && line.text[0] == ' ')
+        attention(std::string(k.name) + " acts after the leading blank only because it is read from the value; "
+                  "no other keyword would");
+      else if (!alone)
+        attention(std::string(k.name) + " found in the value " + quoted(line.value) + ": " + words);
+    } else if (i != intended) {
+      attention(bare + " also matches " + k.name + ": " + words + " as well");
+    } else if (bare != k.name && !(k.kind == KeywordKind::NoMenu && bare.rfind(std::string(k.name) + "_", 0) == 0)) {
+      attention(std::string(k.name) + " found inside the longer word " + bare + ": " + words);
+    }
+
+    if (k.kind == KeywordKind::BoxCharacter && !line.hasBlank && line.value.find(',') == std::string::npos) {
+      attention(std::string(k.name) + " has no value and took a letter of its own line: " + words);
+    }
+    if (takesNumber(k.kind) && k.kind != KeywordKind::TextColour && !line.numberValid) {
+      if (!line.hasBlank)
+        attention(std::string(k.name) + " has no value; it counts as 0");
+      else
+        attention(std::string(k.name) + " needs a number; " + quoted(line.value) + " is not one and counts as 0");
+    }
+    if (takesNoValue(k.kind) && line.hasBlank && !line.value.empty() && !noValueNoted &&
+        line.value.find(';') == std::string::npos) {
+      bool valueIsBlanking = plainUpper(line.value).find("NOTIME") != std::string::npos ||
+                             plainUpper(line.value).find("NOSYMBOL") != std::string::npos;
+      if (!valueIsBlanking) {
+        attention(std::string(k.name) + " takes no value; " + quoted(line.value) + " is not read");
+        noValueNoted = true;
+      }
+    }
+    if (k.kind == KeywordKind::TextColour) {
+      if (k.field == kBackground && (line.number < 0 || line.number > 15))
+        note("backgrounds are 0 to 15; " + std::to_string(line.number) + " counts as " +
+             std::to_string(line.number & 0x0F));
+      else if (k.field == kForeground && (line.number < 0 || line.number > 15))
+        note("foregrounds are 0 to 15; " + std::to_string(line.number) + " adds into the background");
+      else if (k.field != kBackground && k.field != kForeground && (line.number < 0 || line.number > 255))
+        note("colours are 0 to 255; " + std::to_string(line.number) + " counts as " +
+             std::to_string(line.number & 0xFF));
+      // A foreground line only shows what its group's background line set.
+      if ((e.stored & 0x80) && (k.field != kForeground || line.number > 15))
+        note("a background of 8 or more sets the blink bit: the text blinks on most terminals");
+    }
+  }
+}
+
+}  // namespace
+
+std::string colourName(int colour) { return colour >= 0 && colour < 16 ? kColourNames[colour] : "?"; }
+
+std::string attributeInWords(uint8_t attribute) {
+  std::string words = std::string(kColourNames[attribute & 0x0F]) + " on " + kColourNames[(attribute >> 4) & 0x07];
+  if (attribute & 0x80) words += ", blinking";
+  return words;
+}
+
+std::string nearestKeyword(const std::string& token) {
+  std::string upper = plainUpper(token);
+  std::string best;
+  size_t bestDistance = 0;
+  auto consider = [&](const std::string& name) {
+    size_t d = editDistance(upper, name);
+    if (d > std::max<size_t>(1, name.size() / 4)) return;
+    if (best.empty() || d < bestDistance) best = name, bestDistance = d;
+  };
+  for (const Keyword& k : kKeywords) consider(k.name);
+  consider("ICONFILE");
+  return best;
+}
+
+std::vector<LineVerdict> judgeConfiguration(const ConfigReport& report) {
+  std::vector<LineVerdict> verdicts;
+  for (const LineReport& line : report.lines) {
+    bool blank = line.text.find_first_not_of(' ') == std::string::npos;
+    bool comment = !blank && line.text[line.text.find_first_not_of(' ')] == ';';
+    if (blank || comment || isIconFileLine(line.text)) continue;
+    LineVerdict verdict{line.lineNumber, line.text, {}, {}};
+    judgeEffects(line, verdict);
+    for (const std::string& warning : line.warnings) verdict.findings.push_back({Concern::Attention, false, warning});
+    if (verdict.did.empty() && line.warnings.empty()) verdict.findings.insert(verdict.findings.begin(), dropCause(line));
+    verdicts.push_back(verdict);
+  }
+  return verdicts;
+}
+
+size_t misreadLines(const ConfigReport& report) {
+  size_t count = 0;
+  for (const LineVerdict& v : judgeConfiguration(report))
+    if (std::any_of(v.findings.begin(), v.findings.end(), [](const Finding& f) { return f.misread; })) ++count;
+  return count;
+}
+
+}  // namespace plexbar

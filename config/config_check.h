@@ -1,0 +1,49 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "config/config_report.h"
+
+namespace plexbar {
+
+enum class Concern {
+  Note,       // looks odd, kept as written
+  Attention,  // the line does not do what it says, or its value was changed
+};
+
+struct Finding {
+  Concern concern = Concern::Attention;
+  // Dropped, or matched beyond what was written: what a run's hint counts.
+  // Values a run already warns about are not counted again.
+  bool misread = false;
+  std::string text;
+};
+
+// What one line of the configuration did, in words.
+struct LineVerdict {
+  size_t lineNumber = 0;
+  std::string text;
+  std::vector<std::string> did;  // each setting changed: "N header: yellow on blue"
+  std::vector<Finding> findings;
+};
+
+// The verdict of every line that is not a comment, empty or an ICONFILE
+// line (the icon pass judges those), in file order.
+std::vector<LineVerdict> judgeConfiguration(const ConfigReport& report);
+
+// How many lines a run should point to --check for.
+size_t misreadLines(const ConfigReport& report);
+
+// The real keyword nearest to an unknown one, or "" when none is near.
+std::string nearestKeyword(const std::string& token);
+
+// A text attribute in words: "yellow on blue", with ", blinking" for the
+// high background bit.
+std::string attributeInWords(uint8_t attribute);
+
+// The name of a colour 0 to 15 ("light cyan").
+std::string colourName(int colour);
+
+}  // namespace plexbar

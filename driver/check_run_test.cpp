@@ -1,0 +1,280 @@
+#include "driver/check_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "menu/menu_file_bytes.h"
+#include "platform/fake_file_system.h"
+
+namespace plexbar {
+namespace {
+
+struct Checked {
+  int status;
+  std::string out;
+};
+
+Checked check(FakeFileSystem& fs, const std::optional<std::string>& configFile = std::nullopt,
+              const std::optional<std::string>& menu = std::nullopt, bool colour = false) {
+  Checked c;
+  Console console{&c.out};
+  console.colour = colour;
+  c.status = runCheck(fs, console, configFile, menu);
+  return c;
+}
+
+// The report on a plexbars.cfg of the one line.
+Checked checkLine(const std::string& line) {
+  FakeFileSystem fs;
+  fs.addFile("plexbars.cfg", line + "\r\n");
+  fs.addFile("MAIL.ICN", "");
+  return check(fs);
+}
+
+struct LineCase {
+  const char* line;
+  const char* verdict;  // the lines under "line 1: ..."
+  bool attention;
+};
+
+// Each line alone; what it did and what needs a look.
+void expectVerdicts(const std::vector<LineCase>& cases) {
+  for (const LineCase& c : cases) {
+    Checked r = checkLine(c.line);
+    std::string summary = c.attention ? "summary: 1 line of plexbars.cfg needs attention\n"
+                                      : "summary: nothing needs attention";
+    std::string expected = "Checking plexbars.cfg\nline 1: " + std::string(c.line) + "\n" + c.verdict;
+    if (!c.attention) {
+      size_t notes = 0;
+      for (const char* p = c.verdict; (p = strstr(p, "  ~ ")); ++p) ++notes;
+      if (notes) summary += " (" + std::to_string(notes) + (notes == 1 ? " note)" : " notes)");
+      summary += "\n";
+    }
+    EXPECT_EQ(r.out, expected + summary) << c.line;
+    EXPECT_EQ(r.status, c.attention ? 1 : 0) << c.line;
+  }
+}
+
+TEST(Check, TheValidFormOfEveryKeywordFamily) {
+  expectVerdicts({
+      {"NHEADER $1E", "  N header: yellow on blue\n", false},
+      {"CHOPTBACK 79", "  CH title symbol: white on red\n", false},
+      {"MLBACK 47", "  M option texts: white on green\n", false},
+      {"FHIGHSHADOW $3F", "  F bottom and right box edges: white on cyan\n", false},
+      {"CLOWSHADOW $40", "  C top and left box edges: black on red\n", false},
+      {"NBACKGROUND 1", "  N panel: black on blue\n", false},
+      {"NFOREGROUND 14", "  N panel: yellow on light grey\n", false},
+      {"NOPTBACK 30 ;dark", "  N title symbol: yellow on blue\n", false},
+      {"DELIM1 '|'", "  vertical box edge: |\n", false},
+      {"DELIM2,'='", "  horizontal box edge: =\n", false},
+      {"CORNER1 '+'", "  top right corner: +\n", false},
+      {"CORNER4 ,'\xC0'", "  bottom left corner: \xC0\n", false},
+      {"RIPKEY 'q'", "  RIP key: Q\n", false},
+      {"NOTIME", "  time field: blanked\n", false},
+      {"nosymbol", "  title symbol: blanked\n", false},
+      {"N_RIP_BUTTONTEXT 15", "  N RIP button text: 15 (white)\n", false},
+      {"CH_RIP_HEADERCOLOR 3", "  CH RIP header colour: 12 (light red, as 15 - 3)\n", false},
+      {"RIP_BUTTONSPERLINE 6", "  RIP buttons per row: 6\n", false},
+      {"RIP_ICONSPERLINE 4", "  RIP icons per row: 4\n", false},
+      {"RIP_HEADERFONT 1", "  RIP header font: 1 (triplex)\n", false},
+      {"RIP_HEADFONTSIZE 2", "  RIP header font size: 2\n", false},
+      {"RIP_BUTTONFONT 0", "  RIP button font: 0 (default 8x8)\n", false},
+      {"RIP_BUTTFONTSIZE 10", "  RIP button font size: 10\n", false},
+      {"NO_ANSI", "  text menus: off\n", false},
+      {"DO_RIP", "  RIP menus: on\n", false},
+      {"twit_expert", "  TWIT users get EXPERT\n", false},
+      {"SYSOP_REGULAR ; the sysop knows", "  SYSOP users get REGULAR\n", false},
+      {"HIDDEN_NOVICE", "  HIDDEN users get NOVICE\n", false},
+      {"NO_CLERK", "  no text menu for CLERK; the display file names CLERK for them\n", false},
+      {"NO_TWIT_WELCOME", "  no text menu for TWIT; the display file names WELCOME for them\n", false},
+      {"ICONFILE 110 MAIL.ICN ; mail", "  icon MAIL.ICN on the buttons of command 110\n", false},
+      {"ICONFILE 301 mail", "  icon MAIL.ICN on the buttons of command 301\n", false},
+  });
+}
+
+TEST(Check, LinesThatDoNothing) {
+  expectVerdicts({
+      {"NHEADR 14", "  ! not read: unknown keyword \"NHEADR\"; did you mean NHEADER?\n", true},
+      {"RIP_BUTONSPERLINE 3",
+       "  ! not read: unknown keyword \"RIP_BUTONSPERLINE\"; did you mean RIP_BUTTONSPERLINE?\n", true},
+      {"DLEIM1 '+'", "  ! not read: unknown keyword \"DLEIM1\"; did you mean DELIM1?\n", true},
+      {"COLOUR 7", "  ! not read: unknown keyword \"COLOUR\"\n", true},
+      {"FFOREGROUND red", "  ! not read: FFOREGROUND needs a number; \"red\" is not one (red is 4)\n", true},
+      {"NOPTBACK 14x", "  ! not read: NOPTBACK needs a number; \"14x\" is not one\n", true},
+      {"NOPTBACK ;30", "  ! not read: NOPTBACK needs a number after it\n", true},
+      {"NOPTBACK", "  ! not read: NOPTBACK has no value; it needs a number\n", true},
+      {"SYSOP_GURU",
+       "  ! not read: \"GURU\" is not a help level; write SYSOP_NOVICE, SYSOP_REGULAR or SYSOP_EXPERT\n", true},
+      {"NO_HIDDEN", "  ! not read: HIDDEN never gets a menu, so there is no NO_HIDDEN\n", true},
+      {" NO_RIP",
+       "  ! not read: a leading blank keeps the keyword from being read (NO_RIP would be read without it)\n", true},
+      {"  ORNAMENT 3", "  ! not read: a leading blank keeps the keyword from being read\n", true},
+      {"NOTIME ;no clock",
+       "  ! not read: NOTIME is looked for in the word after the first blank (here \"\"); write NOTIME alone on "
+       "its line\n",
+       true},
+      // Refused values: the warning a run prints explains the line.
+      {"DELIM1 *",
+       "  ! no character for DELIM1 (write it between single quotes); DELIM1 is left unchanged\n", true},
+      {"RIPKEY 'Z'", "  ! RIPKEY must be one of 1 to 8 or A to X; RIPKEY is left unchanged\n", true},
+  });
+  // The tab shows in caret notation.
+  EXPECT_EQ(checkLine("NOPTBACK\t30").out,
+            "Checking plexbars.cfg\n"
+            "line 1: NOPTBACK^I30\n"
+            "  ! not read: a tab after \"NOPTBACK\"; only a blank separates a keyword from its value\n"
+            "summary: 1 line of plexbars.cfg needs attention\n");
+}
+
+TEST(Check, LinesThatDoMoreThanTheySay) {
+  expectVerdicts({
+      {"NO_RIPP", "  RIP menus: off\n  ! NO_RIP found inside the longer word NO_RIPP: RIP menus: off\n", true},
+      {"ASSTSYSOP_EXPERT",
+       "  ASSTSYSOP users get EXPERT\n  SYSOP users get EXPERT\n"
+       "  ! ASSTSYSOP_EXPERT also matches SYSOP_EXPERT: SYSOP users get EXPERT as well\n",
+       true},
+      {"TWIT_EXPERTS",
+       "  TWIT users get NOVICE\n  ! TWIT_EXPERT found inside the longer word TWIT_EXPERTS: TWIT users get NOVICE\n",
+       true},
+      {"NO_RIP,DO_RIP",
+       "  RIP menus: on\n  RIP menus: off\n  ! NO_RIP also matches DO_RIP: RIP menus: on as well\n", true},
+      {"RIPKEY NOTIME",
+       "  RIP key: O\n  time field: blanked\n  ! NOTIME found in the value \"NOTIME\": time field: blanked\n", true},
+      {"CLOCK NoTime", "  time field: blanked\n  ! NOTIME found in the value \"NoTime\": time field: blanked\n", true},
+      {"   NOSYMBOL",
+       "  title symbol: blanked\n  ! NOSYMBOL acts after the leading blank only because it is read from the value; "
+       "no other keyword would\n",
+       true},
+      {"RIPKEY", "  RIP key: I\n  ! RIPKEY has no value and took a letter of its own line: RIP key: I\n", true},
+      {"DELIM1",
+       "  vertical box edge: E\n  ! DELIM1 has no value and took a letter of its own line: vertical box edge: E\n",
+       true},
+      {"N_RIP_BUTTONCOL blue",
+       "  N RIP button colour: 0 (black)\n  ! N_RIP_BUTTONCOL needs a number; \"blue\" is not one and counts as 0\n",
+       true},
+      {"RIP_BUTTONFONT", "  RIP button font: 0 (default 8x8)\n  ! RIP_BUTTONFONT has no value; it counts as 0\n", true},
+      {"DO_ANSI yes", "  text menus: on\n  ! DO_ANSI takes no value; \"yes\" is not read\n", true},
+  });
+}
+
+TEST(Check, ValuesOutOfRange) {
+  expectVerdicts({
+      // Changed to the nearest value RIPscrip can draw, as a run does.
+      {"RIP_BUTTONSPERLINE 99",
+       "  RIP buttons per row: 53\n  ! RIP_BUTTONSPERLINE must be 1 to 53; 53 is used\n", true},
+      {"RIP_BUTTONSPERLINE -3",
+       "  RIP buttons per row: 53\n  ! RIP_BUTTONSPERLINE must be 1 to 53; 53 is used\n", true},
+      {"RIP_ICONSPERLINE 0", "  RIP icons per row: 1\n  ! RIP_ICONSPERLINE must be at least 1; 1 is used\n", true},
+      {"RIP_BUTTONFONT 42", "  RIP button font: 10 (bold)\n  ! RIP_BUTTONFONT must be 0 to 10; 10 is used\n", true},
+      {"RIP_BUTTFONTSIZE 99", "  RIP button font size: 10\n  ! RIP_BUTTFONTSIZE must be 1 to 10; 10 is used\n", true},
+      {"RIP_HEADFONTSIZE 0", "  RIP header font size: 1\n  ! RIP_HEADFONTSIZE must be 1 to 10; 1 is used\n", true},
+      {"M_RIP_MENUFORE 16", "  M RIP menu foreground: 15 (white)\n  ! M_RIP_MENUFORE must be 0 to 15; 15 is used\n",
+       true},
+      {"N_RIP_BACKGROUND -1",
+       "  N RIP background: 15 (white, as 15 - 0)\n  ! N_RIP_BACKGROUND must be 0 to 15; 0 is used\n", true},
+      // Kept as written; only noted.
+      {"NOPTBACK 383", "  N title symbol: white on light grey\n  ~ colours are 0 to 255; 383 counts as 127\n", false},
+      {"NHEADER $9E",
+       "  N header: yellow on blue, blinking\n"
+       "  ~ a background of 8 or more sets the blink bit: the text blinks on most terminals\n",
+       false},
+      {"NBACKGROUND 9",
+       "  N panel: black on blue, blinking\n"
+       "  ~ a background of 8 or more sets the blink bit: the text blinks on most terminals\n",
+       false},
+      {"NBACKGROUND 17", "  N panel: black on blue\n  ~ backgrounds are 0 to 15; 17 counts as 1\n", false},
+      {"NFOREGROUND 20",
+       "  N panel: red on black, blinking\n  ~ foregrounds are 0 to 15; 20 adds into the background\n"
+       "  ~ a background of 8 or more sets the blink bit: the text blinks on most terminals\n",
+       false},
+  });
+}
+
+TEST(Check, IconLines) {
+  expectVerdicts({
+      {"ICONFILE 99 MAIL", "  ! command number 99 is below 100, where no icons go: the icon is not used\n", true},
+      {"ICONFILE 120 NOSUCH", "  ! icon file NOSUCH.ICN not found: the icon is not used\n", true},
+      {"ICONFILE many MAIL", "  ! no command number (0 to 65535) after ICONFILE: the icon is not used\n", true},
+      {"ICONFILE 70000 NOSUCH.ICN",
+       "  ! no command number (0 to 65535) after ICONFILE: the icon is not used\n"
+       "  ! icon file NOSUCH.ICN not found: the icon is not used\n",
+       true},
+  });
+}
+
+// A whole file: comments and empty lines pass without a word, the line
+// numbers are the file's, the summary counts lines.
+TEST(Check, AWholeFile) {
+  FakeFileSystem fs;
+  fs.addFile("Plexbars.cfg",
+             "; main menus\r\n"
+             "NHEADER $1E\r\n"
+             "\r\n"
+             "NHEADR 14\r\n"
+             "ASSTSYSOP_EXPERT\r\n"
+             "ICONFILE 120 NOSUCH\r\n"
+             "NBACKGROUND 9\r\n");
+  Checked r = check(fs);
+  EXPECT_EQ(r.out,
+            "Checking plexbars.cfg\n"
+            "line 2: NHEADER $1E\n"
+            "  N header: yellow on blue\n"
+            "line 4: NHEADR 14\n"
+            "  ! not read: unknown keyword \"NHEADR\"; did you mean NHEADER?\n"
+            "line 5: ASSTSYSOP_EXPERT\n"
+            "  ASSTSYSOP users get EXPERT\n"
+            "  SYSOP users get EXPERT\n"
+            "  ! ASSTSYSOP_EXPERT also matches SYSOP_EXPERT: SYSOP users get EXPERT as well\n"
+            "line 6: ICONFILE 120 NOSUCH\n"
+            "  ! icon file NOSUCH.ICN not found: the icon is not used\n"
+            "line 7: NBACKGROUND 9\n"
+            "  N panel: black on blue, blinking\n"
+            "  ~ a background of 8 or more sets the blink bit: the text blinks on most terminals\n"
+            "summary: 3 lines of plexbars.cfg need attention (1 note)\n");
+  EXPECT_EQ(r.status, 1);
+  // Nothing was written, removed or renamed.
+  for (const auto& [op, path] : fs.log)
+    EXPECT_TRUE(op == FileOp::Open || op == FileOp::Read || op == FileOp::Close) << fileOpName(op) << " " << path;
+}
+
+TEST(Check, AnotherFileOrNone) {
+  FakeFileSystem fs;
+  fs.addFile("plexbars.cfg", "NHEADR 14\r\n");
+  fs.addFile("test.cfg", "NO_RIP\r\n");
+  Checked other = check(fs, "test.cfg");
+  EXPECT_EQ(other.out, "Checking test.cfg\nline 1: NO_RIP\n  RIP menus: off\nsummary: nothing needs attention\n");
+  EXPECT_EQ(other.status, 0);
+
+  Checked missing = check(fs, "nosuch.cfg");
+  EXPECT_EQ(missing.out, "plexbar: nosuch.cfg: not found\n");
+  EXPECT_EQ(missing.status, 2);
+
+  FakeFileSystem empty;
+  Checked none = check(empty);
+  EXPECT_EQ(none.out, "No plexbars.cfg here: a run uses the default values\nsummary: nothing needs attention\n");
+  EXPECT_EQ(none.status, 0);
+
+  FakeFileSystem unreadable;
+  unreadable.addFile("plexbars.cfg", "NOTIME\r\n");
+  unreadable.faults.push_back({FileOp::Read, "plexbars.cfg", 5});
+  Checked stopped = check(unreadable);
+  EXPECT_EQ(stopped.out, "plexbar: plexbars.cfg: cannot be read\n");
+  EXPECT_EQ(stopped.status, 1);
+}
+
+TEST(Check, ColoursOnATerminal) {
+  FakeFileSystem fs;
+  fs.addFile("plexbars.cfg", "NHEADR 14\r\nNOTIME\r\n");
+  Checked r = check(fs, std::nullopt, std::nullopt, true);
+  EXPECT_EQ(r.out,
+            "\x1b[1mChecking plexbars.cfg\x1b[0m\n"
+            "\x1b[1mline 1: NHEADR 14\x1b[0m\n"
+            "\x1b[31m  ! not read: unknown keyword \"NHEADR\"; did you mean NHEADER?\x1b[0m\n"
+            "\x1b[1mline 2: NOTIME\x1b[0m\n"
+            "  time field: blanked\n"
+            "\x1b[31msummary: 1 line of plexbars.cfg needs attention\x1b[0m\n");
+}
+
+}  // namespace
+}  // namespace plexbar
