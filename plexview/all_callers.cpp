@@ -8,7 +8,8 @@
 #include "plexview/output_file.h"
 #include "plexview/png_output.h"
 #include "plexview/rip_parse.h"
-#include "plexview/rip_svg.h"
+#include "plexview/icon_files.h"
+#include "plexview/rip_picture.h"
 #include "plexview/route_report.h"
 
 namespace {
@@ -37,8 +38,8 @@ std::string html(const std::string& text, bool cp437 = false) {
   return out;
 }
 
-CallerPicture ripPicture(FileSystem& fs, const std::string& display, const SectionNames& names,
-                         const std::string& dir, int level, const std::string& keys) {
+CallerPicture ripPicture(FileSystem& fs, const std::string& display, const std::string& displayName,
+                         const SectionNames& names, const std::string& dir, int level, const std::string& keys) {
   CallerPicture picture;
   picture.level = level;
   picture.help = kRip;
@@ -61,7 +62,8 @@ CallerPicture ripPicture(FileSystem& fs, const std::string& display, const Secti
     picture.outcome = "byte " + std::to_string(stream.problems[0].offset) + ": " + printable(stream.problems[0].message);
   }
   picture.file = pictureName(level, kRip);
-  writeOutputFile(fs, joinPath(dir, picture.file), ripSvg(stream));
+  writeOutputFile(fs, joinPath(dir, picture.file),
+                  plexbar::ripSvg(plexbar::ripScene(stream, plexbar::iconsBeside(fs, displayName))));
   return picture;
 }
 
@@ -95,7 +97,7 @@ std::vector<CallerPicture> writeAllCallers(FileSystem& fs, const std::string& di
       }
       pictures.push_back(picture);
     }
-    if (!ripKey.empty()) pictures.push_back(ripPicture(fs, display, names, dir, level, keys + ripKey));
+    if (!ripKey.empty()) pictures.push_back(ripPicture(fs, display, displayName, names, dir, level, keys + ripKey));
   }
   writeOutputFile(fs, joinPath(dir, "index.html"), indexPage(displayName, keys, pictures));
   return pictures;

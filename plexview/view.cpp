@@ -13,7 +13,8 @@
 #include "plexview/png_output.h"
 #include "plexview/rip_listing.h"
 #include "plexview/rip_parse.h"
-#include "plexview/rip_svg.h"
+#include "plexview/icon_files.h"
+#include "plexview/rip_picture.h"
 #include "plexview/route_report.h"
 #include "plexview/screen_text.h"
 
@@ -21,7 +22,8 @@ namespace {
 
 const char kUsage[] =
     "usage: plexview FILE.BBS [--level LEVEL] [--help NOVICE|REGULAR|EXPERT] [--keys KEYS]\n"
-    "                [--rip [--svg OUT.svg]] [--rip-key KEY] [--plain | --color] [--png OUT.png]\n"
+    "                [--rip [--svg OUT.svg] [--buttons OUT.txt]] [--rip-key KEY] [--plain | --color]\n"
+    "                [--png OUT.png]\n"
     "       plexview FILE.BBS --all DIR [--keys KEYS] [--rip]\n"
     "       plexview --menu FILE.MNU\n"
     "\n"
@@ -37,8 +39,11 @@ const char kUsage[] =
     "  --rip-key KEY   the RIP key the display file tests for (default R)\n"
     "  --plain         the screen as plain text (the default when not on a terminal)\n"
     "  --color         the screen in ANSI colours (the default on a terminal)\n"
-    "  --png OUT.png   also draw the screen into a picture\n"
-    "  --svg OUT.svg   with --rip: also draw the RIP screen into a picture\n"
+    "  --png OUT.png   also draw the screen into a picture (with --rip the RIP screen)\n"
+    "  --svg OUT.svg   with --rip: also draw the RIP screen into an SVG picture\n"
+    "  --buttons OUT.txt  with --rip: list the RIP buttons drawn, one a line:\n"
+    "                  N offset= mouse= key= selected= face= faceAt= frame= bevel=\n"
+    "                  topAt= bottomAt= icon= label= (boxes X0,Y0,X1,Y1, colours 0-15)\n"
     "  --all DIR       one picture per privilege level and help level, 33 in all, and\n"
     "                  DIR/index.html showing them side by side; DIR must exist.\n"
     "                  With --rip also each level's RIP screen (LEVEL-rip.svg)\n"
@@ -52,6 +57,7 @@ struct Options {
   std::string allDir;
   std::string png;
   std::string svg;
+  std::string buttons;
   Caller caller;
   bool rip = false;
   std::string ripKey = "R";
@@ -131,6 +137,8 @@ Options parseOptions(const std::vector<std::string>& args) {
       o.png = value();
     } else if (name == "--svg") {
       o.svg = value();
+    } else if (name == "--buttons") {
+      o.buttons = value();
     } else if (name == "--all") {
       o.allDir = value();
     } else if (name == "--menu") {
@@ -145,13 +153,15 @@ Options parseOptions(const std::vector<std::string>& args) {
   }
   if (o.usage) return o;
   if (!o.menu.empty()) {
-    if (!o.display.empty() || !o.allDir.empty() || !o.png.empty() || !o.svg.empty() || o.rip)
+    if (!o.display.empty() || !o.allDir.empty() || !o.png.empty() || !o.svg.empty() || !o.buttons.empty() || o.rip)
       throw UsageError{"--menu goes alone"};
     return o;
   }
   if (o.display.empty()) throw UsageError{"no display file given"};
-  if (!o.allDir.empty() && (!o.png.empty() || !o.svg.empty())) throw UsageError{"--all names its pictures itself"};
+  if (!o.allDir.empty() && (!o.png.empty() || !o.svg.empty() || !o.buttons.empty()))
+    throw UsageError{"--all names its pictures itself"};
   if (!o.svg.empty() && !o.rip) throw UsageError{"--svg draws a RIP screen: add --rip"};
+  if (!o.buttons.empty() && !o.rip) throw UsageError{"--buttons lists a RIP screen's buttons: add --rip"};
   if (o.allDir.empty() && o.rip && o.caller.keys.find(o.ripKey) == std::string::npos) o.caller.keys += o.ripKey;
   return o;
 }
@@ -229,10 +239,11 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
   bool ripShown = o.rip && reading.end == DisplayEnd::RipEndOfScene;
   if (o.rip && !ripShown) {
     console.line("no RIP section reached: this RIP caller is shown the display as text");
-    if (!o.svg.empty()) {
-      console.error("plexview: " + o.display + ": no RIP screen to draw; " + o.svg + " not written");
-      status = 1;
-    }
+    for (const std::string* out : {&o.svg, &o.buttons})
+      if (!out->empty()) {
+        console.error("plexview: " + o.display + ": no RIP screen to draw; " + *out + " not written");
+        status = 1;
+      }
   }
   if (ripShown) {
     RipStream stream = parseRip(reading.received, reading.from);
@@ -241,7 +252,12 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
     for (const RipProblem& p : stream.problems)
       console.error("plexview: " + o.display + ": byte " + std::to_string(p.offset) + ": " + printable(p.message));
     if (!stream.problems.empty()) status = 1;
-    if (!o.svg.empty()) writeOutputFile(fs, o.svg, ripSvg(stream));
+    if (!o.svg.empty() || !o.png.empty() || !o.buttons.empty()) {
+      plexbar::RipScene scene = plexbar::ripScene(stream, plexbar::iconsBeside(fs, o.display));
+      if (!o.svg.empty()) writeOutputFile(fs, o.svg, plexbar::ripSvg(scene));
+      if (!o.png.empty()) writeOutputFile(fs, o.png, plexbar::ripPng(scene));
+      if (!o.buttons.empty()) writeOutputFile(fs, o.buttons, plexbar::ripButtonListing(scene));
+    }
   }
 
   Screen screen;
@@ -255,7 +271,7 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
                  ", " + attributeName(screen.attribute));
     for (const ScreenNote& n : notes) console.line("note: byte " + std::to_string(n.offset) + ": " + n.text);
   }
-  if (!o.png.empty()) writeOutputFile(fs, o.png, screenPng(screen));
+  if (!o.png.empty() && !ripShown) writeOutputFile(fs, o.png, screenPng(screen));
   return status;
 }
 

@@ -214,7 +214,7 @@ TEST(View, RipPictures) {
   fs.addFile("MAIN.BBS", sampleFile());
   EXPECT_EQ(run(fs, {"MAIN.BBS", "--svg", "r.svg"}).status, 2);
   ASSERT_EQ(run(fs, {"MAIN.BBS", "--rip", "--svg", "r.svg"}).status, 0);
-  EXPECT_EQ(fs.contentsOf("r.svg").value_or("").rfind("<svg ", 0), 0u);
+  EXPECT_NE(fs.contentsOf("r.svg").value_or("").find("<svg "), std::string::npos);
 
   fs.addDirectory("out");
   Outcome r = run(fs, {"MAIN.BBS", "--all", "out", "--rip"});
@@ -228,6 +228,35 @@ TEST(View, RipPictures) {
   EXPECT_TRUE(contains(index, "<img src=\"normal-rip.svg\" alt=\"NORMAL RIP\">"));
 }
 
+TEST(View, RipScreenAsPngAndItsButtonsWithIconsFromTheDisplaysDirectory) {
+  FakeFileSystem fs;
+  // The option buttons as icon buttons: the closing style with the icon flag.
+  std::string rip = ripSection();
+  const std::string plain = "1B00000202YU0207000B010900020E07000000", icon = "1B000002032E0207000B010900020E07000000";
+  rip.replace(rip.find(plain), plain.size(), icon);
+  rip.replace(rip.find(plain), plain.size(), icon);
+  for (size_t at = rip.find("00<>Read"); at != std::string::npos; at = rip.find("00<>Read", at + 8))
+    rip.insert(at + 2, "mail");
+  DispatchLayout layout;
+  fs.addDirectory("menus");
+  fs.addFile("menus/MAIN.BBS", displayFile(layout, workedNoviceSection(), stubSection("R"), stubSection("E"), rip));
+  std::string nineByTwo = {8, 0, 1, 0};
+  nineByTwo += std::string(8, char(0xFF)) + std::string(8, '\0');
+  fs.addFile("menus/Mail.icn", nineByTwo);
+
+  EXPECT_EQ(run(fs, {"menus/MAIN.BBS", "--buttons", "b.txt"}).status, 2);
+  Outcome r = run(fs, {"menus/MAIN.BBS", "--rip", "--level", "SYSOP", "--buttons", "b.txt", "--png", "r.png"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  std::string listing = fs.contentsOf("b.txt").value_or("");
+  EXPECT_TRUE(contains(listing, "\n3 offset=")) << listing;
+  EXPECT_TRUE(contains(listing, " mouse=28,58,41,64 key=R selected=0 face=30,60,38,61:15 faceAt=30,60 ")) << listing;
+  EXPECT_TRUE(contains(listing, " icon=MAIL.ICN label=Read messages     \n")) << listing;
+  EXPECT_TRUE(contains(listing, " key=S selected=0 face=177,60,313,74:9 ")) << listing;
+  std::string png = fs.contentsOf("r.png").value_or("");
+  ASSERT_GT(png.size(), 24u);
+  EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\x5E", 8));  // 640 by 350
+}
+
 TEST(View, RipCallerOfATextOnlyFileSeesTheText) {
   FakeFileSystem fs;
   // Without RIP menus there is no RIP-key line: RIP callers read on into NOVICE.
@@ -237,8 +266,10 @@ TEST(View, RipCallerOfATextOnlyFileSeesTheText) {
   EXPECT_TRUE(contains(r.output, "no RIP section reached: this RIP caller is shown the display as text\nscreen:\n"
                                  "plain text\n"))
       << r.output;
-  r = run(fs, {"TEXT.BBS", "--rip", "--svg", "r.svg"});
+  r = run(fs, {"TEXT.BBS", "--rip", "--svg", "r.svg", "--buttons", "b.txt"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.output, "plexview: TEXT.BBS: no RIP screen to draw; r.svg not written")) << r.output;
+  EXPECT_TRUE(contains(r.output, "plexview: TEXT.BBS: no RIP screen to draw; b.txt not written")) << r.output;
   EXPECT_FALSE(fs.contentsOf("r.svg"));
+  EXPECT_FALSE(fs.contentsOf("b.txt"));
 }

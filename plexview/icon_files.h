@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+#include "platform/file_system.h"
+#include "plexview/rip_scene.h"
+
+namespace plexbar {
+
+// The icons a display file's RIP buttons name, read as the caller's terminal
+// would find them: from the display file's own directory, the name matched
+// in any letter case.
+IconSource iconsBeside(FileSystem& fs, const std::string& displayPath);
+
+}  // namespace plexbar

@@ -1,0 +1,143 @@
+#include "plexview/rip_picture.h"
+
+#include <cairo-svg.h>
+#include <cairo.h>
+
+#include <cmath>
+#include <memory>
+
+#include "platform/run_error.h"
+#include "plexview/rip_font.h"
+
+namespace plexbar {
+namespace {
+
+constexpr uint32_t kEgaPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                                      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+void setColour(cairo_t* cr, int colour) {
+  uint32_t rgb = kEgaPalette[colour & 0x0F];
+  cairo_set_source_rgb(cr, (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+}
+
+void paintFill(cairo_t* cr, const RipShape& f) {
+  setColour(cr, f.colour);
+  cairo_rectangle(cr, f.box.x0, f.box.y0, f.box.x1 - f.box.x0 + 1, f.box.y1 - f.box.y0 + 1);
+  cairo_fill(cr);
+}
+
+// Font 0: each lit pixel of the 8x8 set a square of the size's scale.
+void paintBitmapText(cairo_t* cr, const RipShape& t) {
+  const int scale = ripBitmapScale(t.style);
+  for (size_t i = 0; i < t.text.size(); ++i) {
+    const uint8_t* rows = kFont8x8[static_cast<uint8_t>(t.text[i])];
+    const int left = t.box.x0 + static_cast<int>(i) * 8 * scale;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (rows[y] & (0x80 >> x)) cairo_rectangle(cr, left + x * scale, t.box.y0 + y * scale, scale, scale);
+  }
+  setColour(cr, t.colour);
+  cairo_fill(cr);
+}
+
+// Stroked fonts: one-pixel lines between pixel centres, as the terminal's
+// line drawing lights them.
+void paintStrokedText(cairo_t* cr, const RipShape& t) {
+  for (const RipPolyline& line : ripTextStrokes(t.style, t.box.x0, t.box.y0, t.text)) {
+    for (size_t i = 0; i < line.size(); ++i) {
+      double x = std::floor(line[i].first) + 0.5, y = std::floor(line[i].second) + 0.5;
+      if (i == 0) {
+        cairo_move_to(cr, x, y);
+        if (line.size() == 1) cairo_line_to(cr, x, y);
+      } else {
+        cairo_line_to(cr, x, y);
+      }
+    }
+  }
+  setColour(cr, t.colour);
+  cairo_set_line_width(cr, 1);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_stroke(cr);
+}
+
+void paintImage(cairo_t* cr, const RipShape& image) {
+  const IconImage& icon = *image.image;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, icon.width, icon.height);
+  cairo_surface_flush(surface);
+  unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  for (int y = 0; y < icon.height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < icon.width; ++x) row[x] = kEgaPalette[(icon.at(x, y) ^ (image.inverted ? 0x0F : 0)) & 0x0F];
+  }
+  cairo_surface_mark_dirty(surface);
+  cairo_set_source_surface(cr, surface, image.box.x0, image.box.y0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+  cairo_rectangle(cr, image.box.x0, image.box.y0, icon.width, icon.height);
+  cairo_fill(cr);
+  cairo_surface_destroy(surface);
+}
+
+void paint(cairo_t* cr, const RipScene& scene) {
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  setColour(cr, 0);
+  cairo_rectangle(cr, 0, 0, kRipScreenWidth, kRipScreenHeight);
+  cairo_fill(cr);
+  for (const RipShape& shape : scene.shapes) {
+    switch (shape.kind) {
+      case RipShape::Fill: paintFill(cr, shape); break;
+      case RipShape::Text: shape.style.font == 0 ? paintBitmapText(cr, shape) : paintStrokedText(cr, shape); break;
+      case RipShape::Image: paintImage(cr, shape); break;
+    }
+  }
+}
+
+cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// Paints onto a surface, finishes it and reports what went wrong.
+void paintOnto(cairo_surface_t* surface, const RipScene& scene) {
+  cairo_t* cr = cairo_create(surface);
+  paint(cr, scene);
+  cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(surface);
+  if (status != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    throw Refusal{1, std::string("drawing the RIP screen failed: ") + cairo_status_to_string(status)};
+  }
+}
+
+}  // namespace
+
+std::string ripPng(const RipScene& scene) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kRipScreenWidth, kRipScreenHeight);
+  paintOnto(surface, scene);
+  std::string png;
+  cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, &png);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw Refusal{1, std::string("drawing the RIP screen failed: ") + cairo_status_to_string(status)};
+  return png;
+}
+
+std::string ripSvg(const RipScene& scene) {
+  std::string svg;
+  cairo_surface_t* surface = cairo_svg_surface_create_for_stream(append, &svg, kRipScreenWidth, kRipScreenHeight);
+  cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+  paintOnto(surface, scene);
+  cairo_surface_finish(surface);
+  cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS)
+    throw Refusal{1, std::string("drawing the RIP screen failed: ") + cairo_status_to_string(status)};
+  // Browsers smooth the edges of shapes unless told not to.
+  size_t root = svg.find("<svg ");
+  if (root != std::string::npos) svg.insert(root + 5, "shape-rendering=\"crispEdges\" ");
+  return svg;
+}
+
+}  // namespace plexbar

@@ -1,0 +1,140 @@
+#include "plexview/rip_picture.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace plexbar {
+namespace {
+
+const uint32_t kEga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// The PNG read back, each pixel as its EGA colour number (-1: none of them).
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<int> colours;
+  int at(int x, int y) const { return colours[static_cast<size_t>(y * width + x)]; }
+};
+
+struct PngReader {
+  const std::string& bytes;
+  size_t at = 0;
+};
+
+cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
+  auto* r = static_cast<PngReader*>(closure);
+  if (r->at + length > r->bytes.size()) return CAIRO_STATUS_READ_ERROR;
+  memcpy(data, r->bytes.data() + r->at, length);
+  r->at += length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+Picture pictureOf(const std::string& commands, const IconSource& icons = {}) {
+  std::string png = ripPng(ripScene(parseRip(commands, {}), icons));
+  PngReader reader{png};
+  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &reader);
+  Picture p;
+  p.width = cairo_image_surface_get_width(s);
+  p.height = cairo_image_surface_get_height(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) {
+      uint32_t rgb = reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
+      int colour = -1;
+      for (int c = 0; c < 16; ++c)
+        if (kEga[c] == rgb) colour = c;
+      p.colours.push_back(colour);
+    }
+  cairo_surface_destroy(s);
+  return p;
+}
+
+const char kOptionStyle[] = "!|1B00000202YU020F000F050D00020E07000000\r\n";
+
+TEST(RipPicture, ButtonFaceBevelAndCornersPlainAndSelected) {
+  struct Case {
+    const char* flag;
+    int face, top, bottom, corner;
+  };
+  const Case cases[] = {
+      {"0", 13, 15, 5, 7},
+      {"1", 2, 0, 10, 8},  // selected: every colour inverted
+  };
+  for (const Case& c : cases) {
+    Picture p = pictureOf(std::string(kOptionStyle) + "!|1U0U3W4N4B29" + c.flag + "0<><>Q\r\n");
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 350);
+    EXPECT_EQ(p.at(31, 141), c.face) << c.flag;
+    EXPECT_EQ(p.at(166, 154), c.face) << c.flag;
+    EXPECT_EQ(p.at(98, 138), c.top) << c.flag;
+    EXPECT_EQ(p.at(28, 150), c.top) << c.flag;
+    EXPECT_EQ(p.at(98, 156), c.bottom) << c.flag;
+    EXPECT_EQ(p.at(168, 150), c.bottom) << c.flag;
+    for (auto [x, y] : {std::pair{28, 138}, {29, 139}, {168, 138}, {28, 156}, {168, 156}, {167, 155}})
+      EXPECT_EQ(p.at(x, y), c.corner) << c.flag << " " << x << "," << y;
+    EXPECT_EQ(p.at(27, 150), 0) << c.flag;   // outside: the screen's black
+    EXPECT_EQ(p.at(169, 150), 0) << c.flag;
+  }
+}
+
+TEST(RipPicture, TheHotKeyInTheUnderlineColourAndUnderlined) {
+  // Font 0: "Quit" from (82, 144); Q in yellow, the rest white.
+  Picture p = pictureOf(std::string(kOptionStyle) + "!|1U0U3W4N4B2900<>Quit<>Q\r\n");
+  EXPECT_EQ(p.at(83, 144), 14);  // the top of the Q
+  EXPECT_EQ(p.at(86, 151), 14);  // its tail
+  EXPECT_EQ(p.at(90, 146), 15);  // the u
+  for (int x = 82; x < 90; ++x) EXPECT_EQ(p.at(x, 154), 14) << x;  // the underline
+  EXPECT_EQ(p.at(92, 154), 13);  // no underline beneath the u
+
+  // A hot key inside the label: its letter and underline where it stands.
+  p = pictureOf(std::string(kOptionStyle) + "!|1U0U3W4N4B2X00<>Quit<>i\r\n");
+  EXPECT_EQ(p.at(83, 144), 15);
+  for (int x = 98; x < 106; ++x) EXPECT_EQ(p.at(x, 153), 14) << x;
+}
+
+TEST(RipPicture, AnIconsOwnPixels) {
+  std::string icon = {8, 0, 1, 0};  // 9 by 2
+  icon += {char(0xC0), 0x00, char(0x80), char(0x80), char(0x80), char(0x80), char(0xC0), 0x00};
+  icon += {0x00, 0x00, char(0x80), 0x00, 0x00, 0x00, 0x00, 0x00};
+  Picture p = pictureOf("!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<><>R\r\n",
+                        [&](const std::string&) { return icon; });
+  EXPECT_EQ(p.at(30, 80), 15);
+  EXPECT_EQ(p.at(31, 80), 9);
+  EXPECT_EQ(p.at(32, 80), 0);
+  EXPECT_EQ(p.at(38, 80), 6);
+  EXPECT_EQ(p.at(30, 81), 4);
+  EXPECT_EQ(p.at(34, 79), 15);  // the bevel around it
+  EXPECT_EQ(p.at(34, 82), 8);
+  EXPECT_EQ(p.at(40, 80), 0);  // nothing of the command's wider box
+}
+
+TEST(RipPicture, StrokedLabelsAreDrawnInsideTheirButton) {
+  Picture p = pictureOf(std::string(kOptionStyle) + "!|Y02000400!|1U0U3W4N4B2900<>Quit to main<>Q\r\n");
+  int white = 0, yellow = 0;
+  for (int y = 140; y <= 154; ++y)
+    for (int x = 30; x <= 166; ++x) {
+      white += p.at(x, y) == 15;
+      yellow += p.at(x, y) == 14;
+    }
+  EXPECT_GT(white, 40);
+  EXPECT_GT(yellow, 5);
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x) {
+      bool lit = p.at(x, y) == 15 || p.at(x, y) == 14;
+      EXPECT_TRUE(!lit || (x >= 28 && x <= 168 && y >= 138 && y <= 156)) << x << "," << y;
+    }
+}
+
+TEST(RipPicture, TheSameScreenAsSvg) {
+  std::string svg = ripSvg(ripScene(parseRip(std::string(kOptionStyle) + "!|1U0U3W4N4B2900<>Quit<>Q\r\n", {}), {}));
+  EXPECT_NE(svg.find("<svg shape-rendering=\"crispEdges\" xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos)
+      << svg.substr(0, 300);
+  EXPECT_NE(svg.find("width=\"640px\" height=\"350px\""), std::string::npos);
+  EXPECT_NE(svg.find("fill:rgb(100%,33.333333%,100%)"), std::string::npos);  // the light magenta face
+}
+
+}  // namespace
+}  // namespace plexbar

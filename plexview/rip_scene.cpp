@@ -1,0 +1,288 @@
+#include "plexview/rip_scene.h"
+
+#include <cstdio>
+
+namespace plexbar {
+namespace {
+
+// RIP_BUTTON_STYLE parameters, in the order of the command.
+enum StyleField {
+  kWidth = 0, kHeight = 1, kOrientation = 2, kFlags = 3, kBevel = 4, kLabel = 5, kLabelBack = 6, kBright = 7,
+  kDark = 8, kSurface = 9, kFlags2 = 11, kUnderline = 12, kCorner = 13
+};
+// Style flags.
+constexpr int kClipboardButton = 1, kIconButton = 128, kPlainButton = 256, kBevelEffect = 512, kMouseButton = 1024,
+              kUnderlineHotKey = 2048, kDropShadow = 32, kDescenderHeight = 8192;
+// Second style flags.
+constexpr int kHighlightHotKey = 2, kLeftJustified = 8, kRightJustified = 16;
+constexpr int kCentred = 2;
+
+// Where a selected button is drawn, the terminal inverts every colour.
+int shown(int colour, bool inverted) { return (inverted ? colour ^ 0x0F : colour) & 0x0F; }
+
+// The host fills its text codes in; the picture shows which one stands there.
+std::string shownLabel(const std::string& label) {
+  std::string s;
+  for (size_t i = 0; i < label.size(); ++i) {
+    if (label[i] == 0x17 && i + 2 < label.size()) {
+      s += std::string("[") + label[i + 2] + "]";
+      i += 2;
+    } else {
+      s += label[i];
+    }
+  }
+  return s;
+}
+
+bool inside(const RipBox& b, int x, int y) { return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1; }
+
+struct Builder {
+  RipScene scene;
+  const IconSource& iconSource;
+  std::optional<std::vector<int>> style;
+  RipTextStyle textStyle;
+  int colour = 15;
+
+  void fill(int x0, int y0, int x1, int y1, int c) {
+    if (x1 < x0 || y1 < y0) return;
+    scene.shapes.push_back(RipShape{RipShape::Fill, {x0, y0, x1, y1}, c, {}, "", nullptr, false});
+  }
+
+  void text(int x, int y, const std::string& s, int c) {
+    if (!s.empty()) scene.shapes.push_back(RipShape{RipShape::Text, {x, y, x, y}, c, textStyle, s, nullptr, false});
+  }
+
+  const IconImage* icon(const std::string& fileName) {
+    auto it = scene.icons.find(fileName);
+    if (it != scene.icons.end()) return &it->second;
+    std::optional<std::string> bytes = iconSource ? iconSource(fileName) : std::nullopt;
+    std::optional<IconImage> image = bytes ? decodeIcon(*bytes) : std::nullopt;
+    if (!image) return nullptr;
+    return &scene.icons.emplace(fileName, std::move(*image)).first->second;
+  }
+
+  // The bevel's bands outside (left, top)-(right - 1, bottom - 1): the
+  // top/left band in `bright`, the bottom/right one in `dark`, their
+  // diagonal seams in the corner colour. The terminal draws no bevel in a
+  // black corner colour.
+  void bevel(int left, int top, int right, int bottom, int b, int bright, int dark, int corner) {
+    const int x0 = left - b, y0 = top - b, x1 = right + b - 1, y1 = bottom + b - 1;
+    fill(x0, bottom, x1, y1, dark);  // the bottom band
+    fill(right, y0, x1, y1, dark);   // the right band
+    for (int r = 0; r < b; ++r) {
+      fill(x0, y0 + r, x1 - 1 - r, y0 + r, bright);  // a row of the top band
+      fill(x0 + r, y0, x0 + r, y1 - 1 - r, bright);  // a column of the left band
+    }
+    for (int r = 0; r < b; ++r) {
+      fill(x0 + r, y0 + r, x0 + r, y0 + r, corner);
+      fill(x1 - r, y0 + r, x1 - r, y0 + r, corner);
+      fill(x0 + r, y1 - r, x0 + r, y1 - r, corner);
+      fill(x1 - r, y1 - r, x1 - r, y1 - r, corner);
+    }
+  }
+
+  void button(const RipCommand& command) {
+    if (!style) return;  // the terminal draws no button before a style
+    const std::vector<int>& s = *style;
+    const int flags = s[kFlags];
+    if (!(flags & (kClipboardButton | kIconButton | kPlainButton))) return;
+    const std::vector<int>& v = command.numbers;
+    int left = v[0], top = v[1], right = v[2], bottom = v[3];
+    const bool selected = v[5] & 1;
+    const int b = flags & kBevelEffect ? (s[kBevel] > 0 ? s[kBevel] : 1) : 0;
+
+    RipButtonDrawn drawn;
+    drawn.offset = command.offset;
+    drawn.hotKey = v[4];
+    drawn.selected = selected;
+    drawn.label = shownLabel(command.label);
+
+    const IconImage* image = nullptr;
+    bool iconAsked = false;
+    if (flags & kIconButton) {
+      drawn.icon = iconFileName(command.icon);
+      iconAsked = !drawn.icon.empty();
+      if (iconAsked) image = icon(drawn.icon);
+    }
+    if (s[kWidth] > 0 && s[kHeight] > 0) {
+      right = left + s[kWidth];
+      bottom = top + s[kHeight];
+    }
+    int labelDown = 0;
+    if (image) {
+      right = left + image->width;
+      bottom = top + image->height;
+      labelDown = 1;
+    }
+    // The whole button inverts when selected, and with it every colour in it.
+    const RipBox whole{left - b, top - b, right + b - 1, bottom + b - 1};
+    const bool inv = selected;
+
+    if (b > 0 && s[kCorner] != 0) {
+      drawn.bevel = b;
+      drawn.frame = whole;
+      drawn.bright = shown(s[kBright], inv);
+      drawn.dark = shown(s[kDark], inv);
+      drawn.corner = shown(s[kCorner], inv);
+      bevel(left, top, right, bottom, b, drawn.bright, drawn.dark, drawn.corner);
+    }
+    if (image) {
+      scene.shapes.push_back(RipShape{RipShape::Image, {left, top, left, top}, 0, {}, "", image, inv});
+      drawn.face = RipBox{left, top, right - 1, bottom - 1};
+      drawn.faceColour = shown(image->at(0, 0), inv);
+    } else if (!iconAsked) {
+      drawn.face = RipBox{left, top, right - 1, bottom - 1};
+      drawn.faceColour = shown(s[kSurface], inv);
+      fill(left, top, right - 1, bottom - 1, drawn.faceColour);
+    }
+    label(s, drawn.label, v[4], left, top, right, bottom, b, labelDown, whole, selected);
+
+    if ((flags & kMouseButton) && (flags & (kClipboardButton | kIconButton | kPlainButton)))
+      drawn.mouse = RipBox{left - b, top - b, right + b, bottom + b};
+    scene.buttons.push_back(drawn);
+  }
+
+  // The label where the terminal puts it: centred, or beside the button by
+  // the style's orientation; the hot key again in the underline colour and
+  // underlined.
+  void label(const std::vector<int>& s, const std::string& words, int hotKey, int left, int top, int right, int bottom,
+             int b, int labelDown, const RipBox& whole, bool selected) {
+    if (words.empty()) return;
+    const int tw = ripTextWidth(textStyle, words);
+    const RipTextHeights h = ripTextHeights(textStyle, words);
+    int tx = left + (right - left) / 2;
+    int ty = top + (bottom - top) / 2 + 1 + labelDown;
+    int th = s[kFlags] & kDescenderHeight ? h.main + h.drop : h.main;
+    switch (s[kOrientation]) {
+      case 0:  // above
+        tx -= tw / 2;
+        ty = top - 2 * th + 2;
+        break;
+      case 1:  // left
+        th = h.main - h.drop;
+        tx = left - b - tw - 8;
+        ty -= (th + 1) / 2 + h.above - 1;
+        break;
+      case kCentred:
+        tx -= (tw + 1) / 2;
+        ty -= (th + 1) / 2 + h.above;
+        break;
+      case 3:  // right
+        th = h.main - h.drop;
+        tx = right + b + 7;
+        ty -= (th + 1) / 2 + h.above - 1;
+        break;
+      case 4:  // below
+        tx -= (tw + 1) / 2;
+        ty = bottom - 2;
+        break;
+      default:  // the terminal leaves the label at the button's centre
+        break;
+    }
+    if (s[kFlags2] & kLeftJustified)
+      tx = left + 7;
+    else if (s[kFlags2] & kRightJustified)
+      tx = right - tw - 7;
+    // A selected button's label colours are inverted where the label lies
+    // beside it; inside it, the inversion of the whole button inverts them
+    // back, unless the label is centred, whose colours are not pre-inverted.
+    const bool inv = selected && ((s[kOrientation] != kCentred) != inside(whole, tx, ty));
+    const int fore = shown(s[kLabel], inv), back = shown(s[kLabelBack], inv), under = shown(s[kUnderline], inv);
+    const int flags = s[kFlags];
+    if (flags & kDropShadow) text(tx + 1, ty + 1, words, back);
+    text(tx, ty, words, fore);
+
+    if (!(flags & kMouseButton) || !((flags & kUnderlineHotKey) || (s[kFlags2] & kHighlightHotKey))) return;
+    size_t at = words.find(static_cast<char>(hotKey));
+    if (at == std::string::npos) return;
+    const int hx = tx + ripTextWidth(textStyle, words.substr(0, at));
+    const std::string key(1, static_cast<char>(hotKey));
+    if (s[kFlags2] & kHighlightHotKey) text(hx, ty, key, under);
+    if (flags & kUnderlineHotKey) {
+      const int down = ripTextHeights(textStyle, key).drop > 0 ? 3 : 2;
+      if (flags & kDropShadow) text(hx + 1, ty + down + 1, "_", back);
+      text(hx, ty + down, "_", under);
+    }
+  }
+};
+
+std::string escaped(const std::string& s) {
+  std::string out;
+  for (char ch : s) {
+    auto c = static_cast<unsigned char>(ch);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += ch;
+    } else {
+      char hex[8];
+      snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+std::string boxText(const RipBox& b) {
+  return std::to_string(b.x0) + "," + std::to_string(b.y0) + "," + std::to_string(b.x1) + "," + std::to_string(b.y1);
+}
+
+std::string point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+}  // namespace
+
+RipScene ripScene(const RipStream& stream, const IconSource& icons) {
+  Builder builder{{}, icons, std::nullopt, {}, 15};
+  for (const RipCommand& command : stream.commands) {
+    if (!command.known) continue;
+    const std::vector<int>& v = command.numbers;
+    if (command.name == "*") {
+      builder.scene.shapes.clear();
+      builder.scene.buttons.clear();
+    } else if (command.name == "1K") {
+      for (RipButtonDrawn& b : builder.scene.buttons) b.mouse.reset();
+    } else if (command.name == "1B") {
+      builder.style = v;
+    } else if (command.name == "Y") {
+      builder.textStyle = RipTextStyle{v[0], v[2]};
+    } else if (command.name == "c") {
+      builder.colour = v[0] & 0x0F;
+    } else if (command.name == "@") {
+      builder.text(v[0], v[1], command.text, builder.colour);
+    } else if (command.name == "1U") {
+      builder.button(command);
+    }
+  }
+  return std::move(builder.scene);
+}
+
+std::string ripButtonListing(const RipScene& scene) {
+  std::string out;
+  for (size_t n = 0; n < scene.buttons.size(); ++n) {
+    const RipButtonDrawn& b = scene.buttons[n];
+    out += std::to_string(n) + " offset=" + std::to_string(b.offset);
+    out += " mouse=" + (b.mouse ? boxText(*b.mouse) : "-");
+    out += " key=" + escaped(std::string(1, static_cast<char>(b.hotKey)));
+    out += std::string(" selected=") + (b.selected ? "1" : "0");
+    if (b.face) {
+      out += " face=" + boxText(*b.face) + ":" + std::to_string(b.faceColour);
+      out += " faceAt=" + point(b.face->x0 + (b.icon.empty() ? 1 : 0), b.face->y0 + (b.icon.empty() ? 1 : 0));
+    } else {
+      out += " face=- faceAt=-";
+    }
+    if (b.bevel > 0) {
+      const int mid = (b.frame.x0 + b.frame.x1) / 2;
+      out += " frame=" + boxText(b.frame) + ":" + std::to_string(b.bright) + "," + std::to_string(b.dark) + "," +
+             std::to_string(b.corner);
+      out += " bevel=" + std::to_string(b.bevel) + " topAt=" + point(mid, b.frame.y0) +
+             " bottomAt=" + point(mid, b.frame.y1);
+    } else {
+      out += " frame=- bevel=0 topAt=- bottomAt=-";
+    }
+    out += " icon=" + (b.icon.empty() ? std::string("-") : escaped(b.icon));
+    out += " label=" + escaped(b.label) + "\n";
+  }
+  return out;
+}
+
+}  // namespace plexbar

@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plexview/icon_image.h"
+#include "plexview/rip_parse.h"
+#include "plexview/rip_text.h"
+
+namespace plexbar {
+
+// What the RIP commands a caller receives leave on a RIPscrip terminal's
+// 640 by 350 screen, as shapes in EGA colours in drawing order, laid out as
+// RIPtermJS lays them out, and the buttons drawn, for checking the picture
+// against the terminal.
+
+constexpr int kRipScreenWidth = 640;
+constexpr int kRipScreenHeight = 350;
+
+struct RipBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // inclusive
+};
+
+// One thing drawn: a filled box, a text or an icon's image.
+struct RipShape {
+  enum Kind { Fill, Text, Image } kind = Fill;
+  RipBox box;           // Fill: the box; Text, Image: x0, y0 give the position
+  int colour = 0;       // Fill, Text
+  RipTextStyle style;   // Text
+  std::string text;     // Text
+  const IconImage* image = nullptr;  // Image, owned by the scene
+  bool inverted = false;             // Image: every colour shown as its complement
+};
+
+struct RipButtonDrawn {
+  uint32_t offset = 0;
+  std::optional<RipBox> mouse;  // the terminal's mouse area, as it lists it
+  int hotKey = 0;
+  bool selected = false;
+  std::optional<RipBox> face;  // nothing for an icon that is missing
+  int faceColour = 0;
+  int bevel = 0;  // 0: no bevel drawn
+  RipBox frame;
+  int bright = 0, dark = 0, corner = 0;  // as shown
+  std::string icon;                       // the icon file asked for, "" for none
+  std::string label;
+};
+
+struct RipScene {
+  std::vector<RipShape> shapes;
+  std::vector<RipButtonDrawn> buttons;
+  std::map<std::string, IconImage> icons;  // by file name
+};
+
+// The bytes of an icon file by the name the terminal asks for, nullopt when
+// there is none.
+using IconSource = std::function<std::optional<std::string>(const std::string& fileName)>;
+
+RipScene ripScene(const RipStream& stream, const IconSource& icons);
+
+// The listing of the buttons drawn: one line per button, see
+// plexview --help.
+std::string ripButtonListing(const RipScene& scene);
+
+}  // namespace plexbar

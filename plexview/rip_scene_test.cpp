@@ -1,0 +1,126 @@
+#include "plexview/rip_scene.h"
+
+#include <gtest/gtest.h>
+
+namespace plexbar {
+namespace {
+
+// An option button's style as the RIP renderer writes it: bevel 2, white
+// label, bright white, dark magenta, light magenta face, underline yellow,
+// corners light grey; a mouse button with the hot key underlined.
+const char kOptionStyle[] = "!|1B00000202YU020F000F050D00020E07000000\r\n";
+// The icon style: icon buttons, bevel 1.
+const char kIconStyle[] = "!|1B00000602VA0001000F080700020D07000000\r\n";
+
+RipScene sceneOf(const std::string& commands, const IconSource& icons = {}) {
+  return ripScene(parseRip(commands, {}), icons);
+}
+
+// A 9 by 2 icon, white, light blue and brown on its first row.
+std::string smallIcon() {
+  std::string s = {8, 0, 1, 0};
+  s += {char(0xC0), 0x00, char(0x80), char(0x80), char(0x80), char(0x80), char(0xC0), 0x00};
+  s += std::string(8, '\0');
+  return s;
+}
+
+TEST(RipScene, AnOptionButtonAsTheTerminalDrawsIt) {
+  RipScene scene = sceneOf(std::string(kOptionStyle) + "!|Y02000400!|1U0U3W4N4B2900<>Quit to main      <>Q\r\n");
+  ASSERT_EQ(scene.buttons.size(), 1u);
+  const RipButtonDrawn& b = scene.buttons[0];
+  // The terminal's own listing of this button: (28,138)-(169,157) key=Q.
+  ASSERT_TRUE(b.mouse);
+  EXPECT_EQ(b.mouse->x0, 28);
+  EXPECT_EQ(b.mouse->y0, 138);
+  EXPECT_EQ(b.mouse->x1, 169);
+  EXPECT_EQ(b.mouse->y1, 157);
+  EXPECT_EQ(ripButtonListing(scene),
+            "0 offset=54 mouse=28,138,169,157 key=Q selected=0 face=30,140,166,154:13 faceAt=31,141 "
+            "frame=28,138,168,156:15,5,7 bevel=2 topAt=98,138 bottomAt=98,156 icon=- label=Quit to main      \n");
+}
+
+TEST(RipScene, ASelectedButtonShowsEveryColourInverted) {
+  RipScene scene = sceneOf(std::string(kOptionStyle) + "!|1U0U3W4N4B2910<>Quit<>Q\r\n");
+  ASSERT_EQ(scene.buttons.size(), 1u);
+  const RipButtonDrawn& b = scene.buttons[0];
+  EXPECT_TRUE(b.selected);
+  EXPECT_EQ(b.faceColour, 2);  // light magenta 13 shown as green
+  EXPECT_EQ(b.bright, 0);
+  EXPECT_EQ(b.dark, 10);
+  EXPECT_EQ(b.corner, 8);
+  // The centred label: white shown black, the hot key's yellow shown blue.
+  std::vector<int> textColours;
+  for (const RipShape& s : scene.shapes)
+    if (s.kind == RipShape::Text) textColours.push_back(s.colour);
+  EXPECT_EQ(textColours, (std::vector<int>{0, 1, 1}));  // label, hot key, underline
+}
+
+TEST(RipScene, IconButtonsTakeTheirIconsSizeOrAreDrawnWithoutAFace) {
+  const std::string commands = std::string(kIconStyle) + "!|1U0U284N2N2A00mail<>Read mail<>R\r\n";
+  std::vector<std::string> asked;
+  auto icons = [&](const std::string& name) -> std::optional<std::string> {
+    asked.push_back(name);
+    if (name == "MAIL.ICN") return smallIcon();
+    return std::nullopt;
+  };
+  RipScene found = sceneOf(commands, icons);
+  EXPECT_EQ(asked, std::vector<std::string>{"MAIL.ICN"});
+  ASSERT_EQ(found.buttons.size(), 1u);
+  EXPECT_EQ(ripButtonListing(found),
+            "0 offset=43 mouse=29,79,40,83 key=R selected=0 face=30,80,38,81:15 faceAt=30,80 "
+            "frame=29,79,39,82:15,8,7 bevel=1 topAt=34,79 bottomAt=34,82 icon=MAIL.ICN label=Read mail\n");
+
+  // Missing: the terminal keeps the button's own box, draws its bevel and
+  // label, and fills no face.
+  RipScene missing = sceneOf(commands, [](const std::string&) { return std::nullopt; });
+  EXPECT_EQ(ripButtonListing(missing),
+            "0 offset=43 mouse=29,79,168,96 key=R selected=0 face=- faceAt=- frame=29,79,167,95:15,8,7 bevel=1 "
+            "topAt=98,79 bottomAt=98,95 icon=MAIL.ICN label=Read mail\n");
+  for (const RipShape& s : missing.shapes) EXPECT_NE(s.kind, RipShape::Image);
+}
+
+TEST(RipScene, WhatClearsTheScreenAndTheMouseAreas) {
+  const std::string button = "!|1U0U3W4N4B2900<>Quit<>Q\r\n";
+  // No style yet: the terminal draws nothing.
+  EXPECT_TRUE(sceneOf(button).buttons.empty());
+  EXPECT_TRUE(sceneOf(button).shapes.empty());
+
+  RipScene killed = sceneOf(kOptionStyle + button + "!|1K\r\n" + button);
+  ASSERT_EQ(killed.buttons.size(), 2u);
+  EXPECT_FALSE(killed.buttons[0].mouse);
+  EXPECT_TRUE(killed.buttons[1].mouse);
+
+  RipScene reset = sceneOf(kOptionStyle + button + "!|*\r\n!|c0E!|@0A0Ahi\r\n");
+  EXPECT_TRUE(reset.buttons.empty());
+  ASSERT_EQ(reset.shapes.size(), 1u);
+  EXPECT_EQ(reset.shapes[0].kind, RipShape::Text);
+  EXPECT_EQ(reset.shapes[0].colour, 14);
+  EXPECT_EQ(reset.shapes[0].box.x0, 10);
+}
+
+TEST(RipScene, LabelsBesideTheButtonByTheStylesOrientation) {
+  // Font 0: 8 pixels a letter. The button (30,140)-(167,155), no bevel.
+  struct Case {
+    const char* orientation;
+    int x, y;
+  };
+  const Case cases[] = {
+      {"00", 82, 126},  // above: two text heights up, less 2
+      {"01", -10, 145},  // left: 8 pixels clear of the button
+      {"02", 82, 144},  // centred
+      {"03", 174, 145},  // right: 7 clear
+      {"04", 82, 153},  // below: from 2 above the bottom
+  };
+  for (const Case& c : cases) {
+    std::string style = std::string("!|1B0000") + c.orientation + "00ZK000F000F050D00000E07000000\r\n";
+    RipScene scene = sceneOf(style + "!|Y00000100!|1U0U3W4N4B2900<>Quit<>Q\r\n");
+    ASSERT_FALSE(scene.shapes.empty()) << c.orientation;
+    const RipShape& label = scene.shapes.back();
+    EXPECT_EQ(label.text, "Quit") << c.orientation;
+    EXPECT_EQ(label.box.x0, c.x) << c.orientation;
+    EXPECT_EQ(label.box.y0, c.y) << c.orientation;
+  }
+}
+
+}  // namespace
+}  // namespace plexbar
