@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "platform/run_error.h"
 #include "plexview/rip_font.h"
@@ -40,25 +41,29 @@ void paintBitmapText(cairo_t* cr, const RipShape& t) {
   cairo_fill(cr);
 }
 
-// Stroked fonts: one-pixel lines between pixel centres, as the terminal's
-// line drawing lights them.
+// Stroked fonts: the pixels of one-pixel lines between the strokes' points,
+// as the terminal's line drawing lights them (cairo's own lines come out
+// thicker at these sizes).
 void paintStrokedText(cairo_t* cr, const RipShape& t) {
+  std::set<std::pair<int, int>> lit;
   for (const RipPolyline& line : ripTextStrokes(t.style, t.box.x0, t.box.y0, t.text)) {
     for (size_t i = 0; i < line.size(); ++i) {
-      double x = std::floor(line[i].first) + 0.5, y = std::floor(line[i].second) + 0.5;
-      if (i == 0) {
-        cairo_move_to(cr, x, y);
-        if (line.size() == 1) cairo_line_to(cr, x, y);
-      } else {
-        cairo_line_to(cr, x, y);
+      int x1 = static_cast<int>(std::lround(line[i].first)), y1 = static_cast<int>(std::lround(line[i].second));
+      int x0 = x1, y0 = y1;
+      if (i > 0) x0 = static_cast<int>(std::lround(line[i - 1].first)), y0 = static_cast<int>(std::lround(line[i - 1].second));
+      const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+      for (int err = dx + dy;;) {
+        lit.emplace(x0, y0);
+        if (x0 == x1 && y0 == y1) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) err += dy, x0 += sx;
+        if (e2 <= dx) err += dx, y0 += sy;
       }
     }
   }
+  for (const auto& [x, y] : lit) cairo_rectangle(cr, x, y, 1, 1);
   setColour(cr, t.colour);
-  cairo_set_line_width(cr, 1);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_SQUARE);
-  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
-  cairo_stroke(cr);
+  cairo_fill(cr);
 }
 
 void paintImage(cairo_t* cr, const RipShape& image) {

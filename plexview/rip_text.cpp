@@ -25,6 +25,10 @@ constexpr const char* kHersheyNames[kRipFonts] = {"",       "rowmant", "rowmans"
 // that a label takes about the room it takes on the terminal.
 constexpr double kWidthRatio[kRipFonts] = {1, 0.91, 1.13, 0.96, 0.91, 0.84, 0.84, 1.15, 1.10, 0.83, 0.88};
 
+// The terminal's fonts at size 4 leave a space of these pixels; labels are
+// padded with spaces, so the Hershey fonts' own (16 units) would shift them.
+constexpr double kSpaceAtSize4[kRipFonts] = {8, 16, 6, 16, 16, 21, 12, 16, 18, 29, 21};
+
 // Hershey units from the top of a capital to the baseline, and below it to
 // the bottom of a descender.
 constexpr double kCapUnits = 21;
@@ -61,6 +65,12 @@ double unitScale(const RipTextStyle& style) {
   return std::max(1, m.second - m.first) / (kCapUnits + kDropUnits);
 }
 
+// The advance of a letter, in pixels.
+double advance(const RipTextStyle& style, const hershey_glyph* g, unsigned char c) {
+  if (c == ' ') return kSpaceAtSize4[style.font] * unitScale(style) / unitScale({style.font, 4});
+  return g->width * unitScale(style) * kWidthRatio[style.font];
+}
+
 bool hasDescender(hershey_font* font, unsigned char c) {
   if (c == '_') return false;
   const hershey_glyph* g = hershey_font_glyph(font, c);
@@ -80,8 +90,11 @@ int ripTextWidth(const RipTextStyle& style, std::string_view text) {
   if (style.font == 0) return static_cast<int>(text.size()) * 8 * ripBitmapScale(style);
   if (!stroked(style)) return 0;
   hershey_font* font = hersheyFont(style.font);
-  double k = unitScale(style), width = 0;
-  for (char c : text) width += hershey_font_glyph(font, static_cast<unsigned char>(c))->width * k * kWidthRatio[style.font];
+  double width = 0;
+  for (char c : text) {
+    auto u = static_cast<unsigned char>(c);
+    width += advance(style, hershey_font_glyph(font, u), u);
+  }
   return static_cast<int>(std::floor(width));
 }
 
@@ -118,7 +131,7 @@ std::vector<RipPolyline> ripTextStrokes(const RipTextStyle& style, int x, int y,
         line.emplace_back(left + p->verts[i].x * kx, capTop + (kCapUnits - p->verts[i].y) * k);
       lines.push_back(std::move(line));
     }
-    left += g->width * kx;
+    left += advance(style, g, static_cast<unsigned char>(c));
   }
   return lines;
 }
