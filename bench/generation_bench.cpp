@@ -9,7 +9,7 @@
 #include "config/config_reader.h"
 #include "driver/run.h"
 #include "menu/menu_loader.h"
-#include "platform/fake_file_system.h"
+#include "testsupport/fake_file_system.h"
 #include "rip/rip_renderer.h"
 #include "text/text_renderer.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "platform/fake_file_system.h"
+#include "testsupport/fake_file_system.h"
 #include "platform/run_error.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_reader.h"
-#include "platform/fake_file_system.h"
+#include "testsupport/fake_file_system.h"
 
 namespace {
 

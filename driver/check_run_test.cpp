@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "menu/menu_file_bytes.h"
-#include "platform/fake_file_system.h"
+#include "testsupport/menu_files.h"
+#include "testsupport/fake_file_system.h"
 
 namespace plexbar {
 namespace {

@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "driver/run.h"
-#include "platform/fake_file_system.h"
-#include "platform/test_files.h"
+#include "testsupport/fake_file_system.h"
+#include "testsupport/source_files.h"
 
 namespace fs = std::filesystem;
 

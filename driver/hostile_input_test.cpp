@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "driver/run.h"
-#include "fuzz/invariants.h"
-#include "menu/menu_file_bytes.h"
+#include "testsupport/display_checks.h"
+#include "testsupport/menu_files.h"
 #include "menu/menu_loader.h"
-#include "platform/fake_file_system.h"
+#include "testsupport/fake_file_system.h"
 
 namespace {
 

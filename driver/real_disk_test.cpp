@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/test_programs.h"
+#include "testsupport/programs.h"
 
 namespace fs = std::filesystem;
 using namespace test_programs;

@@ -7,16 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_file_system.h"
+#include "testsupport/fake_file_system.h"
+#include "testsupport/source_files.h"
 
 namespace {
 
-std::string worked() {
-  std::ifstream in(std::string(PLEXBAR_SOURCE_DIR) + "/menu/testdata/WORKED.MNU", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string worked() { return readSourceFile("menu/testdata/WORKED.MNU"); }
 
 struct RunResult {
   int status;

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "config/levels.h"
-#include "driver/test_programs.h"
+#include "testsupport/programs.h"
 #include "menu/menu_file.h"
 
 namespace fs = std::filesystem;

@@ -5,10 +5,7 @@
 #include <cstdint>
 #include <string>
 
-// The longest line (without its CR LF) the display file may hold: the
-// longest the format produces (fuzz/README.md gives the reckoning), a SYSOP
-// button line behind the level codes of 254 options without a command.
-constexpr size_t kMaxDisplayLine = 890;
+#include "testsupport/display_checks.h"
 
 // The menu loader on arbitrary bytes.
 std::string checkMenuBytes(const std::string& bytes);
@@ -19,11 +16,6 @@ std::string checkConfigurationBytes(const std::string& bytes);
 // One whole run in memory. The input packs a small scenario (see
 // GenerationInput) with the configuration and the menu file.
 std::string checkGeneration(const std::string& bytes);
-
-// Checks a display file that a successful run wrote with the given
-// configuration file contents: dispatch header, jumps, sections, RIP
-// commands and line lengths.
-std::string checkDisplayFile(const std::string& display, const std::string& configuration);
 
 // The layout of a whole-run input: five bytes, then the configuration, then
 // the menu file.

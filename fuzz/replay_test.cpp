@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "fuzz/invariants.h"
-#include "platform/test_files.h"
+#include "testsupport/source_files.h"
 
 namespace fs = std::filesystem;
 

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "menu/menu_file_bytes.h"
-#include "platform/fake_file_system.h"
+#include "testsupport/menu_files.h"
+#include "testsupport/fake_file_system.h"
 #include "platform/run_error.h"
-#include "platform/test_files.h"
+#include "testsupport/source_files.h"
 
 namespace {
 

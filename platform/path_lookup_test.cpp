@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_file_system.h"
+#include "testsupport/fake_file_system.h"
 
 TEST(PathLookup, FindsEntriesWhateverTheCase) {
   FakeFileSystem fs;

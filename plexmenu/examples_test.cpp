@@ -9,16 +9,15 @@
 #include "driver/run.h"
 #include "menu/menu_loader.h"
 #include "plexmenu/menu_json.h"
-#include "platform/fake_file_system.h"
+#include "testsupport/fake_file_system.h"
+#include "testsupport/source_files.h"
 
 namespace {
 
 std::string readExample(const std::string& name) {
-  std::ifstream in(std::string(PLEXBAR_SOURCE_DIR) + "/examples/" + name, std::ios::binary);
-  EXPECT_TRUE(in) << name;
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string bytes = readSourceFile("examples/" + name);
+  EXPECT_FALSE(bytes.empty()) << name;
+  return bytes;
 }
 
 struct Example {

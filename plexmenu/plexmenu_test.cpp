@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "menu/menu_file_bytes.h"
-#include "platform/fake_file_system.h"
-#include "platform/test_files.h"
+#include "testsupport/menu_files.h"
+#include "testsupport/fake_file_system.h"
+#include "testsupport/source_files.h"
 #include "plexmenu/cp437.h"
 
 namespace {

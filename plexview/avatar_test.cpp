@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "plexview/host_reader.h"
-#include "plexview/test_fixture.h"
+#include "testsupport/display_fixtures.h"
 
 namespace {
 

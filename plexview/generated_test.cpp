@@ -4,10 +4,10 @@
 #include "config/levels.h"
 #include "driver/run.h"
 #include "menu/menu_file.h"
-#include "platform/fake_file_system.h"
+#include "testsupport/fake_file_system.h"
 #include "plexview/avatar.h"
 #include "plexview/host_reader.h"
-#include "plexview/test_fixture.h"
+#include "testsupport/display_fixtures.h"
 #include "plexview/view.h"
 
 namespace {

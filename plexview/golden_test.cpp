@@ -8,16 +8,14 @@
 #include "plexview/host_reader.h"
 #include "plexview/rip_listing.h"
 #include "plexview/rip_parse.h"
+#include "testsupport/source_files.h"
 
 namespace {
 
 std::string golden(const std::string& name) {
-  std::ifstream in(std::filesystem::path(PLEXBAR_SOURCE_DIR) / "testdata/golden" / name / "expected.BBS",
-                   std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  EXPECT_FALSE(s.str().empty()) << name;
-  return s.str();
+  std::string bytes = readSourceFile("testdata/golden/" + name + "/expected.BBS");
+  EXPECT_FALSE(bytes.empty()) << name;
+  return bytes;
 }
 
 // Where a caller's reading lands: the section's offset, or the alternative menu.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/run_error.h"
-#include "plexview/test_fixture.h"
+#include "testsupport/display_fixtures.h"
 
 namespace {
 

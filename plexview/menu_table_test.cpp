@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "menu/menu_file_bytes.h"
+#include "testsupport/menu_files.h"
+#include "testsupport/source_files.h"
 #include "platform/run_error.h"
 
 namespace {
@@ -23,10 +24,7 @@ std::vector<std::string> reasons(const std::vector<std::string>& table) {
 }  // namespace
 
 TEST(MenuTable, WorkedExampleMenu) {
-  std::ifstream in(std::string(PLEXBAR_SOURCE_DIR) + "/menu/testdata/WORKED.MNU", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  std::vector<std::string> table = menuTable(s.str());
+  std::vector<std::string> table = menuTable(readSourceFile("menu/testdata/WORKED.MNU"));
   ASSERT_EQ(table.size(), 5u);
   EXPECT_EQ(table[0], "header type 1 (colour group M), 3 options, title \"MAIN\"");
   EXPECT_EQ(table[2].substr(0, 64), "  1  101      NORMAL     -         0000   \"Files\"               ");

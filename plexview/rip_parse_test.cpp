@@ -4,7 +4,7 @@
 
 #include "plexview/host_reader.h"
 #include "plexview/rip_listing.h"
-#include "plexview/test_fixture.h"
+#include "testsupport/display_fixtures.h"
 
 namespace {
 

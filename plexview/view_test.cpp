@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "config/levels.h"
-#include "platform/fake_file_system.h"
-#include "plexview/test_fixture.h"
+#include "testsupport/fake_file_system.h"
+#include "testsupport/display_fixtures.h"
 
 namespace {
 

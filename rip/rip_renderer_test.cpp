@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "config/levels.h"
-#include "platform/fake_file_system.h"
+#include "testsupport/fake_file_system.h"
 #include "rip/rip_commands.h"
 #include "rip/rip_header.h"
 #include "text/display_codes.h"

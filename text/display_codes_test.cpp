@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/attribute_code.h"
-#include "text/test_bytes.h"
+#include "testsupport/display_bytes.h"
 
 TEST(DisplayCodes, LevelTestOnlyForLevelsWithALetter) {
   struct Case {

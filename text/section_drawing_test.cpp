@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "text/display_codes.h"
-#include "text/test_bytes.h"
+#include "testsupport/display_bytes.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/run_error.h"
 #include "text/display_codes.h"
-#include "text/test_bytes.h"
+#include "testsupport/display_bytes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/fake_file_system.h"
+#include "testsupport/fake_file_system.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_files.h"
+#include "testsupport/source_files.h"
 
 namespace test_programs {
 

@@ -1,4 +1,4 @@
-#include "plexview/test_fixture.h"
+#include "testsupport/display_fixtures.h"
 
 #include <cstdio>
 

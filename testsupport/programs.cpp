@@ -1,4 +1,4 @@
-#include "driver/test_programs.h"
+#include "testsupport/programs.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/test_files.h"
+#include "testsupport/source_files.h"
 
 namespace fs = std::filesystem;
 
