@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
 # The same configuration as test.sh, so that neither undoes the other's.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXBAR_TESTS=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j"$(nproc)" --target plexbar plexmenu >/dev/null
 cd examples
 for json in *.json; do

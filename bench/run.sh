@@ -16,7 +16,7 @@ rounds=50 runs=6 memory_runs=11
 if [ "${1:-}" = "--quick" ]; then rounds=10 runs=4 memory_runs=5; fi
 
 scripts/setup.sh hyperfine time jq libbenchmark-dev
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DPLEXBAR_TESTS=OFF -DPLEXBAR_BENCH=ON >/dev/null
+cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPLEXBAR_BENCH=ON >/dev/null
 cmake --build build-bench -j2 --target plexbar plexbar_bench plexbar_bench_files >/dev/null
 
 plexbar="$PWD/build-bench/driver/plexbar"

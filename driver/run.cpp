@@ -10,6 +10,7 @@
 #include "menu/menu_loader.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
+#include "plexbar_version.h"
 #include "rip/rip_renderer.h"
 #include "text/text_renderer.h"
 
@@ -88,7 +89,7 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console, 
     console.error("plexbar: the menu name is longer than 255 bytes");
     return kStatusRefused;
   }
-  console.line(std::string("Plexbar ") + kVersion + " processing " + names.displayFile);
+  console.line(std::string("Plexbar ") + plexbar::kVersion + " processing " + names.displayFile);
 
   if (!configuration.read) {
     size_t misread =
@@ -169,7 +170,7 @@ int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& co
       console.line(kUsage);
       return 0;
     case PlexbarAction::Version:
-      console.line(std::string("Plexbar ") + kVersion);
+      console.line(std::string("Plexbar ") + plexbar::kVersion);
       return 0;
     case PlexbarAction::Check:
       return plexbar::runCheck(fs, console, command.configFile,

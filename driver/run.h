@@ -6,8 +6,6 @@
 #include "platform/file_system.h"
 #include "platform/interrupt.h"
 
-constexpr const char* kVersion = "4.0";
-
 // One whole run for the command-line arguments (without the program name):
 // returns the exit status. Nothing but the display file is ever written.
 int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& console, Build build);
