@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
-packages=(cmake g++ make pkgconf libgtest-dev nlohmann-json3-dev libansilove-dev libcairo2-dev libhersheyfont-dev hershey-fonts-data)
+packages=(cmake g++ make pkgconf libgtest-dev nlohmann-json3-dev libansilove-dev libcairo2-dev libhersheyfont-dev hershey-fonts-data mandoc)
 packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
