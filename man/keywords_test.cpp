@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "config/keywords.h"
-#include "platform/test_files.h"
+#include "testsupport/source_files.h"
 
 namespace plexbar {
 namespace {
