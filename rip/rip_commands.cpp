@@ -87,6 +87,12 @@ std::string ripButton(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16
   return cut(std::move(s));
 }
 
+std::string ripKeyCommand(unsigned char key) {
+  std::string command(1, static_cast<char>(key));
+  if (key == '`' || key == '^') command += static_cast<char>(key);
+  return command;
+}
+
 std::string ripButtonStyle(uint16_t width, uint16_t height, uint16_t orientation, uint16_t flags, uint16_t bevelSize,
                            uint16_t labelColor, uint16_t labelBackColor, uint16_t brightColor, uint16_t darkColor,
                            uint16_t surfaceColor, uint16_t groupNumber, uint16_t flags2, uint16_t underlineColor,

@@ -23,6 +23,11 @@ std::string escapeRipText(const std::string& text);
 std::string ripButton(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t hotKey, uint16_t flags,
                       const std::string& icon, const std::string& label, const std::string& hostCommand);
 
+// The host command of a button that sends `key`. A terminal reads ` and ^ as
+// the first half of a control-character pair; written twice, each sends
+// itself.
+std::string ripKeyCommand(unsigned char key);
+
 // RIP_BUTTON_STYLE.
 std::string ripButtonStyle(uint16_t width, uint16_t height, uint16_t orientation, uint16_t flags, uint16_t bevelSize,
                            uint16_t labelColor, uint16_t labelBackColor, uint16_t brightColor, uint16_t darkColor,

@@ -99,6 +99,16 @@ std::string optionButtonStyle(const RipColorGroup& g, uint16_t underlineColor) {
                         0, 2, underlineColor, 7);
 }
 
+int64_t headerBottom(const Settings& settings, uint16_t headerType, int64_t contentHeight) {
+  if (headerType >= kColorGroups) return 0;
+  HeaderLayout layout = layoutFor(headerType, contentHeight, headerTextHeight(settings), "");
+  return std::max(layout.frame.y1, layout.panel.y1);
+}
+
+std::string headerClosingStyle(const Settings& settings) {
+  return optionButtonStyle(settings.ripColorGroups[N], kUnderlineColor);
+}
+
 void writeCredit(std::string& display, uint16_t y) {
   display += ripFontStyle(2, 0, 2);
   display += ripColor(0);
@@ -128,7 +138,7 @@ void drawHeader(std::string& display, RipDrawState& state, const Settings& setti
   }
 
   // Every header ends in the option style of group N, whatever the menu's type.
-  std::string closing = optionButtonStyle(settings.ripColorGroups[N], kUnderlineColor);
+  std::string closing = headerClosingStyle(settings);
   display += closing;
   state.lastStyle = closing;
   display += kLineEnd;

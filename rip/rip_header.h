@@ -20,8 +20,16 @@ std::string optionButtonStyle(const RipColorGroup& g, uint16_t underlineColor);
 constexpr uint16_t kUnderlineColor = 14;
 constexpr uint16_t kUnderlineColor101 = 10;
 
+// The option style in group N's colours that ends every header line: the
+// style a caller's terminal has in force when their level's buttons begin.
+std::string headerClosingStyle(const Settings& settings);
+
 // The fixed credit text in its fixed font and colour, at (40, y); no line end.
 void writeCredit(std::string& display, uint16_t y);
+
+// The lowest y of a header drawn for content height `contentHeight` (its
+// frame or panel); 0 for a type outside 0 to 4, which draws none.
+int64_t headerBottom(const Settings& settings, uint16_t headerType, int64_t contentHeight);
 
 // Appends one level's header line, from its level code to the line end: for
 // header types 0 to 4 the frame, panel, credit, title (host-code labels for

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "config/levels.h"
@@ -201,15 +202,58 @@ TEST(RipSection, StylesAndFontsAreWrittenWhenTheyChange) {
   EXPECT_EQ(buttons[4], code(DISGRACE) + kFont + plain(30, 60, "Alpha"));
 
   // A group whose option style differs from the header's closing style: the
-  // first button writes it, and it stays in force into the next levels.
+  // first button of every level writes it, since a caller's terminal has
+  // only their own level's header line before it.
   CompiledMenu typeOne = makeMenu(1, {{201, -2, "Alpha"}, {202, -2, "Bravo"}});
-  Settings settings;
-  Rendered r1 = render(typeOne, settings);
+  Rendered r1 = render(typeOne);
   std::vector<std::string> b1 = buttonLines(r1, 5);
-  std::string styleM = optionButtonStyle(settings.ripColorGroups[M], 14);
-  EXPECT_EQ(b1[0], code(TWIT) + styleM + kFont + plain(30, 80, "Alpha"));
-  EXPECT_EQ(b1[1], code(TWIT) + plain(177, 80, "Bravo"));
-  EXPECT_EQ(b1[2], code(DISGRACE) + kFont + plain(30, 80, "Alpha"));
+  const std::string styleM = "!|1B00000202YU020F000F050D00020E07000000";
+  EXPECT_EQ(b1[0], code(TWIT) + styleM + kFont + "!|1U0U284N2N1T00<>Alpha             <>A");
+  EXPECT_EQ(b1[1], code(TWIT) + "!|1U4X288Q2N1U00<>Bravo             <>B");
+  EXPECT_EQ(b1[2], code(DISGRACE) + styleM + kFont + "!|1U0U284N2N1T00<>Alpha             <>A");
+  EXPECT_EQ(b1[20], code(SYSOP) + styleM + kFont + "!|1U0U284N2N1T00<>Alpha             <>A");
+}
+
+// Each level's lines, as the host hands them to a caller of that level, and
+// the style in force at each of its buttons: a button must look the same
+// whatever the levels written before it.
+TEST(RipSection, EachLevelStartsFromItsOwnHeaderStyle) {
+  FakeFileSystem fs;
+  fs.addFile("plexbars.cfg", "ICONFILE 120 MAIL\n");
+  fs.addFile("MAIL.ICN", "");
+  const std::string iconStyle = "!|1B00000602VA0001000F080700020D07000000";
+  const std::string style101 = "!|1B00000202YU0207000B010900020A07000000";
+  // An icon option first shown at DISGRACE, and command 101 last at every
+  // level: each level's first icon button must write the icon style again.
+  CompiledMenu menu = makeMenu(0, {{201, -2, "Alpha"}, {120, 0, "Mail"}, {101, -2, "Main"}});
+  Rendered r = render(menu, Settings{}, fs);
+  std::vector<std::string> buttons = buttonLines(r, 5);
+  ASSERT_EQ(buttons.size(), 2u + 10 * 3);
+  EXPECT_EQ(buttons[0], code(TWIT) + kFont + "!|1U0U3C4N3R1T00<>Alpha             <>A");
+  EXPECT_EQ(buttons[1], code(TWIT) + style101 + "!|1U4X3C8Q3R2500<>Main              <>M");
+  EXPECT_EQ(buttons[2], code(DISGRACE) + kFont + "!|1U0U3C4N3R1T00<>Alpha             <>A");
+  EXPECT_EQ(buttons[3], code(DISGRACE) + iconStyle + "!|1U0U1O4N232500MAIL<>Mail              <>M");
+  EXPECT_EQ(buttons[4], code(DISGRACE) + style101 + "!|1U4X3C8Q3R2500<>Main              <>M");
+  EXPECT_EQ(buttons[5], code(LIMITED) + kFont + "!|1U0U3C4N3R1T00<>Alpha             <>A");
+  EXPECT_EQ(buttons[6], code(LIMITED) + iconStyle + "!|1U0U1O4N232500MAIL<>Mail              <>M");
+
+  // The same rule over every level: replaying each level's lines alone, the
+  // style before a button's command is the same at every level it shows.
+  std::map<std::string, std::string> styleOf;
+  for (int level : kDrawnLevels) {
+    std::string inForce;
+    for (const std::string& line : r.lines) {
+      if (line.compare(0, 3, code(level)) != 0) continue;
+      for (size_t at = line.find("!|1B"); at != std::string::npos; at = line.find("!|1B", at + 1))
+        inForce = line.substr(at, 40);
+      size_t button = line.rfind("!|1U");
+      if (button == std::string::npos || line.find("!|1U0K") == 3) continue;  // the header's own buttons
+      std::string texts = line.substr(line.find("<>", button));
+      auto [it, fresh] = styleOf.emplace(texts, inForce);
+      EXPECT_EQ(it->second, inForce) << texts << " at level " << level;
+    }
+  }
+  EXPECT_EQ(styleOf.size(), 3u);
 }
 
 TEST(RipSection, IconsAboveThePlainButtons) {
@@ -259,19 +303,43 @@ TEST(RipSection, RowOffsetsOfEveryHeaderType) {
   FakeFileSystem fs;
   fs.addFile("plexbars.cfg", "ICONFILE 120 MAIL\n");
   fs.addFile("MAIL.ICN", "");
+  // The first icon and the first plain button (x, y as digits): the plain
+  // rows stay where each type puts them unless the icon area reaches them,
+  // and then start right below it (an icon row is 60 high); the frame grows
+  // by as much as they moved.
   struct {
     uint16_t type;
-    int iconY, plainY;
-  } cases[] = {{0, 60, 120}, {1, 80, 140}, {2, 140, 200}, {3, 200, 220}, {4, 210, 270}};
+    int icons;
+    const char* iconAt;
+    const char* plainAt;
+    const char* frame;  // the TWIT header's frame button
+  } cases[] = {
+      {0, 1, "0U1O", "0U3C", "!|1U0K0AH74Q1N00<><>"},  // y 60, 120; frame to 170
+      {1, 1, "0U28", "0U3W", "!|1U0K0AH75A1N00<><>"},  // 80, 140; to 190
+      {2, 1, "0U3W", "0U5K", "!|1U0K2IH76Y1N00<><>"},  // 140, 200; to 250
+      {3, 1, "0U5K", "0U78", "!|1U0K32H78M1N00<><>"},  // 200, 260 (not 220); to 310 (not 270)
+      {4, 1, "0U5U", "0U7I", "!|1U0K4GH78W1N00<><>"},  // 210, 270; to 320
+      {7, 1, "0U1O", "0U3C", ""},                      // 60, 120 (not 60); no header
+      {0, 9, "0U1O", "0U50", "!|1U0K0AH77I1N00<><>"},  // 60, 180; to 270
+      {1, 9, "0U3W", "0U78", "!|1U0K0AH79Q1N00<><>"},  // 140, 260 (not 200); to 350 (not 290)
+      {2, 9, "0U5K", "0U8W", "!|1U0K2IH7BE1N00<><>"},  // 200, 320 (not 260); to 410 (not 350)
+      {3, 9, "0U78", "0UAK", "!|1U0K32H7D21N00<><>"},  // 260, 380 (not 280); to 470 (not 370)
+      {4, 9, "0U7I", "0UAU", "!|1U0K4GH7DC1N00<><>"},  // 270, 390 (not 330); to 480 (not 420)
+      {9, 9, "0U1O", "0U50", ""},                      // 60, 180 (not 60)
+  };
   for (auto c : cases) {
-    CompiledMenu menu = makeMenu(c.type, {{120, -2, "Mail"}, {200, -2, "Files"}});
+    std::vector<Option> options(static_cast<size_t>(c.icons), Option{120, -2, "Mail"});
+    options.push_back({200, -2, "Files"});
+    CompiledMenu menu = makeMenu(c.type, options);
     Rendered r = render(menu, Settings{}, fs);
-    std::vector<std::string> buttons = buttonLines(r, c.type <= 1 ? 5 : 2);
-    std::string iconLine = buttons[0], plainLine = buttons[1];
-    std::string iconAt = megaNum(30, 2) + megaNum(static_cast<uint16_t>(c.iconY), 2);
-    std::string plainAt = megaNum(30, 2) + megaNum(static_cast<uint16_t>(c.plainY), 2);
-    EXPECT_NE(iconLine.find("!|1U" + iconAt), std::string::npos) << c.type;
-    EXPECT_NE(plainLine.find("!|1U" + plainAt), std::string::npos) << c.type;
+    size_t prologue = c.type <= 1 ? 5 : c.type <= 4 ? 2 : 0;
+    std::vector<std::string> buttons = buttonLines(r, prologue);
+    std::string what = std::to_string(c.type) + "/" + std::to_string(c.icons);
+    EXPECT_NE(buttons[0].find("!|1U" + std::string(c.iconAt)), std::string::npos) << what;
+    EXPECT_NE(buttons[static_cast<size_t>(c.icons)].find("!|1U" + std::string(c.plainAt)), std::string::npos) << what;
+    if (*c.frame) {
+      EXPECT_EQ(r.lines[prologue].substr(3, 20), c.frame) << what;
+    }
   }
 }
 
@@ -297,12 +365,25 @@ TEST(RipSection, HeaderTypeOutsideTheTable) {
   for (size_t i = 1; i < 11; ++i) EXPECT_EQ(r.lines[i], code(kDrawnLevels[i]) + kClosingStyle);
   std::vector<std::string> buttons(r.lines.begin() + 11, r.lines.end() - 1);
   ASSERT_EQ(buttons.size(), 45u);
-  // Group N's option style is already in force; the rows run on from level
-  // to level, one row per level here.
-  EXPECT_EQ(buttons[0], code(TWIT) + kFont + plain(30, 60, "Alpha"));
-  EXPECT_EQ(buttons[4], code(DISGRACE) + kFont + plain(30, 80, "Alpha"));
-  EXPECT_EQ(buttons[40], code(SYSOP) + kFont + plain(30, 260, "Alpha"));
-  EXPECT_EQ(buttons[44], code(SYSOP) + "!|1B00000202YU0207000B010900020A07000000" + plain(30, 280, "Goodbye"));
+  // Group N's option style is already in force; every level's rows start
+  // at the top.
+  EXPECT_EQ(buttons[0], code(TWIT) + kFont + "!|1U0U1O4N231T00<>Alpha             <>A");
+  EXPECT_EQ(buttons[4], code(DISGRACE) + kFont + "!|1U0U1O4N231T00<>Alpha             <>A");
+  EXPECT_EQ(buttons[40], code(SYSOP) + kFont + "!|1U0U1O4N231T00<>Alpha             <>A");
+  EXPECT_EQ(buttons[44], code(SYSOP) + "!|1B00000202YU0207000B010900020A07000000" +
+                             "!|1U0U284N2N1Z00<>Goodbye           <>G");
+}
+
+TEST(RipSection, HotKeysThatTerminalsReadAsEscapes) {
+  // ` and ^ begin a control-character pair in a host command: doubled, the
+  // click sends the key itself.
+  CompiledMenu menu = makeMenu(0, {{201, 10, "`Back"}, {202, 10, "^Top"}, {203, 10, "$Cash"}});
+  Rendered r = render(menu);
+  std::vector<std::string> buttons = buttonLines(r, 5);
+  ASSERT_EQ(buttons.size(), 3u);
+  EXPECT_EQ(buttons[0], code(SYSOP) + kFont + "!|1U0U1O4N232O00<>`Back             <>``");
+  EXPECT_EQ(buttons[1], code(SYSOP) + "!|1U4X1O8Q232M00<>^Top              <>^^");
+  EXPECT_EQ(buttons[2], code(SYSOP) + "!|1U901OCT231000<>$Cash             <>$");
 }
 
 TEST(RipSection, JumpPatchPointsAtTheSection) {

@@ -1,0 +1,118 @@
+#include "rip/rip_layout.h"
+
+#include <algorithm>
+
+#include "config/levels.h"
+#include "rip/rip_header.h"
+
+namespace plexbar {
+namespace {
+
+constexpr int64_t kIconRowHeight = 60;
+constexpr int64_t kIconColumnStep = 70;
+constexpr int64_t kButtonRowHeight = 20;
+constexpr int64_t kFirstColumn = 30;
+constexpr int64_t kFirstRowTop = 60;
+constexpr int64_t kButtonSpan = 588;
+constexpr int64_t kButtonHeight = 15;
+constexpr int64_t kButtonGap = 10;
+
+// Rows needed for `n` items; even none take one row.
+int64_t ceilRows(int64_t n, int64_t perLine) {
+  if (n <= perLine) return 1;
+  return n / perLine + (n % perLine ? 1 : 0);
+}
+
+// Column x of the `count`th item of its kind, `perLine` to a row.
+int64_t columnX(int64_t count, int64_t perLine, int64_t step) {
+  int64_t k = count % perLine;
+  return (k == 0 ? perLine - 1 : k - 1) * step + kFirstColumn;
+}
+
+bool drawable(const MenuOption& option, int level) { return visibleAt(option, level) && option.command != 0; }
+
+// The offsets each header type was laid out with, before the plain rows were
+// kept clear of the icon area.
+RowOffsets headerTypeOffsets(uint16_t headerType, int64_t H) {
+  switch (headerType) {
+    case 0: return {H, 0};
+    case 1: return {H + 20, H > 40 ? H - 40 : 0};
+    case 2: return {H + 80, H + 20};
+    case 3: return {H + 100, H + 80};
+    case 4: return {H + 150, H + 90};
+    default: return {0, 0};  // no header: both start at the top
+  }
+}
+
+}  // namespace
+
+RowOffsets rowOffsetsFor(uint16_t headerType, int64_t H) {
+  RowOffsets r = headerTypeOffsets(headerType, H);
+  r.plain = std::max(r.plain, r.icon + H);
+  return r;
+}
+
+std::vector<LevelLayout> layoutRipMenus(const CompiledMenu& menu, const Settings& settings) {
+  const int count = std::min<int>(menu.optionCount, kMaxOptions);
+  // The configuration reader never lets these be 0; a divisor must not be.
+  const int64_t buttonsPerLine = std::max<int64_t>(settings.RIP_BUTTONSPERLINE, 1);
+  const int64_t iconsPerLine = std::max<int64_t>(settings.RIP_ICONSPERLINE, 1);
+  const int64_t buttonStep = kButtonSpan / buttonsPerLine;
+
+  std::vector<LevelLayout> levels;
+  for (int level : kDrawnLevels) {
+    LevelLayout l;
+    l.level = level;
+    int64_t visible = 0, iconOptions = 0;
+    for (int slot = 1; slot <= count; ++slot) {
+      const MenuOption& option = menu.option(slot);
+      visible += visibleAt(option, level);
+      iconOptions += drawable(option, level) && option.hasIcon;
+    }
+    l.rowCount = ceilRows(visible, buttonsPerLine);
+    l.iconAreaHeight = iconOptions > 0 ? ceilRows(iconOptions, iconsPerLine) * kIconRowHeight : 0;
+    levels.push_back(std::move(l));
+  }
+
+  // SYSOP sees every option a lower level sees: its icon area is the largest,
+  // and every level's buttons go below an area of that height.
+  const int64_t H = levels.back().iconAreaHeight;
+  const RowOffsets start = rowOffsetsFor(menu.headerType, H);
+  // Where the plain rows had to move below the icon area, the header grows
+  // with them so that its frame still holds them.
+  const int64_t moved = start.plain - headerTypeOffsets(menu.headerType, H).plain;
+
+  for (LevelLayout& l : levels) {
+    l.contentHeight = l.rowCount * kButtonRowHeight + l.iconAreaHeight + 40 + moved;
+    l.bottom = headerBottom(settings, menu.headerType, l.contentHeight);
+    RowOffsets row = start;
+    int64_t iconCount = 0, plainCount = 0;
+    for (int slot = 1; slot <= count; ++slot) {
+      const MenuOption& option = menu.option(slot);
+      if (!drawable(option, l.level)) continue;
+      ButtonPlace b;
+      b.slot = slot;
+      b.icon = option.hasIcon;
+      if (b.icon) {
+        ++iconCount;
+        b.x0 = columnX(iconCount, iconsPerLine, kIconColumnStep);
+        b.y0 = row.icon + kFirstRowTop;
+        if (iconCount % iconsPerLine == 0) row.icon += kIconRowHeight;
+      } else {
+        ++plainCount;
+        b.x0 = columnX(plainCount, buttonsPerLine, buttonStep);
+        b.y0 = row.plain + kFirstRowTop;
+        if (plainCount % buttonsPerLine == 0) row.plain += kButtonRowHeight;
+      }
+      // Icon buttons take the corners of a plain one; the terminal draws
+      // the icon at its own size from the top left.
+      b.x1 = b.x0 + buttonStep - kButtonGap;
+      b.y1 = b.y0 + kButtonHeight;
+      l.bottom = std::max(l.bottom, b.y1);
+      l.buttons.push_back(b);
+    }
+  }
+  return levels;
+}
+
+}  // namespace plexbar
