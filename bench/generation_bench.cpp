@@ -105,7 +105,10 @@ void BM_LargeRipMenus(benchmark::State& state) {
   for (auto _ : state) {
     s.shown.clear();
     s.display.resize(s.textBytes);  // keeps the text part, whose RIP jump is patched again
-    benchmark::DoNotOptimize(renderRipMenus(s.fs, s.console, s.menu, s.settings, s.display, s.ripJump));
+    IconList icons = loadIconList(s.fs, s.console);
+    RipOutcome outcome = renderRipMenus(icons, s.menu, s.settings, s.display, s.ripJump);
+    s.console.line(outcome.sysopListing);
+    benchmark::DoNotOptimize(outcome);
   }
   setCounters(state, s.c, s.display.size() - s.textBytes);
 }

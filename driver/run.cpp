@@ -59,7 +59,9 @@ void writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, 
   std::optional<size_t> ripJump;
   if (switches.DO_ANSI) ripJump = renderTextMenus(menu, settings, display, switches.DO_RIP);
   if (switches.DO_RIP) {
-    RipOutcome rip = renderRipMenus(fs, console, menu, settings, display, ripJump);
+    IconList icons = loadIconList(fs, console);
+    RipOutcome rip = renderRipMenus(icons, menu, settings, display, ripJump);
+    if (!rip.sysopListing.empty()) console.line(rip.sysopListing);
     if (rip.coordinatesLimited)
       console.error("plexbar: " + names.menuFile +
                     ": warning: the RIP menus do not fit RIPscrip's coordinates; coordinates past 1295 were written as 1295");

@@ -93,17 +93,14 @@ std::string ripKeyCommand(unsigned char key) {
   return command;
 }
 
-std::string ripButtonStyle(uint16_t width, uint16_t height, uint16_t orientation, uint16_t flags, uint16_t bevelSize,
-                           uint16_t labelColor, uint16_t labelBackColor, uint16_t brightColor, uint16_t darkColor,
-                           uint16_t surfaceColor, uint16_t groupNumber, uint16_t flags2, uint16_t underlineColor,
-                           uint16_t cornerColor) {
+std::string ripButtonStyle(const RipButtonStyle& b) {
   std::string s;
   s.reserve(48);
   s += "!|1B";
-  for (uint16_t v : {width, height, orientation}) appendMegaNum(s, v, 2);
-  appendMegaNum(s, flags, 4);
-  for (uint16_t v : {bevelSize, labelColor, labelBackColor, brightColor, darkColor, surfaceColor, groupNumber, flags2,
-                     underlineColor, cornerColor})
+  for (uint16_t v : {b.width, b.height, b.orientation}) appendMegaNum(s, v, 2);
+  appendMegaNum(s, b.flags, 4);
+  for (uint16_t v : {b.bevelSize, b.labelColor, b.labelBackColor, b.brightColor, b.darkColor, b.surfaceColor,
+                     b.groupNumber, b.flags2, b.underlineColor, b.cornerColor})
     appendMegaNum(s, v, 2);
   appendMegaNum(s, 0, 6);
   return cut(std::move(s));

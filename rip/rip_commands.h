@@ -28,11 +28,27 @@ std::string ripButton(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16
 // itself.
 std::string ripKeyCommand(unsigned char key);
 
+// The fields of RIP_BUTTON_STYLE in the order the command writes them;
+// call sites name them: ripButtonStyle({.orientation = 2, .flags = ...}).
+struct RipButtonStyle {
+  uint16_t width = 0;
+  uint16_t height = 0;
+  uint16_t orientation = 0;
+  uint16_t flags = 0;
+  uint16_t bevelSize = 0;
+  uint16_t labelColor = 0;
+  uint16_t labelBackColor = 0;
+  uint16_t brightColor = 0;
+  uint16_t darkColor = 0;
+  uint16_t surfaceColor = 0;
+  uint16_t groupNumber = 0;
+  uint16_t flags2 = 0;
+  uint16_t underlineColor = 0;
+  uint16_t cornerColor = 0;
+};
+
 // RIP_BUTTON_STYLE.
-std::string ripButtonStyle(uint16_t width, uint16_t height, uint16_t orientation, uint16_t flags, uint16_t bevelSize,
-                           uint16_t labelColor, uint16_t labelBackColor, uint16_t brightColor, uint16_t darkColor,
-                           uint16_t surfaceColor, uint16_t groupNumber, uint16_t flags2, uint16_t underlineColor,
-                           uint16_t cornerColor);
+std::string ripButtonStyle(const RipButtonStyle& style);
 
 // RIP_TEXT_WINDOW; wrap and size are single digit characters.
 std::string ripTextWindow(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t wrap, uint16_t size);

@@ -95,8 +95,16 @@ const RipColorGroup& ripColorsFor(const Settings& settings, uint16_t headerType)
 }
 
 std::string optionButtonStyle(const RipColorGroup& g, uint16_t underlineColor) {
-  return ripButtonStyle(0, 0, 2, kOptionStyleFlags, 2, g.BUTTONTEXT, 0, g.BUTTONINVSHADOW, g.BUTTONSHADOW, g.BUTTONCOL,
-                        0, 2, underlineColor, 7);
+  return ripButtonStyle({.orientation = 2,
+                         .flags = kOptionStyleFlags,
+                         .bevelSize = 2,
+                         .labelColor = g.BUTTONTEXT,
+                         .brightColor = g.BUTTONINVSHADOW,
+                         .darkColor = g.BUTTONSHADOW,
+                         .surfaceColor = g.BUTTONCOL,
+                         .flags2 = 2,
+                         .underlineColor = underlineColor,
+                         .cornerColor = 7});
 }
 
 int64_t headerBottom(const Settings& settings, uint16_t headerType, int64_t contentHeight) {
@@ -124,13 +132,28 @@ void drawHeader(std::string& display, RipDrawState& state, const Settings& setti
 
     display += button(state, layout.frame, 0, "", "");
     writeUnlessRepeated(display, state.lastStyle,
-                        ripButtonStyle(0, 0, 2, kMenuStyleFlags, 2, 15, g.INVSHADOW, g.NORMALSHADOW, g.INVSHADOW,
-                                       g.BACKGROUND, 0, 0, 15, g.NORMALSHADOW));
+                        ripButtonStyle({.orientation = 2,
+                                        .flags = kMenuStyleFlags,
+                                        .bevelSize = 2,
+                                        .labelColor = 15,
+                                        .labelBackColor = g.INVSHADOW,
+                                        .brightColor = g.NORMALSHADOW,
+                                        .darkColor = g.INVSHADOW,
+                                        .surfaceColor = g.BACKGROUND,
+                                        .underlineColor = 15,
+                                        .cornerColor = g.NORMALSHADOW}));
     display += button(state, layout.panel, 1, "", "");
     writeCredit(display, fitCoordinate(state, layout.creditY));
     writeUnlessRepeated(display, state.lastStyle,
-                        ripButtonStyle(0, 0, 2, kMenuStyleFlags, 2, g.HEADERTEXT, g.INVSHADOW, g.NORMALSHADOW,
-                                       g.INVSHADOW, headerColor, 0, 0, 0, g.NORMALSHADOW));
+                        ripButtonStyle({.orientation = 2,
+                                        .flags = kMenuStyleFlags,
+                                        .bevelSize = 2,
+                                        .labelColor = g.HEADERTEXT,
+                                        .labelBackColor = g.INVSHADOW,
+                                        .brightColor = g.NORMALSHADOW,
+                                        .darkColor = g.INVSHADOW,
+                                        .surfaceColor = headerColor,
+                                        .cornerColor = g.NORMALSHADOW}));
     display += ripFontStyle(settings.RIP_HEADERFONT, 0, settings.RIP_HEADFONTSIZE);
     for (int i = 0; i < layout.titleCount; ++i)
       display += button(state, layout.titles[i].box, 1, layout.titles[i].icon, layout.titles[i].label);

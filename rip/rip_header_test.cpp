@@ -49,29 +49,30 @@ TEST(RipHeader, ItemsOfEveryHeaderType) {
     uint16_t creditY;
     std::string titles;
     std::string textWindow;
+    const char* frameStyle;  // the group's colours; the title's surface is its HEADERCOLOR
+    const char* titleStyle;
   } cases[] = {
       // Y = 60, T = 32.
-      {0, {20, 10, 619, 110}, {25, 52, 614, 90}, 95, ripButton(70, 15, 614, 42, 59, 1, "", kTitle, ""), ""},
+      {0, {20, 10, 619, 110}, {25, 52, 614, 90}, 95, ripButton(70, 15, 614, 42, 59, 1, "", kTitle, ""), "",
+       "!|1B00000200LC020F040E040600000F0E000000", "!|1B00000200LC0200040E040C0000000E000000"},
       {1, {20, 10, 619, 130}, {25, 84, 614, 110}, 115,
        ripButton(70, 15, 614, 42, 59, 1, "", messageArea, "") + ripButton(70, 47, 269, 74, 59, 1, "", messageCount, ""),
-       ""},
-      {2, {20, 90, 619, 190}, {25, 132, 614, 170}, 175, ripButton(70, 95, 614, 122, 59, 1, " ", fileArea, ""), ""},
+       "", "!|1B00000200LC020F000A000200000F0A000000", "!|1B00000200LC0200000A000A0000000A000000"},
+      {2, {20, 90, 619, 190}, {25, 132, 614, 170}, 175, ripButton(70, 95, 614, 122, 59, 1, " ", fileArea, ""), "",
+       "!|1B00000200LC020F040E040600000F0E000000", "!|1B00000200LC0200040E040B0000000E000000"},
       {3, {20, 110, 619, 210}, {25, 152, 614, 190}, 195, ripButton(40, 120, 589, 142, 59, 1, "", kTitle, ""),
-       ripTextWindow(0, 0, 80, 25, 2, 0)},
+       ripTextWindow(0, 0, 80, 25, 2, 0), "!|1B00000200LC020F040E040600000F0E000000",
+       "!|1B00000200LC0200040E04090000000E000000"},
       {4, {20, 160, 619, 260}, {25, 200, 614, 252}, 245, ripButton(40, 165, 589, 192, 59, 1, "", kTitle, ""),
-       ripTextWindow(0, 0, 80, 20, 2, 0)},
+       ripTextWindow(0, 0, 80, 20, 2, 0), "!|1B00000200LC020F040E040600000F0E000000",
+       "!|1B00000200LC0200040E04070000000E000000"},
   };
   for (const auto& c : cases) {
-    const RipColorGroup& g = settings.ripColorGroups[c.type];
     std::string expected =
-        kTwit + ripButton(c.frame.x0, c.frame.y0, c.frame.x1, c.frame.y1, 59, 0, "", "", "") +
-        ripButtonStyle(0, 0, 2, 768, 2, 15, g.INVSHADOW, g.NORMALSHADOW, g.INVSHADOW, g.BACKGROUND, 0, 0, 15,
-                       g.NORMALSHADOW) +
+        kTwit + ripButton(c.frame.x0, c.frame.y0, c.frame.x1, c.frame.y1, 59, 0, "", "", "") + c.frameStyle +
         ripButton(c.panel.x0, c.panel.y0, c.panel.x1, c.panel.y1, 59, 1, "", "", "") +
         "!|Y02000200!|c00" + ripTextXY(40, c.creditY, "Vornkel Design") +
-        ripButtonStyle(0, 0, 2, 768, 2, g.HEADERTEXT, g.INVSHADOW, g.NORMALSHADOW, g.INVSHADOW, g.HEADERCOLOR, 0, 0, 0,
-                       g.NORMALSHADOW) +
-        "!|Y08000100" + c.titles + c.textWindow + kClosingStyle + "\r\n";
+        c.titleStyle + "!|Y08000100" + c.titles + c.textWindow + kClosingStyle + "\r\n";
     RipDrawState state;
     EXPECT_EQ(header(settings, c.type, 60, state), expected) << "type " << c.type;
   }

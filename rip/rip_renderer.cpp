@@ -28,7 +28,14 @@ void writePrologue(std::string& display, uint16_t headerType, const RipColorGrou
   display += kRipKillMouseFields + ripWriteMode(0) + ripLineStyle(0, 0, 1) + ripColor(0);
   if (headerType < kColorGroups) {
     display +=
-        ripButtonStyle(0, 0, 2, kMenuStyleFlags, 2, 15, 0, g.MENUNORMALSHADOW, g.MENUINVSHADOW, g.MENUFORE, 0, 0, 0, 7);
+        ripButtonStyle({.orientation = 2,
+                        .flags = kMenuStyleFlags,
+                        .bevelSize = 2,
+                        .labelColor = 15,
+                        .brightColor = g.MENUNORMALSHADOW,
+                        .darkColor = g.MENUINVSHADOW,
+                        .surfaceColor = g.MENUFORE,
+                        .cornerColor = 7});
     display += kLineEnd;
   }
 }
@@ -38,7 +45,15 @@ void drawOptionButton(std::string& display, RipDrawState& state, const Settings&
   std::string icon = icons.loaded ? iconNameFor(icons, option.command) : "";
   std::string style = icon.empty()
                           ? optionButtonStyle(g, option.command == kCommand101 ? kUnderlineColor101 : kUnderlineColor)
-                          : ripButtonStyle(0, 0, 6, kIconStyleFlags, 0, 1, 0, 15, 8, 7, 0, 2, 13, 7);
+                          : ripButtonStyle({.orientation = 6,
+                                            .flags = kIconStyleFlags,
+                                            .labelColor = 1,
+                                            .brightColor = 15,
+                                            .darkColor = 8,
+                                            .surfaceColor = 7,
+                                            .flags2 = 2,
+                                            .underlineColor = 13,
+                                            .cornerColor = 7});
   writeUnlessRepeated(display, state.lastStyle, style);
   writeUnlessRepeated(display, state.lastFont, ripFontStyle(settings.RIP_BUTTONFONT, 0, settings.RIP_BUTTFONTSIZE));
   unsigned char hotKey = static_cast<unsigned char>(option.text[0]);
@@ -47,18 +62,8 @@ void drawOptionButton(std::string& display, RipDrawState& state, const Settings&
   display += kLineEnd;
 }
 
-}  // namespace
-
-RipOutcome renderRipMenus(FileSystem& fs, Console& console, CompiledMenu& menu, const Settings& settings,
-                          std::string& display, std::optional<size_t> ripJumpDigits) {
-  IconList icons = loadIconList(fs, console);
-  const int count = std::min<int>(menu.optionCount, kMaxOptions);
-  const uint16_t headerType = menu.headerType;
-  const RipColorGroup& g = ripColorsFor(settings, headerType);
-
-  // List what SYSOP sees: the command numbers are what ICONFILE lines refer
-  // to. The listing goes out in one piece: a write per line cost a large
-  // menu's run more than drawing its RIP menus.
+// The options SYSOP sees, with their command numbers.
+std::string sysopListing(const CompiledMenu& menu, int count) {
   std::string listing;
   for (int slot = 1; slot <= count; ++slot) {
     const MenuOption& option = menu.option(slot);
@@ -66,19 +71,20 @@ RipOutcome renderRipMenus(FileSystem& fs, Console& console, CompiledMenu& menu, 
     if (!listing.empty()) listing += '\n';
     listing += std::to_string(option.command) + " " + option.text;
   }
-  if (!listing.empty()) console.line(listing);
+  return listing;
+}
 
-  if (ripJumpDigits) patchJumpDigits(display, *ripJumpDigits, static_cast<uint32_t>(display.size()));
-
-  writePrologue(display, headerType, g);
-  markIconOptions(icons, menu);
-  const std::vector<plexbar::LevelLayout> levels = plexbar::layoutRipMenus(menu, settings);
-
-  RipDrawState state;
+void writeHeaders(std::string& display, RipDrawState& state, const Settings& settings, const CompiledMenu& menu,
+                  const std::vector<plexbar::LevelLayout>& levels) {
+  const uint8_t headerColor = ripColorsFor(settings, menu.headerType).HEADERCOLOR;
   for (const plexbar::LevelLayout& l : levels)
-    drawHeader(display, state, settings, headerType, levelTestCode(l.level, ""), l.contentHeight, g.HEADERCOLOR,
+    drawHeader(display, state, settings, menu.headerType, levelTestCode(l.level, ""), l.contentHeight, headerColor,
                menu.title);
+}
 
+void writeButtons(std::string& display, RipDrawState& state, const Settings& settings, const IconList& icons,
+                  const CompiledMenu& menu, int count, const std::vector<plexbar::LevelLayout>& levels) {
+  const RipColorGroup& g = ripColorsFor(settings, menu.headerType);
   for (const plexbar::LevelLayout& l : levels) {
     // A caller receives only their own level's lines: the style in force when
     // its buttons begin is the one its header line closed with.
@@ -99,7 +105,26 @@ RipOutcome renderRipMenus(FileSystem& fs, Console& console, CompiledMenu& menu, 
     }
     if (lineOpen) display += kLineEnd;
   }
+}
+
+}  // namespace
+
+RipOutcome renderRipMenus(const IconList& icons, CompiledMenu& menu, const Settings& settings, std::string& display,
+                          std::optional<size_t> ripJumpDigits) {
+  const int count = std::min<int>(menu.optionCount, kMaxOptions);
+  RipOutcome outcome;
+  outcome.sysopListing = sysopListing(menu, count);
+
+  if (ripJumpDigits) patchJumpDigits(display, *ripJumpDigits, static_cast<uint32_t>(display.size()));
+  writePrologue(display, menu.headerType, ripColorsFor(settings, menu.headerType));
+
+  markIconOptions(icons, menu);
+  const std::vector<plexbar::LevelLayout> levels = plexbar::layoutRipMenus(menu, settings);
+  RipDrawState state;
+  writeHeaders(display, state, settings, menu, levels);
+  writeButtons(display, state, settings, icons, menu, count, levels);
 
   display += kRipEndOfScene + kLineEnd;
-  return RipOutcome{state.coordinatesLimited};
+  outcome.coordinatesLimited = state.coordinatesLimited;
+  return outcome;
 }

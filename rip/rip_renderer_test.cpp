@@ -44,7 +44,9 @@ Rendered render(CompiledMenu& menu, const Settings& settings = Settings{}, FakeF
                 std::string display = "", std::optional<size_t> jump = std::nullopt) {
   Rendered r;
   Console console{&r.console};
-  r.outcome = renderRipMenus(fs, console, menu, settings, display, jump);
+  IconList icons = loadIconList(fs, console);
+  r.outcome = renderRipMenus(icons, menu, settings, display, jump);
+  if (!r.outcome.sysopListing.empty()) console.line(r.outcome.sysopListing);
   r.display = display;
   size_t start = 0;
   for (size_t end; (end = display.find("\r\n", start)) != std::string::npos; start = end + 2)
@@ -348,10 +350,9 @@ TEST(RipSection, PrologueOfTheOtherHeaderTypes) {
   for (uint16_t type : {2, 3, 4}) {
     CompiledMenu menu = makeMenu(type, {});
     Rendered r = render(menu, settings);
-    const RipColorGroup& g = settings.ripColorGroups[type];
     EXPECT_EQ(r.lines[0], "\x0B!|Y00000100") << type;
-    EXPECT_EQ(r.lines[1], "!|1K!|W00!|=00000001!|c00" + ripButtonStyle(0, 0, 2, 768, 2, 15, 0, g.MENUNORMALSHADOW,
-                                                                          g.MENUINVSHADOW, g.MENUFORE, 0, 0, 0, 7));
+    // The menu style in the group's colours (the same in the three default groups).
+    EXPECT_EQ(r.lines[1], "!|1K!|W00!|=00000001!|c00!|1B00000200LC020F000B010900000007000000") << type;
     EXPECT_EQ(r.lines.size(), 2u + 11 + 1);
   }
 }
