@@ -22,7 +22,7 @@ command -v python3 >/dev/null || extra+=(python3)
 scripts/setup.sh "${extra[@]}"
 
 # The same configuration as test.sh and run.sh, so that neither undoes the other's.
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXBAR_TESTS=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j"$(nproc)" --target plexbar plexmenu plexview >/dev/null
 
 work=$(mktemp -d)
