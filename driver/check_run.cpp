@@ -103,31 +103,32 @@ size_t reportLines(Report& report, const ConfigReport& config, const std::vector
   return linesNeedingAttention;
 }
 
-// Whether each level's text menus fit the caller's screen.
-size_t reportTextFit(Report& report, const CompiledMenu& menu, const Settings& settings,
+// Whether each level's menus fit the callers' screens. Returns the number
+// of levels that do not.
+size_t reportScreens(Report& report, const CompiledMenu& menu, const Settings& settings,
                      const OutputSwitches& switches) {
   size_t levelsNotFitting = 0;
-  if (!switches.DO_ANSI) return 0;
   for (int level : kDrawnLevels) {
-    std::string name = levelName(level);
-    if (settings.hasMenu[levelSlot(level)] != 1) {
-      report.did(name + ": no text menu");
-      continue;
+    const std::string name = levelName(level);
+    std::vector<std::string> parts;
+    std::vector<std::string> problems;
+    if (switches.DO_ANSI && settings.hasMenu[levelSlot(level)] != 1) parts.push_back("no text menu");
+    if (switches.DO_ANSI && settings.hasMenu[levelSlot(level)] == 1) {
+      int novice = sectionRowsAt(menu, settings, SectionLevel::NOVICE, level);
+      int regular = sectionRowsAt(menu, settings, SectionLevel::REGULAR, level);
+      parts.push_back("text menus of " + std::to_string(novice) + " (NOVICE) and " + std::to_string(regular) +
+                      " (REGULAR) rows");
+      for (auto [word, rows] : {std::pair<const char*, int>{"NOVICE", novice}, {"REGULAR", regular}}) {
+        if (rows < kScreenRows) continue;
+        problems.push_back(name + ": the " + word + " text menu has " + std::to_string(rows) + " rows; " +
+                           std::to_string(kScreenRows - 1) + " fit above the cursor's line");
+      }
     }
-    int novice = sectionRowsAt(menu, settings, SectionLevel::NOVICE, level);
-    int regular = sectionRowsAt(menu, settings, SectionLevel::REGULAR, level);
-    bool fits = true;
-    for (auto [word, rows] : {std::pair<const char*, int>{"NOVICE", novice}, {"REGULAR", regular}}) {
-      if (rows < kScreenRows) continue;
-      report.problem(name + ": the " + word + " text menu has " + std::to_string(rows) + " rows; " +
-                     std::to_string(kScreenRows - 1) + " fit above the cursor's line");
-      fits = false;
-    }
-    if (fits)
-      report.did(name + ": the text menus fit (NOVICE " + std::to_string(novice) + " rows, REGULAR " +
-                 std::to_string(regular) + ")");
-    else
-      ++levelsNotFitting;
+    std::string line = name + ": ";
+    for (size_t i = 0; i < parts.size(); ++i) line += (i ? "; " : "") + parts[i];
+    report.did(line);
+    for (const std::string& problem : problems) report.problem(problem);
+    if (!problems.empty()) ++levelsNotFitting;
   }
   return levelsNotFitting;
 }
@@ -193,7 +194,7 @@ int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>&
   size_t levelsNotFitting = 0;
   if (menuName) {
     report.heading("Checking " + menuFileName + " on the callers' screens");
-    levelsNotFitting = reportTextFit(report, menu, settings, switches);
+    levelsNotFitting = reportScreens(report, menu, settings, switches);
   }
 
   std::vector<std::string> parts;
@@ -201,8 +202,7 @@ int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>&
     parts.push_back(plural(linesNeedingAttention, "line of " + configName + " needs", "lines of " + configName + " need") +
                     " attention");
   if (levelsNotFitting)
-    parts.push_back(plural(levelsNotFitting, "level's menus of " + menuFileName + " do", "levels' menus of " +
-                    menuFileName + " do") + " not fit the screen");
+    parts.push_back(menuFileName + " does not fit the screen at " + plural(levelsNotFitting, "level", "levels"));
   std::string summary;
   for (const std::string& part : parts) summary += (summary.empty() ? "" : "; ") + part;
   bool clean = summary.empty();

@@ -4,8 +4,9 @@
 
 #include <cstring>
 
-#include "testsupport/menu_files.h"
+#include "menu/menu_file.h"
 #include "testsupport/fake_file_system.h"
+#include "testsupport/menu_files.h"
 
 namespace plexbar {
 namespace {
@@ -274,6 +275,72 @@ TEST(Check, ColoursOnATerminal) {
             "\x1b[1mline 2: NOTIME\x1b[0m\n"
             "  time field: blanked\n"
             "\x1b[31msummary: 1 line of plexbars.cfg needs attention\x1b[0m\n");
+}
+
+// A menu of `count` options that SYSOP alone sees, and one more each for
+// every level.
+std::string menuFor(int count, uint16_t type = 0) {
+  MenuDescription menu;
+  menu.type = type;
+  menu.title = "Main";
+  auto add = [&](int command, int level, const std::string& text) {
+    OptionDescription option;
+    option.command = static_cast<uint16_t>(command);
+    option.level = static_cast<int16_t>(level);
+    option.text = text;
+    menu.options.push_back(option);
+  };
+  add(100, -2, "All of us");
+  for (int i = 0; i < count; ++i) add(101 + i, 10, "Sysop " + std::to_string(i));
+  return menuFileBytes(menu);
+}
+
+TEST(Check, TextMenusOnTheScreen) {
+  // NOVICE rows of three: 1 + 53 options in 18 rows, and the title box, the
+  // option box's top and bottom and the prompt row, 24 rows above the
+  // cursor's line. One option more needs a 19th row.
+  const std::string fits =
+      "Checking MAIN.MNU on the callers' screens\n"
+      "  TWIT: text menus of 7 (NOVICE) and 7 (REGULAR) rows\n"
+      "  DISGRACE: text menus of 7 (NOVICE) and 7 (REGULAR) rows\n"
+      "  LIMITED: text menus of 7 (NOVICE) and 7 (REGULAR) rows\n"
+      "  NORMAL: text menus of 7 (NOVICE) and 7 (REGULAR) rows\n"
+      "  WORTHY: no text menu\n"
+      "  PRIVIL: text menus of 7 (NOVICE) and 7 (REGULAR) rows\n"
+      "  FAVORED: text menus of 7 (NOVICE) and 7 (REGULAR) rows\n"
+      "  EXTRA: text menus of 7 (NOVICE) and 7 (REGULAR) rows\n"
+      "  CLERK: text menus of 7 (NOVICE) and 7 (REGULAR) rows\n"
+      "  ASSTSYSOP: text menus of 7 (NOVICE) and 7 (REGULAR) rows\n";
+  FakeFileSystem fs;
+  fs.addFile("plexbars.cfg", "NO_RIP\r\nNO_WORTHY\r\n");
+  fs.addFile("MAIN.MNU", menuFor(53));
+  Checked r = check(fs, std::nullopt, "main");
+  EXPECT_EQ(r.out.substr(r.out.find("Checking MAIN.MNU")),
+            fits + "  SYSOP: text menus of 24 (NOVICE) and 9 (REGULAR) rows\nsummary: nothing needs attention\n");
+  EXPECT_EQ(r.status, 0);
+
+  fs.addFile("MAIN.MNU", menuFor(54));
+  r = check(fs, std::nullopt, "main");
+  EXPECT_EQ(r.out.substr(r.out.find("Checking MAIN.MNU")),
+            fits +
+                "  SYSOP: text menus of 25 (NOVICE) and 9 (REGULAR) rows\n"
+                "  ! SYSOP: the NOVICE text menu has 25 rows; 24 fit above the cursor's line\n"
+                "summary: MAIN.MNU does not fit the screen at 1 level\n");
+  EXPECT_EQ(r.status, 1);
+
+  // Novices of a chat menu get no title box; REGULAR rows hold twenty keys.
+  fs.addFile("MAIN.MNU", menuFor(54, 3));
+  r = check(fs, std::nullopt, "main");
+  EXPECT_NE(
+      r.out.find("  SYSOP: text menus of 22 (NOVICE) and 9 (REGULAR) rows\nsummary: nothing needs attention\n"),
+      std::string::npos);
+
+  // A menu that cannot be read is no check at all.
+  Checked missing = check(fs, std::nullopt, "nosuch");
+  EXPECT_EQ(missing.out, "plexbar: NOSUCH.MNU: not found\n");
+  EXPECT_EQ(missing.status, 2);
+  fs.addFile("SHORT.MNU", std::string(7, '\0'));
+  EXPECT_EQ(check(fs, std::nullopt, "short").status, 2);
 }
 
 }  // namespace
