@@ -134,3 +134,34 @@ TEST(PlexbarBinary, SeveralMenusAndAnInterruptThatStopsThemAll) {
   EXPECT_EQ(WEXITSTATUS(wstatus), 255);
   EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"FILES.MNU", "MAIN.BBS", "MAIN.MNU", "PIPE.MNU"}));
 }
+
+// plexbar --check guards a script: 0 clean, 1 something to look at, 2 wrong
+// usage; the run's own lines stay out of the report, and no file is made.
+TEST(PlexbarBinary, CheckExitStatuses) {
+  Scratch s;
+  spit(s.dir / "main.mnu", workedMenu());
+  spit(s.dir / "clean.cfg", "NHEADER $1E\r\nTWIT_EXPERT\r\n");
+  spit(s.dir / "plexbars.cfg", "NHEADR 14\r\nRIP_BUTTONFONT 42\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* lastLine;  // of standard output, or of standard error when that is empty
+  } cases[] = {
+      {{"--check"}, 1, "summary: 2 lines of plexbars.cfg need attention"},
+      {{"--check", "--config", "clean.cfg"}, 0, "summary: nothing needs attention"},
+      {{"--check", "--config=clean.cfg", "main"}, 0, "summary: nothing needs attention"},
+      {{"--check", "--config", "nosuch.cfg"}, 2, "plexbar: nosuch.cfg: not found"},
+      {{"--check", "nosuch"}, 2, "plexbar: NOSUCH.MNU: not found"},
+      {{"--check", "main", "other"}, 2, "Try 'plexbar --help' for more information."},
+  };
+  for (const Case& c : cases) {
+    Result r = runProgram("plexbar", c.args, s.dir);
+    EXPECT_EQ(r.status, c.status) << c.args[1] << "\n" << r.out << r.err;
+    std::string text = r.out.empty() ? r.err : r.out;
+    text.pop_back();
+    EXPECT_EQ(text.substr(text.rfind('\n') + 1), c.lastLine) << c.args[1];
+    EXPECT_EQ(r.out.find("TWIT users get level"), std::string::npos);
+    EXPECT_EQ(r.err.find("warning"), std::string::npos);
+  }
+  EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"clean.cfg", "main.mnu", "plexbars.cfg"}));
+}
