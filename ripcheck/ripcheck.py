@@ -89,14 +89,18 @@ def rip_key(data):
 
 def plexview_buttons(plexview, bbs, key, level, png, work):
     """plexview's button list of one level (its --buttons lines as dicts), or None
-    when it drew no RIP screen for that level."""
+    and why it drew no RIP screen for that level."""
     listing = os.path.join(work, 'buttons.txt')
     if os.path.exists(listing):
         os.remove(listing)
     run = subprocess.run([plexview, bbs, '--rip', '--rip-key', key, '--level', level, '--buttons', listing,
-                          '--png', png], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=False)
+                          '--png', png], stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
     if run.returncode != 0 or not os.path.exists(listing):
-        return None
+        said = run.stdout.decode('latin-1')
+        if 'no RIP section reached' in said:
+            # the dispatch header sends this caller elsewhere (an alternative menu)
+            return None, 'the host does not lead this caller to the RIP section'
+        return None, 'plexview drew no RIP screen: ' + run.stderr.decode('latin-1').strip()[:100]
     buttons = []
     with open(listing, encoding='latin-1') as f:
         for line in f.read().splitlines():
@@ -104,7 +108,7 @@ def plexview_buttons(plexview, bbs, key, level, png, work):
             fields = dict(part.split('=', 1) for part in head.split(' ')[1:])
             fields['label'] = label
             buttons.append(fields)
-    return buttons
+    return buttons, ''
 
 
 def numbers(text):
@@ -344,9 +348,9 @@ def main():
                 n = seen[key]
                 if args.plexview and n not in pictures:
                     png = os.path.join(served, 'plexview', f'{n}.png')
-                    buttons = plexview_buttons(args.plexview, bbs, rip_key(data), level, png, served)
+                    buttons, why = plexview_buttons(args.plexview, bbs, rip_key(data), level, png, served)
                     if buttons is None:
-                        failures.append(f'{bbs} level {letter}: plexview drew no RIP screen')
+                        (notes if why.startswith('the host') else failures).append(f'{bbs} level {letter}: {why}')
                     else:
                         with open(png, 'rb') as f:
                             pictures[n] = (buttons, read_png(f.read()), png)
