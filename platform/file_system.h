@@ -23,6 +23,8 @@ struct FileStat {
   // No write permission for anyone: the counterpart of the DOS read-only
   // attribute, judged from the mode bits so that it holds for root as well.
   bool readOnly = false;
+  // A device, FIFO or socket: never read as a file nor replaced by one.
+  bool special = false;
 };
 
 // The one seam between the program and the operating system's files. The
@@ -36,12 +38,18 @@ struct FileSystem {
   // Names in a directory ("" is the current one), empty when it can't be read.
   virtual std::vector<std::string> listDirectory(const std::string& dir) = 0;
 
-  // Reads the whole file (open, read, close).
-  virtual IoStatus readFile(const std::string& path, std::string* contents) = 0;
+  // Reads the file (open, read, close), at most `maxBytes` of it: what lies
+  // beyond is left unread. Only a regular file is read; anything else fails
+  // to open, without waiting for a writer or a device.
+  virtual IoStatus readFile(const std::string& path, std::string* contents, size_t maxBytes) = 0;
+  IoStatus readFile(const std::string& path, std::string* contents) {
+    return readFile(path, contents, static_cast<size_t>(-1));
+  }
 
   // Writes `contents` to a new file beside `path` and renames it over `path`
   // (open, write, close, rename). On failure `path` is as it was and the new
-  // file is gone.
+  // file is gone. A symbolic link stays: the file it points to is replaced.
+  // A device, FIFO or socket is never replaced: that fails to open.
   virtual IoStatus replaceFile(const std::string& path, const std::string& contents) = 0;
 
   virtual IoStatus removeFile(const std::string& path) = 0;

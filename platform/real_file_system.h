@@ -1,10 +1,24 @@
 #pragma once
 #include "platform/file_system.h"
 
+// Replacing a file never leaves a temporary file behind: the new contents are
+// written to an unnamed file (O_TMPFILE) that gets a name only once complete,
+// and the named temporary files (".plexbar-XXXXXX", and the ".NAME.XXXXXX"
+// of older versions) that a killed run left are removed by the next one.
+// A run holds a lock on its own temporary file, so that a run in progress
+// never loses it.
 struct RealFileSystem : FileSystem {
+  using FileSystem::readFile;
   FileStat stat(const std::string& path) override;
   std::vector<std::string> listDirectory(const std::string& dir) override;
-  IoStatus readFile(const std::string& path, std::string* contents) override;
+  IoStatus readFile(const std::string& path, std::string* contents, size_t maxBytes) override;
   IoStatus replaceFile(const std::string& path, const std::string& contents) override;
   IoStatus removeFile(const std::string& path) override;
+
+  // For tests: false takes the named temporary file of file systems without
+  // unnamed files.
+  bool unnamedTemp = true;
+  // For tests: called at each step of a replacement ("created", "written",
+  // "named"), so that a test can interrupt the run there.
+  void (*step)(const char* point) = nullptr;
 };

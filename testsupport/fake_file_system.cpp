@@ -1,5 +1,7 @@
 #include "testsupport/fake_file_system.h"
 
+#include <cerrno>
+
 namespace {
 
 std::string parentOf(const std::string& path) {
@@ -14,6 +16,8 @@ void FakeFileSystem::addFile(const std::string& path, const std::string& content
 }
 
 void FakeFileSystem::addDirectory(const std::string& path) { entries[path] = Entry{true, false, ""}; }
+
+void FakeFileSystem::addSpecial(const std::string& path) { entries[path] = Entry{false, false, "", true}; }
 
 std::optional<std::string> FakeFileSystem::contentsOf(const std::string& path) const {
   auto it = entries.find(path);
@@ -36,7 +40,7 @@ FileStat FakeFileSystem::stat(const std::string& path) {
   while (p.size() > 1 && p.back() == '/') p.pop_back();
   if (p.empty() || p == ".") return {true, true, false};
   auto it = entries.find(p);
-  if (it != entries.end()) return {true, it->second.isDirectory, it->second.readOnly};
+  if (it != entries.end()) return {true, it->second.isDirectory, it->second.readOnly, it->second.special};
   // A directory exists implicitly when something lies inside it.
   for (const auto& [name, entry] : entries)
     if (name.size() > p.size() && name.compare(0, p.size(), p) == 0 && name[p.size()] == '/')
@@ -59,14 +63,15 @@ std::vector<std::string> FakeFileSystem::listDirectory(const std::string& dir) {
   return names;
 }
 
-IoStatus FakeFileSystem::readFile(const std::string& path, std::string* contents) {
+IoStatus FakeFileSystem::readFile(const std::string& path, std::string* contents, size_t maxBytes) {
   contents->clear();
   if (int code = check(FileOp::Open, path)) return {code, FileOp::Open, 0, path};
   auto it = entries.find(path);
   if (it == entries.end()) return {stat(parentOf(path)).exists ? 2 : 3, FileOp::Open, 0, path};
   if (it->second.isDirectory) return {5, FileOp::Open, 0, path};
+  if (it->second.special) return {5, FileOp::Open, EPERM, path};
   if (int code = check(FileOp::Read, path)) return {code, FileOp::Read, 0, path};
-  *contents = it->second.contents;
+  *contents = it->second.contents.substr(0, maxBytes);
   if (int code = check(FileOp::Close, path)) return {code, FileOp::Close, 0, path};
   return {};
 }
@@ -75,6 +80,7 @@ IoStatus FakeFileSystem::replaceFile(const std::string& path, const std::string&
   std::string temp = path + ".tmp";
   if (int code = check(FileOp::Open, temp)) return {code, FileOp::Open, 0, path};
   if (!stat(parentOf(path)).exists) return {3, FileOp::Open, 0, path};
+  if (stat(path).special) return {5, FileOp::Open, EPERM, path};
   entries[temp] = Entry{};
   IoStatus status;
   if (int code = check(FileOp::Write, temp)) {

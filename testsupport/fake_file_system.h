@@ -14,6 +14,7 @@ struct FakeFileSystem : FileSystem {
     bool isDirectory = false;
     bool readOnly = false;
     std::string contents;
+    bool special = false;  // a device or FIFO
   };
 
   struct Fault {
@@ -31,12 +32,14 @@ struct FakeFileSystem : FileSystem {
 
   void addFile(const std::string& path, const std::string& contents, bool readOnly = false);
   void addDirectory(const std::string& path);
+  void addSpecial(const std::string& path);
   // The contents of a regular file, or nullopt when there is none.
   std::optional<std::string> contentsOf(const std::string& path) const;
 
   FileStat stat(const std::string& path) override;
   std::vector<std::string> listDirectory(const std::string& dir) override;
-  IoStatus readFile(const std::string& path, std::string* contents) override;
+  using FileSystem::readFile;
+  IoStatus readFile(const std::string& path, std::string* contents, size_t maxBytes) override;
   IoStatus replaceFile(const std::string& path, const std::string& contents) override;
   IoStatus removeFile(const std::string& path) override;
 
