@@ -16,9 +16,8 @@
 
 namespace {
 
-// The codes a failing operation can report: the documented ones and one the
-// operating system passes on as it comes (ENAMETOOLONG).
-constexpr int kCodes[] = {2, 3, 4, 5, 36, 101, 103, 203};
+// The codes a failing operation can report.
+constexpr int kCodes[] = {2, 3, 4, 5, 100, 101, 103, 203};
 
 const std::string kOld = "old display file\r\n\x1A";
 
@@ -102,6 +101,11 @@ void failEveryOperation(const std::string& oldDisplayName) {
         EXPECT_EQ(fs.contentsOf("MSG.BBS"), fresh) << where;
       }
 
+      // An old name that another run removed first is no failure.
+      if (removingOld && code == 2) {
+        EXPECT_EQ(status, 0) << where << ": " << console;
+        continue;
+      }
       if (step.site.empty()) {
         EXPECT_EQ(status, 2) << where;
         EXPECT_NE(console.find("Filename MSG.MNU not found\n"), std::string::npos) << where;

@@ -1,6 +1,7 @@
 #include "driver/run.h"
 
 #include <cerrno>
+#include <new>
 
 #include "config/config_check.h"
 #include "config/config_reader.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr ErrorSite kSiteReplaceDisplay{0x0001, 0x0010};
 constexpr ErrorSite kSiteRemoveOldDisplay{0x0001, 0x0020};
+constexpr ErrorSite kSiteMemory{0x0001, 0x0030};
+constexpr int kMemoryExhausted = 203;
 
 constexpr size_t kDisplayReserve = 512 * 1024;
 
@@ -69,8 +72,12 @@ void writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, 
 
   std::string path = pathForCreate(fs, names.displayLookup);
   checkIo(fs.replaceFile(path, display), kSiteReplaceDisplay);
-  // An old display file in another letter case is replaced, not left beside it.
-  if (!old.empty() && old != path) checkIo(fs.removeFile(old), kSiteRemoveOldDisplay);
+  // An old display file in another letter case is replaced, not left beside
+  // it; one that a run beside this one removed first is no error.
+  if (!old.empty() && old != path) {
+    IoStatus removed = fs.removeFile(old);
+    if (removed.code != 2) checkIo(removed, kSiteRemoveOldDisplay);
+  }
 }
 
 // What one run reads once for all its menus.
@@ -117,6 +124,12 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console, 
     console.line("I just do nothing");
     return 0;
   }
+  // A device or FIFO is the system's, not a display file to replace.
+  std::string old = findEntry(fs, names.displayLookup);
+  if (!old.empty() && fs.stat(old).special) {
+    console.error("plexbar: " + old + ": not a regular file; it is left as it is");
+    return kStatusRefused;
+  }
   try {
     writeDisplayFile(fs, console, names, menu, settings, switches);
   } catch (const Refusal& refusal) {
@@ -140,6 +153,9 @@ int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Con
       console.errorText(runtimeErrorMessage(build, error));
       status = statusOf(error);
       if (!configuration.read) return status;
+    } catch (const std::bad_alloc&) {
+      console.errorText(runtimeErrorMessage(build, RuntimeError{kMemoryExhausted, kSiteMemory}));
+      return kMemoryExhausted;
     }
     if (status == 0) continue;
     if (firstStatus == 0) firstStatus = status;

@@ -336,3 +336,57 @@ TEST(Run, PointsToTheCheckWhenLinesWereNotUnderstood) {
     EXPECT_EQ(r.console, banner + c.console + listing) << c.configuration;
   }
 }
+
+TEST(Run, AnOldNameThatARunBesideRemovedFirstIsNoError) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.MNU", worked());
+  fs.addFile("main.bbs", "old");
+  // Another run removed main.bbs between this run's look and its removal.
+  fs.faults.push_back({FileOp::Remove, "main.bbs", 2});
+  RunResult r = run(fs, {"main"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_TRUE(fs.contentsOf("MAIN.BBS").has_value());
+  // Any other failure to remove it still stops the run.
+  FakeFileSystem denied;
+  denied.addFile("MAIN.MNU", worked());
+  denied.addFile("main.bbs", "old");
+  denied.faults.push_back({FileOp::Remove, "main.bbs", 5});
+  EXPECT_EQ(run(denied, {"main"}).status, 5);
+}
+
+TEST(Run, SpecialFilesAreRefused) {
+  struct {
+    const char* special;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"MAIN.BBS", 1, "plexbar: MAIN.BBS: not a regular file; it is left as it is\n"},
+      {"main.bbs", 1, "plexbar: main.bbs: not a regular file; it is left as it is\n"},
+      {"MAIN.MNU", 1, "plexbar: MAIN.MNU: not a regular file\n"},
+  };
+  for (auto c : cases) {
+    FakeFileSystem fs;
+    fs.addFile("MAIN.MNU", worked());
+    fs.addSpecial(c.special);
+    RunResult r = run(fs, {"main"});
+    EXPECT_EQ(r.status, c.status) << c.special;
+    EXPECT_NE(r.console.find(c.message), std::string::npos) << r.console;
+    EXPECT_TRUE(fs.stat(c.special).special);
+    if (std::string(c.special) != "MAIN.BBS") {
+      EXPECT_FALSE(fs.contentsOf("MAIN.BBS").has_value());
+    }
+  }
+}
+
+TEST(Run, AnAllocationThatFailsEndsWithRuntimeError203) {
+  struct Exhausted : FakeFileSystem {
+    using FakeFileSystem::readFile;
+    IoStatus readFile(const std::string&, std::string*, size_t) override { throw std::bad_alloc(); }
+  } fs;
+  fs.addFile("MAIN.MNU", worked());
+  fs.addFile("MAIN.BBS", "old");
+  RunResult r = run(fs, {"main"});
+  EXPECT_EQ(r.status, 203);
+  EXPECT_EQ(r.console.substr(r.console.rfind("Runtime")), "Runtime error 203 at 0001:0030.\n");
+  EXPECT_EQ(fs.contentsOf("MAIN.BBS"), "old");
+}

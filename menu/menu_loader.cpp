@@ -44,7 +44,11 @@ MenuLoad loadCompiledMenu(FileSystem& fs, Console& console, const std::string& m
   std::string path = findEntry(fs, lookupPath.empty() ? menuFileName : lookupPath);
   std::string bytes;
   IoStatus status;
-  if (!path.empty()) status = fs.readFile(path, &bytes);
+  if (!path.empty() && fs.stat(path).special) {
+    console.error("plexbar: " + menuFileName + ": not a regular file");
+    return MenuLoad::Malformed;
+  }
+  if (!path.empty()) status = fs.readFile(path, &bytes, kMaxMenuFileBytes);
   if (path.empty() || (!status.ok() && status.op == FileOp::Open)) {
     console.line("Filename " + menuFileName + " not found");
     return MenuLoad::NotFound;
