@@ -66,6 +66,11 @@ struct LineRecorder : nlohmann::json_sax<json> {
     return true;
   }
   bool open(bool isArray) {
+    if (frames.size() >= plexbar::kMaxJsonDepth) {
+      *problem = {position->tokenLine, "values nested deeper than " + std::to_string(plexbar::kMaxJsonDepth) +
+                                           " levels; a menu description needs three"};
+      return false;
+    }
     std::string path = childPath();
     (*lines)[path] = position->tokenLine;
     frames.push_back(Frame{path, isArray, 0, "", {}});
@@ -91,7 +96,7 @@ struct LineRecorder : nlohmann::json_sax<json> {
   bool key(string_t& name) override {
     Frame& f = frames.back();
     if (!f.keys.insert(name).second) {
-      *problem = {position->tokenLine, "the field \"" + name + "\" appears twice in one object"};
+      *problem = {position->tokenLine, "the field " + plexbar::quotedExcerpt(name) + " appears twice in one object"};
       return false;
     }
     f.key = name;
@@ -102,7 +107,7 @@ struct LineRecorder : nlohmann::json_sax<json> {
     std::string what = ex.what();
     size_t colon = what.find(": ", what.find("column"));
     problem->line = position->line;
-    problem->message = colon == std::string::npos ? what : what.substr(colon + 2);
+    problem->message = plexbar::excerpt(colon == std::string::npos ? what : what.substr(colon + 2), plexbar::kMaxMessageEcho);
     size_t at = what.find("at line ");
     if (at != std::string::npos) problem->line = std::stoi(what.substr(at + 8));
     return false;
@@ -110,6 +115,20 @@ struct LineRecorder : nlohmann::json_sax<json> {
 };
 
 }  // namespace
+
+namespace plexbar {
+
+std::string excerpt(const std::string& text, size_t limit) {
+  if (text.size() <= limit) return text;
+  size_t cut = limit;
+  // Not inside a UTF-8 sequence.
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut) + "…";
+}
+
+std::string quotedExcerpt(const std::string& text) { return "\"" + excerpt(text, kMaxFieldEcho) + "\""; }
+
+}  // namespace plexbar
 
 bool findJsonLines(const std::string& text, JsonLines* lines, JsonProblem* problem) {
   ReadPosition position;

@@ -309,6 +309,18 @@ TEST(Plexmenu, BadDescriptionsOfAWholeMenu) {
       {"{\"type\": \"N\", \"title\": \"T\", \"options\": []} trailing",
        "1: syntax error while parsing value - invalid literal; last read: '\"options\": []} tra'; expected end of "
        "input"},
+      // Nesting is refused at the 17th level, before it costs memory.
+      {std::string(100000, '[') + std::string(100000, ']'),
+       "1: values nested deeper than 16 levels; a menu description needs three"},
+      {R"({"type": "N", "title": "T", "options": [{"x": [[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]}]})",
+       "1: values nested deeper than 16 levels; a menu description needs three"},
+      // Echoed input is cut to a readable length.
+      {"{\"" + std::string(5000000, 'k') + "\": 1}", "1: unknown field \"" + std::string(40, 'k') + "…\""},
+      {"{\"type\": \"N\", \"" + std::string(100, 'x') + "\": 1, \"" + std::string(100, 'x') + "\": 2}",
+       "1: the field \"" + std::string(40, 'x') + "…\" appears twice in one object"},
+      {"{\"type\": \"N\", \"title\": \"T\", \"options\": \"" + std::string(1000000, 'n') + "}",
+       "1: syntax error while parsing value - invalid string: missing closing quote; last read: '\"" +
+           std::string(113, 'n') + "…"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json.substr(0, 80));
