@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -107,32 +108,46 @@ TEST(PlexbarBinary, SeveralMenusAndAnInterruptThatStopsThemAll) {
   EXPECT_EQ(both.err, "plexbar: 1 of 3 menus failed: NOSUCH.MNU\n");
   EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"FILES.BBS", "FILES.MNU", "MAIN.BBS", "MAIN.MNU"}));
 
-  // The second menu is a pipe: the run waits in it until interrupted.
-  fs::remove(s.dir / "MAIN.BBS");
+  // The second menu's banner waits on a full standard output until the run
+  // is interrupted: the pipe holds 4096 bytes, filled so that the first
+  // menu's lines just fit.
   fs::remove(s.dir / "FILES.BBS");
-  ASSERT_EQ(mkfifo((s.dir / "PIPE.MNU").c_str(), 0600), 0);
+  spit(s.dir / "SECOND.MNU", workedMenu());
+  Result first = runProgram("plexbar", {"main"}, s.dir);
+  ASSERT_EQ(first.status, 0);
+  size_t firstBytes = first.out.size();
+  fs::remove(s.dir / "MAIN.BBS");
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(fcntl(out[1], F_SETPIPE_SZ, 4096), 4096);
+  ASSERT_LT(firstBytes, 4096u);
+  std::string filler(4096 - firstBytes, 'f');
+  ASSERT_EQ(write(out[1], filler.data(), filler.size()), static_cast<ssize_t>(filler.size()));
   std::string binary = std::string(PLEXBAR_BINARY_DIR) + "/driver/plexbar";
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(s.dir.c_str()) != 0) _exit(127);
-    int devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, STDOUT_FILENO);
-    execl(binary.c_str(), binary.c_str(), "main", "pipe", "files", static_cast<char*>(nullptr));
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    execl(binary.c_str(), binary.c_str(), "main", "second", "files", static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Opening the pipe for writing succeeds once plexbar has opened it to read.
-  int pipeFd = -1;
+  close(out[1]);
   int wstatus = 0;
-  while ((pipeFd = open((s.dir / "PIPE.MNU").c_str(), O_WRONLY | O_NONBLOCK)) < 0) {
-    ASSERT_EQ(waitpid(pid, &wstatus, WNOHANG), 0) << "plexbar ended before reading the pipe";
+  for (int queued = 0; !(queued == 4096 && fs::exists(s.dir / "MAIN.BBS"));) {
+    ASSERT_EQ(waitpid(pid, &wstatus, WNOHANG), 0) << "plexbar ended before its output filled the pipe";
+    ASSERT_EQ(ioctl(out[0], FIONREAD, &queued), 0);
     usleep(1000);
   }
   kill(pid, SIGINT);
+  char drain[4096];
+  while (read(out[0], drain, sizeof drain) > 0) {
+  }
+  close(out[0]);
   waitpid(pid, &wstatus, 0);
-  close(pipeFd);
   ASSERT_TRUE(WIFEXITED(wstatus));
   EXPECT_EQ(WEXITSTATUS(wstatus), 255);
-  EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"FILES.MNU", "MAIN.BBS", "MAIN.MNU", "PIPE.MNU"}));
+  EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"FILES.MNU", "MAIN.BBS", "MAIN.MNU", "SECOND.MNU"}));
 }
 
 // plexbar --check guards a script: 0 clean, 1 something to look at, 2 wrong
