@@ -44,7 +44,7 @@ TEST(PlexbarBinary, ReadOnlyDisplayFileIsKept) {
     Result r = runProgram(program, {"main"}, s.dir);
     EXPECT_EQ(r.status, 5) << program;
     std::string expected = program == "plexbar" ? "Runtime error 005 at 0001:0025.\n" : "Runtime error     5 at 0001:0025.";
-    EXPECT_EQ(r.err.substr(r.err.find("Runtime")), expected) << program;
+    EXPECT_EQ(r.err, "plexbar: MAIN.BBS: Permission denied\n" + expected) << program;
     EXPECT_EQ(r.out.find("Runtime"), std::string::npos) << program;
     EXPECT_EQ(readWholeFile(s.dir / "MAIN.BBS"), "old");
     EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU"}));

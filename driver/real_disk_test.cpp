@@ -134,7 +134,7 @@ TEST(RealDisk, NamesTakenByDirectories) {
       // The old display file cannot be deleted: stopped before anything is written.
       {"MAIN.BBS", 5, "Runtime error 005 at 0001:0025."},
       // A menu "file" that cannot be opened.
-      {"MAIN.MNU", 2, "Filename MAIN.MNU not found"},
+      {"MAIN.MNU", 2, "plexbar: MAIN.MNU: Is a directory"},
       // A configuration "file" that cannot be read.
       {"plexbars.cfg", 5, "Runtime error 005 at 0003:0010."},
   };

@@ -7,7 +7,7 @@
 #include "config/config_reader.h"
 #include "driver/check_run.h"
 #include "driver/command_line.h"
-#include "driver/file_names.h"
+#include "menu/file_names.h"
 #include "menu/menu_loader.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
@@ -150,6 +150,7 @@ int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Con
     try {
       status = generateMenu(argument, fs, console, configuration);
     } catch (const RuntimeError& error) {
+      if (!error.path.empty()) console.error("plexbar: " + error.path + ": " + runtimeErrorCause(error));
       console.errorText(runtimeErrorMessage(build, error));
       status = statusOf(error);
       if (!configuration.read) return status;

@@ -223,6 +223,7 @@ TEST(SeveralMenus, AnUnreadableConfigurationStopsThemAll) {
   EXPECT_EQ(r.console,
             "Plexbar 4.0 processing MAIN.BBS\n"
             "reading plexbars.cfg\n"
+            "plexbar: plexbars.cfg: Permission denied\n"
             "Runtime error 005 at 0003:0011.\n");
   EXPECT_FALSE(fs.contentsOf("MAIN.BBS").has_value());
   EXPECT_FALSE(fs.contentsOf("FILES.BBS").has_value());

@@ -51,6 +51,8 @@ MenuLoad loadCompiledMenu(FileSystem& fs, Console& console, const std::string& m
   if (!path.empty()) status = fs.readFile(path, &bytes, kMaxMenuFileBytes);
   if (path.empty() || (!status.ok() && status.op == FileOp::Open)) {
     console.line("Filename " + menuFileName + " not found");
+    // A file that is there but cannot be opened: the host's line, then why.
+    if (!path.empty()) console.error("plexbar: " + path + ": " + ioFailureCause(status));
     return MenuLoad::NotFound;
   }
   checkIo(status, kSiteReadMenu);

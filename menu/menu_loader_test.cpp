@@ -117,7 +117,8 @@ TEST(MenuLoader, MissingUnopenableAndUnreadableFiles) {
   EXPECT_EQ(loadCompiledMenu(fs, console, "MAIN.MNU", &menu), MenuLoad::NotFound);
   fs.addDirectory("MAIN.MNU");
   EXPECT_EQ(loadCompiledMenu(fs, console, "MAIN.MNU", &menu), MenuLoad::NotFound);
-  EXPECT_EQ(out, "Filename MAIN.MNU not found\nFilename MAIN.MNU not found\n");
+  // Missing: the host's line alone; there but not openable: and why.
+  EXPECT_EQ(out, "Filename MAIN.MNU not found\nFilename MAIN.MNU not found\nplexbar: MAIN.MNU: Permission denied\n");
 
   FakeFileSystem lower;
   lower.addFile("main.mnu", readSourceFile("menu/testdata/WORKED.MNU"));

@@ -31,6 +31,10 @@ std::string runtimeErrorCause(const RuntimeError& error) {
   return strerror(err);
 }
 
+std::string ioFailureCause(const IoStatus& status) {
+  return runtimeErrorCause(RuntimeError{status.code, {}, status.path, status.err});
+}
+
 std::string runtimeErrorMessage(Build build, const RuntimeError& error) {
   char buf[64];
   if (build == Build::Dos)

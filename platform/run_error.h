@@ -24,6 +24,8 @@ struct RuntimeError {
 // The cause in the system's words ("Permission denied"): the errno's text,
 // or for a failure without one the text of the errno the code stands for.
 std::string runtimeErrorCause(const RuntimeError& error);
+// The same for a failed operation that does not stop the run.
+std::string ioFailureCause(const IoStatus& status);
 
 // Thrown where the run refuses its input; the driver prints the message on
 // standard error and exits with the status.

@@ -1,5 +1,6 @@
-#include "driver/file_names.h"
+#include "menu/file_names.h"
 
+#include "platform/path_lookup.h"
 #include "platform/upper_case.h"
 
 std::string menuFileNameFor(const std::string& argument) {
@@ -27,6 +28,12 @@ MenuNames menuNamesFor(const std::string& argument) {
   size_t start = slash == std::string::npos ? 0 : slash + 1;
   n.displayLookup = typedDisplay.substr(0, start) + n.displayFile.substr(start);
   return n;
+}
+
+std::string findMenuFile(FileSystem& fs, const std::string& name) {
+  std::string path = findEntry(fs, name);
+  if (path.empty() || fs.stat(path).isDirectory) path = findEntry(fs, menuNamesFor(name).menuLookup);
+  return path;
 }
 
 }  // namespace plexbar

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/file_system.h"
+
 constexpr size_t kMaxName = 255;
 
 // The upper-cased argument, with ".MNU" appended when it holds none.
@@ -22,5 +24,10 @@ struct MenuNames {
 };
 
 MenuNames menuNamesFor(const std::string& argument);
+
+// The compiled menu file a name on a command line means: the file of that
+// name when there is one, else the one plexbar reads for it ("main" finds
+// MAIN.MNU); "" when there is neither.
+std::string findMenuFile(FileSystem& fs, const std::string& name);
 
 }  // namespace plexbar

@@ -1,0 +1,18 @@
+#include "platform/standard_output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace plexbar {
+
+int finishStandardOutput(const char* program, int status) {
+  errno = 0;
+  bool flushed = fflush(stdout) == 0;
+  int cause = errno;
+  if (flushed && !ferror(stdout)) return status;
+  fprintf(stderr, "%s: standard output: %s\n", program, cause ? strerror(cause) : "write error");
+  return status ? status : 1;
+}
+
+}  // namespace plexbar
