@@ -7,7 +7,7 @@
 #include "config/keywords.h"
 #include "config/levels.h"
 #include "config/settings.h"
-#include "driver/file_names.h"
+#include "menu/file_names.h"
 #include "menu/menu_loader.h"
 #include "platform/path_lookup.h"
 #include "rip/icon_list.h"

@@ -32,8 +32,10 @@ MenuNames menuNamesFor(const std::string& argument) {
 
 std::string findMenuFile(FileSystem& fs, const std::string& name) {
   std::string path = findEntry(fs, name);
-  if (path.empty() || fs.stat(path).isDirectory) path = findEntry(fs, menuNamesFor(name).menuLookup);
-  return path;
+  if (!path.empty() && !fs.stat(path).isDirectory) return path;
+  std::string menu = findEntry(fs, menuNamesFor(name).menuLookup);
+  // A directory of the name given, and no menu: the caller says what it is.
+  return menu.empty() ? path : menu;
 }
 
 }  // namespace plexbar

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -32,7 +33,17 @@ const char* const kUpperHalf[128] = {
     "\xC2\xB0", "\xE2\x88\x99", "\xC2\xB7", "\xE2\x88\x9A", "\xE2\x81\xBF", "\xC2\xB2", "\xE2\x96\xA0", "\xC2\xA0",
 };
 
+// The cause of the first failed write to standard output; the buffer that
+// failed is gone by the time the program ends, and with it the cause.
+int standardOutputErrno = 0;
+
+void noteStandardOutput(bool written) {
+  if (!written && standardOutputErrno == 0) standardOutputErrno = errno ? errno : EIO;
+}
+
 }  // namespace
+
+int standardOutputError() { return standardOutputErrno; }
 
 void Console::write(const std::string& text) {
   if (capture) {
@@ -40,7 +51,7 @@ void Console::write(const std::string& text) {
     return;
   }
   std::string out = utf8 ? cp437ToUtf8(text) : text;
-  fwrite(out.data(), 1, out.size(), stdout);
+  noteStandardOutput(fwrite(out.data(), 1, out.size(), stdout) == out.size());
 }
 
 void Console::line(const std::string& text) {
@@ -48,8 +59,8 @@ void Console::line(const std::string& text) {
   if (capture)
     capture->push_back('\n');
   else
-    fputc('\n', stdout);
-  if (!capture) fflush(stdout);
+    noteStandardOutput(fputc('\n', stdout) != EOF);
+  if (!capture) noteStandardOutput(fflush(stdout) == 0);
 }
 
 void Console::error(const std::string& text) { errorText(text + "\n"); }

@@ -16,6 +16,9 @@ struct Console {
   void errorText(const std::string& text);
 };
 
+// The errno of the first write to standard output that failed; 0 when none.
+int standardOutputError();
+
 // A console for standard output that converts when the locale asks for UTF-8.
 Console systemConsole();
 

@@ -53,6 +53,9 @@ struct FileSystem {
   virtual IoStatus replaceFile(const std::string& path, const std::string& contents) = 0;
 
   virtual IoStatus removeFile(const std::string& path) = 0;
+
+  // Makes the directory `path` (its parent must exist); fails as an open.
+  virtual IoStatus createDirectory(const std::string& path) = 0;
 };
 
 // Whether the failing operation was taking data in or putting it out: an

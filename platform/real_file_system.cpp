@@ -266,3 +266,8 @@ IoStatus RealFileSystem::removeFile(const std::string& path) {
   if (::unlink(path.c_str()) != 0) return writeFailure(FileOp::Remove, path);
   return {};
 }
+
+IoStatus RealFileSystem::createDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) != 0) return writeFailure(FileOp::Open, path);
+  return {};
+}

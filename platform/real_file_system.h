@@ -14,6 +14,7 @@ struct RealFileSystem : FileSystem {
   IoStatus readFile(const std::string& path, std::string* contents, size_t maxBytes) override;
   IoStatus replaceFile(const std::string& path, const std::string& contents) override;
   IoStatus removeFile(const std::string& path) override;
+  IoStatus createDirectory(const std::string& path) override;
 
   // For tests: false takes the named temporary file of file systems without
   // unnamed files.

@@ -3,15 +3,17 @@
 #include <vector>
 
 #include "plexmenu/plexmenu_run.h"
+#include "platform/console.h"
 #include "platform/real_file_system.h"
+#include "platform/standard_output.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   RealFileSystem fs;
   std::string out, err;
   int status = runPlexmenu(args, fs, &out, &err);
-  fwrite(out.data(), 1, out.size(), stdout);
-  fflush(stdout);
+  Console standardOutput;  // the bytes as they are: a built menu may go there
+  standardOutput.write(out);
   fwrite(err.data(), 1, err.size(), stderr);
-  return status;
+  return plexbar::finishStandardOutput("plexmenu", status);
 }

@@ -1,7 +1,17 @@
 #include "plexmenu/plexmenu_run.h"
 
+#include "plexbar_version.h"
+
+#include "menu/compiled_menu.h"
+#include "menu/file_names.h"
 #include "plexmenu/menu_json.h"
+#include "platform/console.h"
 #include "platform/path_lookup.h"
+#include "platform/run_error.h"
+#include "platform/shown_name.h"
+#include "text/section_drawing.h"
+
+using namespace plexbar;
 
 namespace {
 
@@ -10,27 +20,22 @@ constexpr int kStatusUsage = 2;
 
 const char kUsage[] =
     "usage: plexmenu build MENU.json [-o MENU.MNU]\n"
-    "       plexmenu dump MENU.MNU [-o MENU.json]\n"
+    "       plexmenu dump MENU [-o MENU.json]\n"
     "\n"
     "build  writes the compiled menu file that MENU.json describes; without -o it\n"
     "       is written beside it, named in capitals with .MNU (main.json: MAIN.MNU)\n"
     "dump   writes the JSON description of a compiled menu file, to standard\n"
     "       output without -o; bytes a build would not write back by itself are\n"
-    "       kept in the description and named in notes on standard error\n"
+    "       kept in the description and named in notes on standard error; MENU is\n"
+    "       found as plexbar finds it (main: MAIN.MNU)\n"
     "\n"
-    "  -o FILE   the file to write\n"
-    "  --help    show this text\n";
+    "  -o FILE        the file to write; - for standard output\n"
+    "  -h, --help     show this text\n"
+    "  -V, --version  show the version\n"
+    "Exit status: 0 done, 1 error, 2 wrong usage.\n";
 
-std::string reason(const IoStatus& status) {
-  switch (status.code) {
-    case 2: return "no such file";
-    case 3: return "no such directory";
-    case 4: return "too many open files";
-    case 5: return "access denied";
-    case 101: return "disk full";
-    default: return "error " + std::to_string(status.code);
-  }
-}
+constexpr const char* kStandardOutput = "-";
+constexpr const char* kTryHelp = "Try 'plexmenu --help' for more information.\n";
 
 struct Output {
   std::string* out;
@@ -41,19 +46,48 @@ struct Output {
   }
 };
 
-bool readInput(FileSystem& fs, Output& o, const std::string& name, std::string* contents) {
-  std::string path = findEntry(fs, name);
-  IoStatus status = path.empty() ? IoStatus{2, FileOp::Open} : fs.readFile(path, contents);
+// Reads the whole file `name` names; a compiled menu is found as plexbar
+// finds it.
+bool readInput(FileSystem& fs, Output& o, const std::string& name, bool menu, std::string* contents) {
+  std::string path = menu ? findMenuFile(fs, name) : findEntry(fs, name);
+  if (path.empty()) {
+    o.fail(shownName(name) + ": not found");
+    return false;
+  }
+  if (fs.stat(path).isDirectory) {
+    o.fail(shownName(name) + ": is a directory");
+    return false;
+  }
+  IoStatus status = fs.readFile(path, contents);
   if (status.ok()) return true;
-  o.fail(name + ": cannot " + fileOpName(status.op) + " it: " + reason(status));
+  o.fail(shownName(name) + ": cannot " + fileOpName(status.op) + " it: " + ioFailureCause(status));
   return false;
 }
 
 bool writeOutput(FileSystem& fs, Output& o, const std::string& name, const std::string& contents) {
+  if (name == kStandardOutput) {
+    *o.out += contents;
+    return true;
+  }
   IoStatus status = fs.replaceFile(pathForCreate(fs, name), contents);
   if (status.ok()) return true;
-  o.fail(name + ": cannot " + fileOpName(status.op) + " it: " + reason(status));
+  o.fail(shownName(name) + ": cannot " + fileOpName(status.op) + " it: " + ioFailureCause(status));
   return false;
+}
+
+// What plexbar will cut: option texts past their field, a title past the
+// title box. The file is still written as described.
+void warnAboutCuts(Output& o, const std::string& input, const MenuDescription& menu) {
+  std::string prefix = "plexmenu: " + shownName(input) + ": warning: ";
+  if (menu.title.size() > kMaxTitleField)
+    *o.err += prefix + "the title is " + std::to_string(menu.title.size()) + " characters; the text menus show the first " +
+              std::to_string(kMaxTitleField) + ": \"" + cp437ToUtf8(menu.title.substr(0, kMaxTitleField)) + "\"\n";
+  for (size_t i = 0; i < menu.options.size(); ++i) {
+    const OptionDescription& option = menu.options[i];
+    if (option.hidden || option.text.size() <= kOptionTextLength) continue;
+    *o.err += prefix + "option " + std::to_string(i + 1) + " has " + std::to_string(option.text.size()) +
+              " characters; plexbar shows \"" + cp437ToUtf8(option.text.substr(0, kOptionTextLength)) + "\"\n";
+  }
 }
 
 // main.json gives MAIN.MNU beside it, as the host names its menus.
@@ -69,27 +103,28 @@ std::string defaultMenuFileName(const std::string& jsonName) {
 
 int build(FileSystem& fs, Output& o, const std::string& input, std::string output) {
   std::string text;
-  if (!readInput(fs, o, input, &text)) return kStatusError;
+  if (!readInput(fs, o, input, /*menu=*/false, &text)) return kStatusError;
   MenuDescription menu;
   JsonProblem problem;
   if (!menuFromJson(text, &menu, &problem))
-    return o.fail(input + ":" + std::to_string(problem.line) + ": " + problem.message);
+    return o.fail(shownName(input) + ":" + std::to_string(problem.line) + ": " + problem.message);
+  warnAboutCuts(o, input, menu);
   if (output.empty()) output = defaultMenuFileName(input);
   return writeOutput(fs, o, output, menuFileBytes(menu)) ? 0 : kStatusError;
 }
 
 int dump(FileSystem& fs, Output& o, const std::string& input, const std::string& output) {
   std::string bytes;
-  if (!readInput(fs, o, input, &bytes)) return kStatusError;
+  if (!readInput(fs, o, input, /*menu=*/true, &bytes)) return kStatusError;
   MenuDescription menu;
   std::vector<std::string> notes;
   std::string problem;
-  if (!readMenuFile(bytes, &menu, &problem)) return o.fail(input + ": " + problem);
+  if (!readMenuFile(bytes, &menu, &problem)) return o.fail(shownName(input) + ": not a compiled menu file: " + problem);
   noteForeignBytes(&menu, &notes);
   // Whatever is dumped must build back to the very same bytes.
   if (menuFileBytes(menu) != bytes)
-    return o.fail(input + ": cannot describe this file faithfully (a fault of plexmenu)");
-  for (const std::string& note : notes) *o.err += "plexmenu: " + input + ": note: " + note + "\n";
+    return o.fail(shownName(input) + ": cannot describe this file faithfully (a fault of plexmenu)");
+  for (const std::string& note : notes) *o.err += "plexmenu: " + shownName(input) + ": note: " + note + "\n";
   std::string json = menuToJson(menu);
   if (output.empty()) {
     *o.out += json;
@@ -111,15 +146,19 @@ int runPlexmenu(const std::vector<std::string>& args, FileSystem& fs, std::strin
       *out += kUsage;
       return 0;
     }
+    if (a == "--version" || a == "-V") {
+      *out += std::string("plexmenu (Plexbar) ") + plexbar::kVersion + "\n";
+      return 0;
+    }
     if (a == "-o") {
       if (i + 1 == args.size() || outputGiven) {
-        *err += std::string("plexmenu: -o needs one file name\n") + kUsage;
+        *err += std::string("plexmenu: -o needs one file name\n") + kTryHelp;
         return kStatusUsage;
       }
       output = args[++i];
       outputGiven = true;
     } else if (a.size() > 1 && a[0] == '-') {
-      *err += "plexmenu: unknown option " + a + "\n" + kUsage;
+      *err += "plexmenu: unknown option '" + a + "'\n" + kTryHelp;
       return kStatusUsage;
     } else {
       operands.push_back(a);

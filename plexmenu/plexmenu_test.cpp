@@ -345,7 +345,7 @@ TEST(Plexmenu, RefusedMenuFiles) {
     Outcome r = dump(c.bytes);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "plexmenu: M.MNU: " + c.message + "\n");
+    EXPECT_EQ(r.err, "plexmenu: M.MNU: not a compiled menu file: " + c.message + "\n");
   }
 }
 
@@ -374,18 +374,24 @@ TEST(Plexmenu, CommandLine) {
       {{"build"}, 2, "usage: plexmenu build"},
       {{"compile", "M.json"}, 2, "usage: plexmenu build"},
       {{"build", "M.json", "extra"}, 2, "usage: plexmenu build"},
-      {{"build", "M.json", "-o"}, 2, "plexmenu: -o needs one file name\nusage:"},
-      {{"build", "M.json", "-o", "A", "-o", "B"}, 2, "plexmenu: -o needs one file name\nusage:"},
-      {{"build", "M.json", "--force"}, 2, "plexmenu: unknown option --force\nusage:"},
-      {{"build", "NONE.json"}, 1, "plexmenu: NONE.json: cannot open it: no such file\n"},
-      {{"dump", "NONE.MNU"}, 1, "plexmenu: NONE.MNU: cannot open it: no such file\n"},
-      {{"build", "M.json", "-o", "nodir/M.MNU"}, 1, "plexmenu: nodir/M.MNU: cannot open it: no such directory\n"},
+      {{"build", "M.json", "-o"}, 2, "plexmenu: -o needs one file name\nTry 'plexmenu --help' for more information.\n"},
+      {{"build", "M.json", "-o", "A", "-o", "B"}, 2, "plexmenu: -o needs one file name\n"},
+      {{"build", "M.json", "--force"}, 2, "plexmenu: unknown option '--force'\nTry 'plexmenu --help' for more information.\n"},
+      {{"build", "NONE.json"}, 1, "plexmenu: NONE.json: not found\n"},
+      {{"dump", "NONE.MNU"}, 1, "plexmenu: NONE.MNU: not found\n"},
+      {{"build", "M.json", "-o", "nodir/M.MNU"}, 1, "plexmenu: nodir/M.MNU: cannot open it: Not a directory\n"},
+      {{"build", "sub"}, 1, "plexmenu: sub: is a directory\n"},
+      {{"dump", "sub"}, 1, "plexmenu: sub: is a directory\n"},
+      {{"dump", std::string(100, 'x')},
+       1,
+       "plexmenu: xxxxxxxxxxxxxxxxxxxxxxxxxxxx...xxxxxxxxxxxxxxxxxxxxxxxxxxxxx: not found\n"},
   };
   for (const Case& c : cases) {
     FakeFileSystem fs;
     fs.addFile("M.json", json);
+    fs.addDirectory("sub");
     Outcome r = plexmenu(fs, c.args);
-    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.status, c.status) << c.err;
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
   }
   FakeFileSystem fs;
@@ -402,7 +408,7 @@ TEST(Plexmenu, FailedWriteKeepsTheOldFile) {
   fs.faults.push_back({FileOp::Write, "M.MNU", 101});
   Outcome r = plexmenu(fs, {"build", "M.json", "-o", "M.MNU"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "plexmenu: M.MNU: cannot write it: disk full\n");
+  EXPECT_EQ(r.err, "plexmenu: M.MNU: cannot write it: No space left on device\n");
   EXPECT_EQ(fs.contentsOf("M.MNU"), "old");
 }
 
@@ -418,3 +424,70 @@ TEST(Cp437, EveryByteHasOneUtf8Form) {
   EXPECT_FALSE(cp437FromUtf8("β", &back, &missing));  // only ß stands for 0xE1
   EXPECT_EQ(missing, 0x03B2u);
 }
+
+namespace plexbar {
+namespace {
+
+TEST(PlexmenuCommandLine, VersionStandardOutputAndNamesFoundAsPlexbarFindsThem) {
+  const std::string mnu = readSourceFile("menu/testdata/WORKED.MNU");
+  const std::string json = readSourceFile("plexmenu/testdata/WORKED.json");
+  FakeFileSystem fs;
+  fs.addFile("M.json", json);
+  fs.addFile("Menus/MAIN.MNU", mnu);
+  fs.addFile("menu.bin", mnu);
+
+  for (const char* option : {"-V", "--version"}) {
+    Outcome r = plexmenu(fs, {option});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "plexmenu (Plexbar) 4.0\n");
+  }
+  Outcome h = plexmenu(fs, {"-h"});
+  EXPECT_EQ(h.status, 0);
+  EXPECT_EQ(h.out.rfind("usage: plexmenu build", 0), 0u);
+
+  // -o - is standard output: the file's bytes as they are, nothing written.
+  size_t entries = fs.entries.size();
+  Outcome built = plexmenu(fs, {"build", "M.json", "-o", "-"});
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_EQ(built.out, mnu);
+  Outcome dumped = plexmenu(fs, {"dump", "Menus/MAIN.MNU", "-o", "-"});
+  EXPECT_EQ(dumped.out, json);
+  EXPECT_EQ(fs.entries.size(), entries);
+
+  struct {
+    const char* asked;
+    int status;
+  } names[] = {
+      {"menus/main", 0},   // MAIN.MNU as plexbar finds it
+      {"MENUS/Main.mnu", 0},
+      {"menu.bin", 0},     // a file of the very name given comes first
+      {"menus/files", 1},
+  };
+  for (auto n : names) {
+    Outcome r = plexmenu(fs, {"dump", n.asked});
+    EXPECT_EQ(r.status, n.status) << n.asked << r.err;
+    EXPECT_EQ(r.out, n.status == 0 ? json : "") << n.asked;
+  }
+}
+
+TEST(PlexmenuCommandLine, BuildWarnsAboutWhatPlexbarCuts) {
+  FakeFileSystem fs;
+  fs.addFile("cut.json", R"({"type": "N", "title": "A TITLE OF FIFTY-FOUR CHARACTERS, FOUR MORE THAN FIT!!",
+    "options": [
+      {"command": 1, "level": "NORMAL", "text": "Upload a file to the sysop"},
+      {"command": 2, "level": "NORMAL", "text": "Exactly eighteen c"},
+      {"command": 3, "level": "NORMAL", "hidden": true, "text": "Hidden and never shown anyway"},
+      {"command": 4, "level": "NORMAL", "text": "\u00c7a et \u00e0 deux fois dix-huit"}
+    ]})");
+  Outcome r = plexmenu(fs, {"build", "cut.json"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "plexmenu: cut.json: warning: the title is 54 characters; the text menus show the first 50: "
+            "\"A TITLE OF FIFTY-FOUR CHARACTERS, FOUR MORE THAN F\"\n"
+            "plexmenu: cut.json: warning: option 1 has 26 characters; plexbar shows \"Upload a file to t\"\n"
+            "plexmenu: cut.json: warning: option 4 has 26 characters; plexbar shows \"\u00c7a et \u00e0 deux fois \"\n");
+  EXPECT_TRUE(fs.contentsOf("CUT.MNU").has_value());
+}
+
+}  // namespace
+}  // namespace plexbar

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "platform/real_file_system.h"
+#include "platform/standard_output.h"
 #include "plexview/view.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   RealFileSystem fs;
   Console console = systemConsole();
-  return runPlexview(args, fs, console, isatty(STDOUT_FILENO) != 0);
+  int status = runPlexview(args, fs, console, isatty(STDOUT_FILENO) != 0);
+  return plexbar::finishStandardOutput("plexview", status);
 }

@@ -1,10 +1,16 @@
 #include "plexview/view.h"
 
+#include "plexbar_version.h"
+
+#include <cstdlib>
 #include <optional>
 
 #include "config/levels.h"
+#include "menu/file_names.h"
+#include "menu/menu_file.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
+#include "platform/shown_name.h"
 #include "plexview/all_callers.h"
 #include "plexview/avatar.h"
 #include "plexview/host_reader.h"
@@ -18,26 +24,29 @@
 #include "plexview/route_report.h"
 #include "plexview/screen_text.h"
 
+using namespace plexbar;
+
 namespace {
 
 const char kUsage[] =
-    "usage: plexview FILE.BBS [--level LEVEL] [--help NOVICE|REGULAR|EXPERT] [--keys KEYS]\n"
+    "usage: plexview FILE.BBS [--level LEVEL] [--help-level NOVICE|REGULAR|EXPERT] [--keys KEYS]\n"
     "                [--rip [--svg OUT.svg] [--buttons OUT.txt]] [--rip-key KEY] [--plain | --color]\n"
     "                [--png OUT.png]\n"
     "       plexview FILE.BBS --all DIR [--keys KEYS] [--rip]\n"
-    "       plexview --menu FILE.MNU\n"
+    "       plexview --menu MENU\n"
     "\n"
     "Reads a display file from its first byte as the host does for one caller, following\n"
     "its tests and jumps, and shows the route taken and the screen the caller ends up with.\n"
     "  --level LEVEL   the caller's privilege level: TWIT DISGRACE LIMITED NORMAL WORTHY\n"
     "                  PRIVIL FAVORED EXTRA CLERK ASSTSYSOP SYSOP HIDDEN, or its number\n"
     "                  (default NORMAL)\n"
-    "  --help LEVEL    the caller's help level (default NOVICE)\n"
+    "  --help-level LEVEL  the caller's help level (default NOVICE)\n"
     "  --keys KEYS     the keys the caller holds, 1-8 and A-X (default none)\n"
     "  --rip           a RIP caller: holds the RIP key and is shown the RIPscrip\n"
     "                  commands received instead of the text screen\n"
     "  --rip-key KEY   the RIP key the display file tests for (default R)\n"
-    "  --plain         the screen as plain text (the default when not on a terminal)\n"
+    "  --plain         the screen as plain text (the default when not on a terminal\n"
+    "                  or when NO_COLOR is set)\n"
     "  --color         the screen in ANSI colours (the default on a terminal)\n"
     "  --png OUT.png   also draw the screen into a picture (with --rip the RIP screen)\n"
     "  --svg OUT.svg   with --rip: also draw the RIP screen into an SVG picture\n"
@@ -45,10 +54,12 @@ const char kUsage[] =
     "                  N offset= mouse= key= selected= face= faceAt= frame= bevel=\n"
     "                  topAt= bottomAt= icon= label= (boxes X0,Y0,X1,Y1, colours 0-15)\n"
     "  --all DIR       one picture per privilege level and help level, 33 in all, and\n"
-    "                  DIR/index.html showing them side by side; DIR must exist.\n"
+    "                  DIR/index.html showing them side by side; DIR is made when missing.\n"
     "                  With --rip also each level's RIP screen (LEVEL-rip.svg)\n"
-    "  --menu FILE     list a compiled menu's options and whether the menus show them\n"
-    "  --help          show this text\n"
+    "  --menu MENU     list a compiled menu's options and whether the menus show them;\n"
+    "                  MENU is found as plexbar finds it (main: MAIN.MNU)\n"
+    "  -h, --help      show this text\n"
+    "  -V, --version   show the version\n"
     "Exit status: 0 done, 1 error, 2 wrong usage.";
 
 struct Options {
@@ -62,7 +73,9 @@ struct Options {
   bool rip = false;
   std::string ripKey = "R";
   std::optional<bool> colours;
+  bool levelGiven = false;  // --level or --help-level
   bool usage = false;
+  bool version = false;
 };
 
 struct UsageError {
@@ -111,17 +124,24 @@ Options parseOptions(const std::vector<std::string>& args) {
       return args[++i];
     };
     std::string name = a.substr(0, a.find('='));
-    if (name == "--help") {
-      // --help before a help level sets it; alone it asks for this text.
-      if (a.find('=') != std::string::npos || (i + 1 < args.size() && isHelpLevel(args[i + 1]))) {
-        std::string level = upperCase(value());
-        if (!isHelpLevel(level)) throw UsageError{"unknown help level '" + level + "'"};
-        o.caller.help = level;
-      } else {
-        o.usage = true;
-      }
+    if (a == "--help" || a == "-h") {
+      // The caller's help level once went with --help: say where it went
+      // rather than show the usage to a script that meant a level.
+      if (i + 1 < args.size() && isHelpLevel(args[i + 1]))
+        throw UsageError{"the caller's help level goes with --help-level (--help-level " + upperCase(args[i + 1]) + ")"};
+      o.usage = true;
+    } else if (name == "--help") {
+      throw UsageError{"the caller's help level goes with --help-level"};
+    } else if (a == "--version" || a == "-V") {
+      o.version = true;
+    } else if (name == "--help-level") {
+      std::string level = upperCase(value());
+      if (!isHelpLevel(level)) throw UsageError{"unknown help level '" + level + "'"};
+      o.caller.help = level;
+      o.levelGiven = true;
     } else if (name == "--level") {
       o.caller.level = parseLevel(value());
+      o.levelGiven = true;
     } else if (name == "--keys") {
       o.caller.keys = parseKeys(value());
     } else if (name == "--rip-key") {
@@ -129,10 +149,10 @@ Options parseOptions(const std::vector<std::string>& args) {
       if (o.ripKey.size() != 1) throw UsageError{"--rip-key takes one key"};
     } else if (a == "--rip") {
       o.rip = true;
-    } else if (a == "--plain") {
-      o.colours = false;
-    } else if (a == "--color" || a == "--colour") {
-      o.colours = true;
+    } else if (a == "--plain" || a == "--color" || a == "--colour") {
+      bool colours = a != "--plain";
+      if (o.colours && *o.colours != colours) throw UsageError{"--plain and --color contradict each other"};
+      o.colours = colours;
     } else if (name == "--png") {
       o.png = value();
     } else if (name == "--svg") {
@@ -144,14 +164,14 @@ Options parseOptions(const std::vector<std::string>& args) {
     } else if (name == "--menu") {
       o.menu = value();
     } else if (a.size() > 1 && a[0] == '-') {
-      throw UsageError{"unknown option " + a};
+      throw UsageError{"unknown option '" + a + "'"};
     } else if (o.display.empty()) {
       o.display = a;
     } else {
-      throw UsageError{"one display file at a time (" + o.display + ", " + a + ")"};
+      throw UsageError{"one display file at a time (" + shownName(o.display) + ", " + shownName(a) + ")"};
     }
   }
-  if (o.usage) return o;
+  if (o.usage || o.version) return o;
   if (!o.menu.empty()) {
     if (!o.display.empty() || !o.allDir.empty() || !o.png.empty() || !o.svg.empty() || !o.buttons.empty() || o.rip)
       throw UsageError{"--menu goes alone"};
@@ -160,20 +180,34 @@ Options parseOptions(const std::vector<std::string>& args) {
   if (o.display.empty()) throw UsageError{"no display file given"};
   if (!o.allDir.empty() && (!o.png.empty() || !o.svg.empty() || !o.buttons.empty()))
     throw UsageError{"--all names its pictures itself"};
+  if (!o.allDir.empty() && o.levelGiven)
+    throw UsageError{"--all shows every privilege and help level: leave out --level and --help-level"};
   if (!o.svg.empty() && !o.rip) throw UsageError{"--svg draws a RIP screen: add --rip"};
   if (!o.buttons.empty() && !o.rip) throw UsageError{"--buttons lists a RIP screen's buttons: add --rip"};
   if (o.allDir.empty() && o.rip && o.caller.keys.find(o.ripKey) == std::string::npos) o.caller.keys += o.ripKey;
   return o;
 }
 
-std::string readInput(FileSystem& fs, const std::string& name) {
-  std::string path = findEntry(fs, name);
-  if (path.empty()) throw Refusal{1, name + ": not found"};
-  if (fs.stat(path).isDirectory) throw Refusal{1, name + ": is a directory"};
+// The whole file `name` names; a compiled menu is found as plexbar finds it.
+std::string readInput(FileSystem& fs, const std::string& name, bool menu = false) {
+  std::string path = menu ? findMenuFile(fs, name) : findEntry(fs, name);
+  if (path.empty()) throw Refusal{1, shownName(name) + ": not found"};
+  if (fs.stat(path).isDirectory) throw Refusal{1, shownName(name) + ": is a directory"};
   std::string bytes;
   IoStatus status = fs.readFile(path, &bytes);
-  if (!status.ok()) throw Refusal{1, name + ": cannot be read (error " + std::to_string(status.code) + ")"};
+  if (!status.ok()) throw Refusal{1, shownName(name) + ": " + ioFailureCause(status)};
   return bytes;
+}
+
+// Why a file that is no display file was refused: a compiled menu is named
+// as such, with the option that shows it.
+std::string displayRefusal(const std::string& name, const std::string& bytes, const std::string& problem) {
+  MenuDescription menu;
+  std::string ignored;
+  if (readMenuFile(bytes, &menu, &ignored))
+    return shownName(name) + ": a compiled menu, not a display file; to list its options: plexview --menu " +
+           shownName(name);
+  return shownName(name) + ": " + problem;
 }
 
 std::string callerText(const Caller& caller) {
@@ -187,12 +221,12 @@ void lines(Console& console, const std::vector<std::string>& text, const std::st
 }
 
 int showMenu(FileSystem& fs, Console& console, const std::string& name) {
-  std::string bytes = readInput(fs, name);
+  std::string bytes = readInput(fs, name, /*menu=*/true);
   std::vector<std::string> table;
   try {
     table = menuTable(bytes);
   } catch (const Refusal& refusal) {
-    throw Refusal{1, name + ": " + refusal.message};
+    throw Refusal{1, shownName(name) + ": not a compiled menu file: " + refusal.message};
   }
   console.line(name + ": " + table[0]);
   lines(console, std::vector<std::string>(table.begin() + 1, table.end()));
@@ -202,7 +236,11 @@ int showMenu(FileSystem& fs, Console& console, const std::string& name) {
 int showAll(FileSystem& fs, Console& console, const Options& o) {
   std::string display = readInput(fs, o.display);
   FileStat dir = fs.stat(o.allDir);
-  if (!dir.exists || !dir.isDirectory) throw Refusal{1, o.allDir + ": no such directory"};
+  if (dir.exists && !dir.isDirectory) throw Refusal{1, shownName(o.allDir) + ": not a directory"};
+  if (!dir.exists) {
+    IoStatus made = fs.createDirectory(o.allDir);
+    if (!made.ok()) throw Refusal{1, shownName(o.allDir) + ": cannot make the directory: " + ioFailureCause(made)};
+  }
   std::vector<CallerPicture> pictures =
       writeAllCallers(fs, display, o.display, o.allDir, o.caller.keys, o.rip ? o.ripKey : "");
   int failed = 0, written = 0;
@@ -229,7 +267,7 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
   try {
     reading = readDisplayFile(display, o.caller);
   } catch (const Refusal& refusal) {
-    throw Refusal{1, o.display + ": " + refusal.message};
+    throw Refusal{1, displayRefusal(o.display, display, refusal.message)};
   }
   console.line(o.display + " (" + std::to_string(display.size()) + " bytes) read for a " + callerText(o.caller));
   console.line("route:");
@@ -283,17 +321,25 @@ int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& c
     o = parseOptions(args);
   } catch (const UsageError& e) {
     console.error("plexview: " + e.message);
-    console.error("try plexview --help");
+    console.error("Try 'plexview --help' for more information.");
     return 2;
   }
-  if (o.usage || args.empty()) {
-    if (args.empty()) {
-      console.error(kUsage);
-      return 2;
-    }
+  if (args.empty()) {
+    console.error(kUsage);
+    return 2;
+  }
+  if (o.usage) {
     console.line(kUsage);
     return 0;
   }
+  if (o.version) {
+    console.line(std::string("plexview (Plexbar) ") + plexbar::kVersion);
+    return 0;
+  }
+  // NO_COLOR, when set and not empty, asks every program for no colours
+  // unless told otherwise on its command line.
+  const char* noColor = getenv("NO_COLOR");
+  if (noColor && *noColor) colourTerminal = false;
   try {
     if (!o.menu.empty()) return showMenu(fs, console, o.menu);
     if (!o.allDir.empty()) return showAll(fs, console, o);

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "config/levels.h"
-#include "testsupport/fake_file_system.h"
 #include "testsupport/display_fixtures.h"
+#include "testsupport/fake_file_system.h"
+#include "testsupport/source_files.h"
 
 namespace {
 
@@ -44,9 +45,17 @@ TEST(View, UsageAndItsMistakes) {
     const char* message;
   };
   const Case cases[] = {
-      {{"MAIN.BBS", "--bogus"}, "plexview: unknown option --bogus"},
+      {{"MAIN.BBS", "--bogus"}, "plexview: unknown option '--bogus'\nTry 'plexview --help' for more information.\n"},
       {{"MAIN.BBS", "--level", "KING"}, "plexview: unknown privilege level 'KING'"},
-      {{"MAIN.BBS", "--help=ADVANCED"}, "plexview: unknown help level 'ADVANCED'"},
+      {{"MAIN.BBS", "--help-level=ADVANCED"}, "plexview: unknown help level 'ADVANCED'"},
+      // The caller's help level has an option of its own; --help only asks for the usage.
+      {{"MAIN.BBS", "--help", "novice"}, "plexview: the caller's help level goes with --help-level (--help-level NOVICE)"},
+      {{"MAIN.BBS", "--help=EXPERT"}, "plexview: the caller's help level goes with --help-level"},
+      // Options that contradict each other.
+      {{"MAIN.BBS", "--plain", "--color"}, "plexview: --plain and --color contradict each other"},
+      {{"MAIN.BBS", "--colour", "--plain"}, "plexview: --plain and --color contradict each other"},
+      {{"MAIN.BBS", "--all", "out", "--level", "SYSOP"}, "plexview: --all shows every privilege and help level"},
+      {{"MAIN.BBS", "--help-level", "EXPERT", "--all", "out"}, "plexview: --all shows every privilege and help level"},
       {{"MAIN.BBS", "--keys", "AZ"}, "plexview: 'Z' names no key (keys are 1-8 and A-X)"},
       {{"MAIN.BBS", "--level"}, "plexview: --level needs a value"},
       {{"--level", "SYSOP"}, "plexview: no display file given"},
@@ -62,8 +71,8 @@ TEST(View, UsageAndItsMistakes) {
 TEST(View, ShowsTheRouteAndTheScreen) {
   FakeFileSystem fs;
   fs.addFile("MAIN.BBS", sampleFile());
-  // The name is found whatever its letter case; --help before a help level sets it.
-  Outcome r = run(fs, {"main.bbs", "--level", "worthy", "--help", "novice", "--plain"});
+  // The name is found whatever its letter case.
+  Outcome r = run(fs, {"main.bbs", "--level", "worthy", "--help-level", "novice", "--plain"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(contains(r.output, "read for a WORTHY caller, help level NOVICE, no keys")) << r.output;
   EXPECT_TRUE(contains(r.output, "level test WORTHY: holds")) << r.output;
@@ -173,9 +182,17 @@ TEST(View, PicturesOfEveryCaller) {
   EXPECT_TRUE(contains(*index, "<img src=\"twit-regular.png\" alt=\"TWIT REGULAR\">"));
   EXPECT_TRUE(contains(*index, "DISGRACE, EXPERT: alternative menu &quot;GUESTS&quot;"));
 
+  // A missing directory is made; one whose parent is missing, or a file in its place, is not.
   r = run(fs, {"MAIN.BBS", "--all", "missing"});
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(fs.stat("missing").isDirectory);
+  EXPECT_TRUE(fs.contentsOf("missing/index.html"));
+  r = run(fs, {"MAIN.BBS", "--all", "none/missing"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(contains(r.output, "plexview: missing: no such directory")) << r.output;
+  EXPECT_EQ(r.output, "plexview: none/missing: cannot make the directory: Not a directory\n");
+  r = run(fs, {"MAIN.BBS", "--all", "MAIN.BBS"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.output, "plexview: MAIN.BBS: not a directory\n");
 }
 
 TEST(View, PicturesOfEveryCallerReportTheOnesThatFail) {
@@ -206,7 +223,8 @@ TEST(View, MenuTable) {
   fs.addFile("SHORT.MNU", "abc");
   r = run(fs, {"--menu", "SHORT.MNU"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(contains(r.output, "plexview: SHORT.MNU: the file ends inside its 16-byte header")) << r.output;
+  EXPECT_TRUE(contains(r.output, "plexview: SHORT.MNU: not a compiled menu file: the file ends inside its 16-byte header"))
+      << r.output;
 }
 
 TEST(View, RipPictures) {
@@ -273,3 +291,60 @@ TEST(View, RipCallerOfATextOnlyFileSeesTheText) {
   EXPECT_FALSE(fs.contentsOf("r.svg"));
   EXPECT_FALSE(fs.contentsOf("b.txt"));
 }
+
+namespace plexbar {
+namespace {
+
+TEST(ViewCommandLine, VersionNamesAndCompiledMenusGivenAsDisplayFiles) {
+  FakeFileSystem fs;
+  fs.addFile("Menus/MAIN.MNU", readSourceFile("menu/testdata/WORKED.MNU"));
+  for (const char* option : {"-V", "--version"}) {
+    Outcome r = run(fs, {option});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.output, "plexview (Plexbar) 4.0\n");
+  }
+  EXPECT_EQ(run(fs, {"-h"}).output.rfind("usage: plexview FILE.BBS", 0), 0u);
+
+  Outcome menu = run(fs, {"--menu", "menus/main"});
+  EXPECT_EQ(menu.status, 0) << menu.output;
+  EXPECT_EQ(menu.output.substr(0, menu.output.find(':')), "menus/main");
+
+  Outcome wrong = run(fs, {"menus/MAIN.MNU"});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.output,
+            "plexview: menus/MAIN.MNU: a compiled menu, not a display file; to list its options: "
+            "plexview --menu menus/MAIN.MNU\n");
+
+  std::string longName = "menus/" + std::string(80, 'x') + ".BBS";
+  Outcome missing = run(fs, {longName});
+  EXPECT_EQ(missing.output, "plexview: menus/xxxxxxxxxxxxxxxxxxxxxx...xxxxxxxxxxxxxxxxxxxxxxxxx.BBS: not found\n");
+}
+
+TEST(ViewCommandLine, NoColorUnlessAskedFor) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.BBS", sampleFile());
+  struct {
+    const char* noColor;  // nullptr: unset
+    std::vector<std::string> args;
+    bool colours;
+  } cases[] = {
+      {nullptr, {"MAIN.BBS"}, true},
+      {"1", {"MAIN.BBS"}, false},
+      {"", {"MAIN.BBS"}, true},  // set but empty: no request
+      {"1", {"MAIN.BBS", "--color"}, true},
+  };
+  for (const auto& c : cases) {
+    if (c.noColor)
+      setenv("NO_COLOR", c.noColor, 1);
+    else
+      unsetenv("NO_COLOR");
+    std::string output;
+    Console console{&output};
+    EXPECT_EQ(runPlexview(c.args, fs, console, /*colourTerminal=*/true), 0) << output;
+    EXPECT_EQ(contains(output, "\x1b["), c.colours) << (c.noColor ? c.noColor : "unset") << " " << c.args.back();
+  }
+  unsetenv("NO_COLOR");
+}
+
+}  // namespace
+}  // namespace plexbar

@@ -114,3 +114,12 @@ IoStatus FakeFileSystem::removeFile(const std::string& path) {
   entries.erase(it);
   return {};
 }
+
+IoStatus FakeFileSystem::createDirectory(const std::string& path) {
+  if (int code = check(FileOp::Open, path)) return {code, FileOp::Open, 0, path};
+  if (stat(path).exists) return {5, FileOp::Open, 0, path};
+  std::string parent = parentOf(path);
+  if (!parent.empty() && !stat(parent).isDirectory) return {3, FileOp::Open, 0, path};
+  addDirectory(path);
+  return {};
+}

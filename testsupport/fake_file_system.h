@@ -42,6 +42,7 @@ struct FakeFileSystem : FileSystem {
   IoStatus readFile(const std::string& path, std::string* contents, size_t maxBytes) override;
   IoStatus replaceFile(const std::string& path, const std::string& contents) override;
   IoStatus removeFile(const std::string& path) override;
+  IoStatus createDirectory(const std::string& path) override;
 
  private:
   int check(FileOp op, const std::string& path);
