@@ -3,6 +3,7 @@
 #include <cairo-svg.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -84,6 +85,42 @@ void paintImage(cairo_t* cr, const RipShape& image) {
   cairo_surface_destroy(surface);
 }
 
+// Every pixel of the box turned into its complementary EGA colour, as an XOR
+// of the colour index with 15 does. A vector surface has no pixels to read:
+// there the difference from white stands in, the complement of every colour
+// but brown and light blue.
+void paintInvert(cairo_t* cr, const RipShape& invert) {
+  const RipBox& b = invert.box;
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
+    setColour(cr, 15);
+    cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    return;
+  }
+  cairo_surface_flush(target);
+  unsigned char* data = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  const int x0 = std::max(b.x0, 0), y0 = std::max(b.y0, 0);
+  const int x1 = std::min(b.x1, cairo_image_surface_get_width(target) - 1);
+  const int y1 = std::min(b.y1, cairo_image_surface_get_height(target) - 1);
+  for (int y = y0; y <= y1; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = x0; x <= x1; ++x) {
+      const uint32_t rgb = row[x] & 0xFFFFFF;
+      for (int c = 0; c < 16; ++c)
+        if (kEgaPalette[c] == rgb) {
+          row[x] = kEgaPalette[c ^ 0x0F];
+          break;
+        }
+    }
+  }
+  if (x0 <= x1 && y0 <= y1) cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+}
+
 void paint(cairo_t* cr, const RipScene& scene) {
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   setColour(cr, 0);
@@ -94,6 +131,7 @@ void paint(cairo_t* cr, const RipScene& scene) {
       case RipShape::Fill: paintFill(cr, shape); break;
       case RipShape::Text: shape.style.font == 0 ? paintBitmapText(cr, shape) : paintStrokedText(cr, shape); break;
       case RipShape::Image: paintImage(cr, shape); break;
+      case RipShape::Invert: paintInvert(cr, shape); break;
     }
   }
 }

@@ -80,6 +80,34 @@ TEST(RipPicture, ButtonFaceBevelAndCornersPlainAndSelected) {
   }
 }
 
+// A selected button whose dark band is black (bevel 2, bright light green,
+// face green, corners light green): the terminal fills that band without its
+// outer bottom row, then inverts the whole box, so that row shows what lay
+// beneath, inverted.
+TEST(RipPicture, ASelectedButtonsBlackBandLeavesItsBottomRowToWhatLiesBeneath) {
+  const std::string selected = "!|1B00000200LC020F000A000200000F0A000000!|1U0P2CH2321N10<><>\r\n";
+  struct Case {
+    const char* beneath;
+    int bottomRow;
+  };
+  const Case cases[] = {
+      // a light magenta panel with a magenta bevel, as a message menu's
+      {"!|1B00000200LC020F000F050D00000007000000!|1U0K0AH73M1N00<><>\r\n", 2},
+      {"", 15},  // the bare black screen
+  };
+  for (const Case& c : cases) {
+    Picture p = pictureOf(c.beneath + selected);
+    for (int x : {24, 319, 614}) EXPECT_EQ(p.at(x, 111), c.bottomRow) << c.beneath << " " << x;
+    EXPECT_EQ(p.at(23, 111), 5) << c.beneath;  // corners: light green inverted
+    EXPECT_EQ(p.at(615, 111), 5) << c.beneath;
+    EXPECT_EQ(p.at(24, 110), 5) << c.beneath;
+    EXPECT_EQ(p.at(319, 110), 15) << c.beneath;  // the band's black inverted
+    EXPECT_EQ(p.at(615, 100), 15) << c.beneath;
+    EXPECT_EQ(p.at(319, 82), 5) << c.beneath;   // the top band
+    EXPECT_EQ(p.at(319, 109), 13) << c.beneath;  // the face
+  }
+}
+
 TEST(RipPicture, TheHotKeyInTheUnderlineColourAndUnderlined) {
   // Font 0: "Quit" from (82, 144); Q in yellow, the rest white.
   Picture p = pictureOf(std::string(kOptionStyle) + "!|1U0U3W4N4B2900<>Quit<>Q\r\n");

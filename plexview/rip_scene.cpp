@@ -1,6 +1,10 @@
 #include "plexview/rip_scene.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <utility>
+#include <vector>
 
 namespace plexbar {
 namespace {
@@ -61,17 +65,54 @@ struct Builder {
     return &scene.icons.emplace(fileName, std::move(*image)).first->second;
   }
 
+  // A filled polygon as the terminal scans it: rows from the top vertex down
+  // to, but not including, the bottom one, each run between crossings from the
+  // next whole pixel after the left one to the last before the right one.
+  void polygon(const std::vector<std::pair<int, int>>& points, int c) {
+    int yMin = points[0].second, yMax = points[0].second;
+    for (const auto& p : points) {
+      yMin = std::min(yMin, p.second);
+      yMax = std::max(yMax, p.second);
+    }
+    for (int y = yMin; y <= yMax; ++y) {
+      std::vector<double> nodes;
+      for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+        const int tx1 = points[j].first, ty1 = points[j].second, tx2 = points[i].first, ty2 = points[i].second;
+        if ((ty2 <= y && ty1 > y) || (ty1 <= y && ty2 > y))
+          nodes.push_back(static_cast<double>(y - ty2) / (ty1 - ty2) * (tx1 - tx2) + tx2);
+      }
+      std::sort(nodes.begin(), nodes.end());
+      for (size_t i = 0; i + 1 < nodes.size(); i += 2)
+        fill(static_cast<int>(std::ceil(nodes[i])), y, static_cast<int>(std::floor(nodes[i + 1])), y, c);
+    }
+  }
+
   // The bevel's bands outside (left, top)-(right - 1, bottom - 1): the
   // top/left band in `bright`, the bottom/right one in `dark`, their
   // diagonal seams in the corner colour. The terminal draws no bevel in a
-  // black corner colour.
-  void bevel(int left, int top, int right, int bottom, int b, int bright, int dark, int corner) {
+  // black corner colour. It fills each band as a polygon and outlines it in
+  // the band's colour, except where that colour is black (`rawBright`,
+  // `rawDark`: the style's colours before a selection inverts them): then
+  // only the scanned inside is drawn, which leaves out the band's outer bottom
+  // row and lets the bottom band's inner row run one row higher.
+  void bevel(int left, int top, int right, int bottom, int b, int bright, int dark, int corner, int rawBright,
+             int rawDark) {
     const int x0 = left - b, y0 = top - b, x1 = right + b - 1, y1 = bottom + b - 1;
-    fill(x0, bottom, x1, y1, dark);  // the bottom band
-    fill(right, y0, x1, y1, dark);   // the right band
-    for (int r = 0; r < b; ++r) {
-      fill(x0, y0 + r, x1 - 1 - r, y0 + r, bright);  // a row of the top band
-      fill(x0 + r, y0, x0 + r, y1 - 1 - r, bright);  // a column of the left band
+    if (rawDark == 0) {
+      polygon({{x1, y1}, {x0, y1}, {x0 + b, y1 - b}, {x1 - b + 1, y1 - b}, {x1 - b + 1, y0 + b}, {x1, y0}, {x1, y1}},
+              dark);
+    } else {
+      fill(x0, bottom, x1, y1, dark);  // the bottom band
+      fill(right, y0, x1, y1, dark);   // the right band
+    }
+    if (rawBright == 0) {
+      polygon({{x0, y0}, {x1, y0}, {x1 - b, y0 + b}, {x0 + b - 1, y0 + b}, {x0 + b - 1, y1 - b}, {x0, y1 - 1}, {x0, y0}},
+              bright);
+    } else {
+      for (int r = 0; r < b; ++r) {
+        fill(x0, y0 + r, x1 - 1 - r, y0 + r, bright);  // a row of the top band
+        fill(x0 + r, y0, x0 + r, y1 - 1 - r, bright);  // a column of the left band
+      }
     }
     for (int r = 0; r < b; ++r) {
       fill(x0 + r, y0 + r, x0 + r, y0 + r, corner);
@@ -118,13 +159,17 @@ struct Builder {
     const RipBox whole{left - b, top - b, right + b - 1, bottom + b - 1};
     const bool inv = selected;
 
+    // The terminal inverts the selected button's whole box once drawn; its
+    // own shapes come here already inverted, so what it leaves undrawn (a
+    // black bevel band's edge) shows what lay beneath it inverted.
+    if (inv) scene.shapes.push_back(RipShape{RipShape::Invert, whole, 0, {}, "", nullptr, false});
     if (b > 0 && s[kCorner] != 0) {
       drawn.bevel = b;
       drawn.frame = whole;
       drawn.bright = shown(s[kBright], inv);
       drawn.dark = shown(s[kDark], inv);
       drawn.corner = shown(s[kCorner], inv);
-      bevel(left, top, right, bottom, b, drawn.bright, drawn.dark, drawn.corner);
+      bevel(left, top, right, bottom, b, drawn.bright, drawn.dark, drawn.corner, s[kBright] & 0x0F, s[kDark] & 0x0F);
     }
     if (image) {
       scene.shapes.push_back(RipShape{RipShape::Image, {left, top, left, top}, 0, {}, "", image, inv});

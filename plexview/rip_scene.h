@@ -23,10 +23,11 @@ struct RipBox {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // inclusive
 };
 
-// One thing drawn: a filled box, a text or an icon's image.
+// One thing drawn: a filled box, a text, an icon's image, or a box whose
+// colours up to here are turned into their complements.
 struct RipShape {
-  enum Kind { Fill, Text, Image } kind = Fill;
-  RipBox box;           // Fill: the box; Text, Image: x0, y0 give the position
+  enum Kind { Fill, Text, Image, Invert } kind = Fill;
+  RipBox box;           // Fill, Invert: the box; Text, Image: x0, y0 give the position
   int colour = 0;       // Fill, Text
   RipTextStyle style;   // Text
   std::string text;     // Text
