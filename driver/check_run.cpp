@@ -11,6 +11,7 @@
 #include "menu/menu_loader.h"
 #include "platform/path_lookup.h"
 #include "rip/icon_list.h"
+#include "rip/rip_layout.h"
 #include "text/section_drawing.h"
 
 namespace plexbar {
@@ -23,6 +24,9 @@ constexpr int kStatusUnreadable = 2;
 
 // A caller's screen; the line after the prompt row holds the cursor.
 constexpr int kScreenRows = 25;
+// RIPscrip's screen.
+constexpr int64_t kRipScreenWidth = 640;
+constexpr int64_t kRipScreenHeight = 350;
 
 const char kRed[] = "\x1b[31m";
 const char kYellow[] = "\x1b[33m";
@@ -50,6 +54,10 @@ struct Report {
     ++notes;
   }
 };
+
+std::string plural(size_t n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
 
 // Control bytes of a line in caret notation, so that a tab shows.
 std::string shownLine(const std::string& text) {
@@ -108,7 +116,9 @@ size_t reportLines(Report& report, const ConfigReport& config, const std::vector
 size_t reportScreens(Report& report, const CompiledMenu& menu, const Settings& settings,
                      const OutputSwitches& switches) {
   size_t levelsNotFitting = 0;
-  for (int level : kDrawnLevels) {
+  const std::vector<LevelLayout> rip = switches.DO_RIP ? layoutRipMenus(menu, settings) : std::vector<LevelLayout>{};
+  for (size_t index = 0; index < kDrawnLevels.size(); ++index) {
+    const int level = kDrawnLevels[index];
     const std::string name = levelName(level);
     std::vector<std::string> parts;
     std::vector<std::string> problems;
@@ -124,6 +134,33 @@ size_t reportScreens(Report& report, const CompiledMenu& menu, const Settings& s
                            std::to_string(kScreenRows - 1) + " fit above the cursor's line");
       }
     }
+    if (index < rip.size()) {
+      const LevelLayout& l = rip[index];
+      parts.push_back("RIP menu down to pixel row " + std::to_string(l.bottom) + " of " +
+                      std::to_string(kRipScreenHeight));
+      if (l.bottom >= kRipScreenHeight) {
+        size_t below = 0;
+        for (const ButtonPlace& b : l.buttons)
+          if (b.y1 >= kRipScreenHeight) ++below;
+        // The fewest rows the RIP layout itself would need.
+        std::string remedy = "no RIP_BUTTONSPERLINE fits them";
+        Settings wider = settings;
+        for (int n = settings.RIP_BUTTONSPERLINE + 1; n <= kMostButtonsPerLine; ++n) {
+          wider.RIP_BUTTONSPERLINE = static_cast<uint16_t>(n);
+          if (layoutRipMenus(menu, wider)[index].bottom < kRipScreenHeight) {
+            remedy = "RIP_BUTTONSPERLINE " + std::to_string(n) + " would fit them";
+            break;
+          }
+        }
+        problems.push_back(name + ": the RIP menu runs below RIPscrip's 350-pixel screen; " +
+                           plural(below, "button falls", "buttons fall") + " below it; " + remedy);
+      }
+      for (const ButtonPlace& b : l.buttons) {
+        if (!b.icon || b.x1 < kRipScreenWidth) continue;
+        report.note(name + ": icons run past the right edge of the 640-pixel screen (RIP_ICONSPERLINE)");
+        break;
+      }
+    }
     std::string line = name + ": ";
     for (size_t i = 0; i < parts.size(); ++i) line += (i ? "; " : "") + parts[i];
     report.did(line);
@@ -131,10 +168,6 @@ size_t reportScreens(Report& report, const CompiledMenu& menu, const Settings& s
     if (!problems.empty()) ++levelsNotFitting;
   }
   return levelsNotFitting;
-}
-
-std::string plural(size_t n, const std::string& one, const std::string& many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 }  // namespace
@@ -178,15 +211,16 @@ int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>&
   }
 
   Report report{console};
+  IconList icons;
   Settings settings;
   OutputSwitches switches;
   size_t linesNeedingAttention = 0;
   if (configFound) {
     report.heading("Checking " + configName);
     ConfigReport config = applyConfiguration(contents, quiet, settings, switches);
-    std::vector<IconLineReport> icons;
-    readIconLines(fs, quiet, contents, &icons);
-    linesNeedingAttention = reportLines(report, config, icons);
+    std::vector<IconLineReport> iconLines;
+    icons = readIconLines(fs, quiet, contents, &iconLines);
+    linesNeedingAttention = reportLines(report, config, iconLines);
   } else {
     console.line("No " + configName + " here: a run uses the default values");
   }
@@ -194,6 +228,7 @@ int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>&
   size_t levelsNotFitting = 0;
   if (menuName) {
     report.heading("Checking " + menuFileName + " on the callers' screens");
+    markIconOptions(icons, menu);
     levelsNotFitting = reportScreens(report, menu, settings, switches);
   }
 

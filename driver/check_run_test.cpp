@@ -335,6 +335,20 @@ TEST(Check, TextMenusOnTheScreen) {
       r.out.find("  SYSOP: text menus of 22 (NOVICE) and 9 (REGULAR) rows\nsummary: nothing needs attention\n"),
       std::string::npos);
 
+  // The RIP menus as the RIP layout places them: 21 buttons in rows of one
+  // run below the screen, in rows of two they fit.
+  fs.addFile("plexbars.cfg", "NO_ANSI\r\nRIP_BUTTONSPERLINE 1\r\n");
+  fs.addFile("MAIN.MNU", menuFor(20));
+  r = check(fs, std::nullopt, "main");
+  EXPECT_NE(r.out.find("  SYSOP: RIP menu down to pixel row 510 of 350\n"
+                       "  ! SYSOP: the RIP menu runs below RIPscrip's 350-pixel screen; 7 buttons fall below it; "
+                       "RIP_BUTTONSPERLINE 2 would fit them\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.status, 1);
+  fs.addFile("plexbars.cfg", "NO_ANSI\r\nRIP_BUTTONSPERLINE 2\r\n");
+  EXPECT_EQ(check(fs, std::nullopt, "main").status, 0);
+
   // A menu that cannot be read is no check at all.
   Checked missing = check(fs, std::nullopt, "nosuch");
   EXPECT_EQ(missing.out, "plexbar: NOSUCH.MNU: not found\n");
