@@ -15,7 +15,8 @@ targets=("$@")
 failed=0
 for target in "${targets[@]}"; do
   case $target in
-    menu) options=(-max_len=8192) ;;
+    menu) options=(-max_len=8192 -dict=fuzz/menu.dict) ;;
+    generation) options=(-max_len=12288 -dict=fuzz/generation.dict) ;;
     *) options=(-max_len=12288 -dict=fuzz/configuration.dict) ;;
   esac
   corpus=build-fuzz/corpus/$target log=build-fuzz/campaign-$target.log
