@@ -34,8 +34,6 @@ const char* const kRipFontNames[kRipFonts] = {"default 8x8", "triplex", "small",
                                               "gothic",      "script",  "simplex", "triplex script",
                                               "complex",     "european", "bold"};
 
-const char* const kHelpWords[] = {"NOVICE", "REGULAR", "EXPERT"};
-
 bool reversedRipField(int field) {
   return field == kRipInvShadow || field == kRipNormalShadow || field == kRipBackground ||
          field == kRipHeaderText || field == kRipHeaderColor;
