@@ -185,18 +185,20 @@ Finding dropCause(const LineReport& line) {
 // Size of the smallest edit (insert, delete, change, swap of neighbours)
 // from a to b.
 size_t editDistance(const std::string& a, const std::string& b) {
-  std::vector<std::vector<size_t>> d(a.size() + 1, std::vector<size_t>(b.size() + 1));
-  for (size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  // Three rows of the table suffice: a swap looks two rows back.
+  std::vector<size_t> before(b.size() + 1), last(b.size() + 1), row(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) last[j] = j;
   for (size_t i = 1; i <= a.size(); ++i) {
+    row[0] = i;
     for (size_t j = 1; j <= b.size(); ++j) {
       size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) row[j] = std::min(row[j], before[j - 2] + 1);
     }
+    std::swap(before, last);
+    std::swap(last, row);
   }
-  return d[a.size()][b.size()];
+  return last[b.size()];
 }
 
 // What a line that set something did beyond what it says.
@@ -275,8 +277,11 @@ std::string nearestKeyword(const std::string& token) {
   std::string best;
   size_t bestDistance = 0;
   auto consider = [&](const std::string& name) {
+    const size_t limit = std::max<size_t>(1, name.size() / 4);
+    // The lengths alone bound the distance: a long value line costs nothing.
+    if (upper.size() > name.size() + limit || name.size() > upper.size() + limit) return;
     size_t d = editDistance(upper, name);
-    if (d > std::max<size_t>(1, name.size() / 4)) return;
+    if (d > limit) return;
     if (best.empty() || d < bestDistance) best = name, bestDistance = d;
   };
   for (const Keyword& k : kKeywords) consider(k.name);
