@@ -83,7 +83,9 @@ std::vector<LevelLayout> layoutRipMenus(const CompiledMenu& menu, const Settings
   const int64_t moved = start.plain - headerTypeOffsets(menu.headerType, H).plain;
 
   for (LevelLayout& l : levels) {
-    l.contentHeight = l.rowCount * kButtonRowHeight + l.iconAreaHeight + 40 + moved;
+    // The header makes room for SYSOP's icon area even where the level shows
+    // fewer icons: its plain rows stand below that area all the same.
+    l.contentHeight = l.rowCount * kButtonRowHeight + H + 40 + moved;
     l.bottom = headerBottom(settings, menu.headerType, l.contentHeight);
     RowOffsets row = start;
     int64_t iconCount = 0, plainCount = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,13 +44,14 @@ TEST(RipLayout, PlacesEachLevelsButtonsAndItsBottom) {
   const LevelLayout& twit = levels[0];
   EXPECT_EQ(twit.rowCount, 1);
   EXPECT_EQ(twit.iconAreaHeight, 0);
-  EXPECT_EQ(twit.contentHeight, 20 + 0 + 40 + 40);  // grown by the 40 the rows moved
+  // SYSOP's icon area, though TWIT shows no icon, and the 40 the rows moved.
+  EXPECT_EQ(twit.contentHeight, 20 + 60 + 40 + 40);
   ASSERT_EQ(twit.buttons.size(), 2u);
   EXPECT_EQ(twit.buttons[0].slot, 1);
   EXPECT_FALSE(twit.buttons[0].icon);
   EXPECT_EQ(std::vector<int64_t>({twit.buttons[1].x0, twit.buttons[1].y0, twit.buttons[1].x1, twit.buttons[1].y1}),
             std::vector<int64_t>({177, 260, 314, 275}));
-  EXPECT_EQ(twit.bottom, 275);  // the buttons reach past the frame (Y + 150 = 250)
+  EXPECT_EQ(twit.bottom, 310);  // the frame, Y + 150, below the buttons
 
   const LevelLayout& sysop = levels[10];
   EXPECT_EQ(sysop.contentHeight, 20 + 60 + 40 + 40);
@@ -58,6 +60,44 @@ TEST(RipLayout, PlacesEachLevelsButtonsAndItsBottom) {
   EXPECT_EQ(sysop.buttons[2].slot, 3);
   EXPECT_EQ(std::vector<int64_t>({sysop.buttons[2].x0, sysop.buttons[2].y0}), std::vector<int64_t>({30, 200}));
   EXPECT_EQ(sysop.bottom, 310);  // the frame, Y + 150
+}
+
+// What each caller sees: their level's frame holds every button of the level,
+// and no plain button reaches into the rows of icons above it.
+TEST(RipLayout, EveryLevelsFrameHoldsItsButtons) {
+  // Frame bottoms of types 0 to 4 with the default header font (T = 32).
+  const int64_t frameBelowY[] = {50, 70, 130, 150, 200};
+  for (uint16_t type = 0; type <= 4; ++type) {
+    for (int iconLevel : {TWIT, LIMITED, SYSOP}) {
+      for (int icons : {1, 9, 17}) {
+        // Five plain options for everyone, the icons from `iconLevel` up,
+        // and three plain options for SYSOP only.
+        CompiledMenu menu = menuOf(type, 5, icons);
+        for (int i = 0; i < 3; ++i) {
+          MenuOption& o = menu.options[static_cast<size_t>(menu.optionCount++)];
+          o.command = static_cast<uint16_t>(400 + i);
+          o.minPriv = SYSOP;
+          o.text = "Sysop             ";
+        }
+        for (int i = 5; i < 5 + icons; ++i) menu.options[static_cast<size_t>(i)].minPriv = static_cast<int16_t>(iconLevel);
+        for (const LevelLayout& l : layoutRipMenus(menu, Settings{})) {
+          const int64_t frameBottom = l.contentHeight + frameBelowY[type];
+          int64_t iconsEnd = 0;
+          for (const ButtonPlace& b : l.buttons)
+            if (b.icon) iconsEnd = std::max(iconsEnd, b.y0 + 60);
+          for (const ButtonPlace& b : l.buttons) {
+            std::string what = "type " + std::to_string(type) + ", " + std::to_string(icons) + " icons from " +
+                               std::to_string(iconLevel) + ", level " + std::to_string(l.level) + ", slot " +
+                               std::to_string(b.slot);
+            EXPECT_LT(b.y1, frameBottom) << what;
+            if (!b.icon) {
+              EXPECT_GE(b.y0, iconsEnd) << what;
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(RipLayout, TallMenusRunBelowTheScreenUnlimited) {

@@ -36,8 +36,10 @@ void writePrologue(std::string& display, uint16_t headerType, const RipColorGrou
                         .darkColor = g.MENUINVSHADOW,
                         .surfaceColor = g.MENUFORE,
                         .cornerColor = 7});
-    display += kLineEnd;
   }
+  // Ended for every type: the first header line must begin with its level
+  // test, or every caller receives TWIT's test inside the colour command.
+  display += kLineEnd;
 }
 
 void drawOptionButton(std::string& display, RipDrawState& state, const Settings& settings, const RipColorGroup& g,

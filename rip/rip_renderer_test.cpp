@@ -301,6 +301,28 @@ TEST(RipSection, IconsAboveThePlainButtons) {
   EXPECT_EQ(buttons[9], code(SYSOP) + kClosingStyle + plain(30, 180, "Files"));
 }
 
+// A caller of a level that shows fewer icons than SYSOP: their plain buttons
+// stand below SYSOP's icon area, and their header's frame must reach them.
+TEST(RipSection, FrameOfALevelWithFewerIconsHoldsItsButtons) {
+  FakeFileSystem fs;
+  fs.addFile("plexbars.cfg", "ICONFILE 120 MAIL\n");
+  fs.addFile("MAIL.ICN", "");
+  // Type 1, an icon from LIMITED up (H = 60): TWIT sees one plain button.
+  CompiledMenu menu = makeMenu(1, {{120, 1, "Mail"}, {200, -2, "Quit"}});
+  Rendered r = render(menu, Settings{}, fs);
+  // Frame (20,10)-(619,190), panel (25,84)-(614,170), credit at y 175: the
+  // same Y = 20 + 60 + 40 as LIMITED's, where the icon shows.
+  const std::string header = "!|1U0K0AH75A1N00<><>!|1B00000200LC020F000A000200000F0A000000!|1U0P2CH24Q1N10<><>"
+                             "!|Y02000200!|c00!|@144VVornkel Design";
+  EXPECT_EQ(r.lines[5].substr(0, 3 + header.size()), code(TWIT) + header);
+  EXPECT_EQ(r.lines[6].substr(0, 3 + header.size()), code(DISGRACE) + header);
+  EXPECT_EQ(r.lines[7].substr(0, 3 + header.size()), code(LIMITED) + header);
+  // TWIT's button at y 140 to 155, where it stands at every level.
+  std::vector<std::string> buttons = buttonLines(r, 5);
+  EXPECT_EQ(buttons[0], code(TWIT) + "!|1B00000202YU020F000F050D00020E07000000" + kFont +
+                            "!|1U0U3W4N4B2900<>Quit              <>Q");
+}
+
 TEST(RipSection, RowOffsetsOfEveryHeaderType) {
   FakeFileSystem fs;
   fs.addFile("plexbars.cfg", "ICONFILE 120 MAIL\n");
@@ -334,7 +356,7 @@ TEST(RipSection, RowOffsetsOfEveryHeaderType) {
     options.push_back({200, -2, "Files"});
     CompiledMenu menu = makeMenu(c.type, options);
     Rendered r = render(menu, Settings{}, fs);
-    size_t prologue = c.type <= 1 ? 5 : c.type <= 4 ? 2 : 0;
+    size_t prologue = c.type <= 1 ? 5 : c.type <= 4 ? 2 : 1;
     std::vector<std::string> buttons = buttonLines(r, prologue);
     std::string what = std::to_string(c.type) + "/" + std::to_string(c.icons);
     EXPECT_NE(buttons[0].find("!|1U" + std::string(c.iconAt)), std::string::npos) << what;
@@ -361,10 +383,12 @@ TEST(RipSection, HeaderTypeOutsideTheTable) {
   CompiledMenu menu = makeMenu(7, {{201, -2, "Alpha"}, {202, -2, "Bravo"}, {203, -2, "Charlie"}, {204, -2, "Delta"},
                                    {101, 10, "Goodbye"}});
   Rendered r = render(menu);
-  // No line end in the prologue: the first header continues its line.
-  EXPECT_EQ(r.lines[0], "\x0B!|Y00000100!|1K!|W00!|=00000001!|c00" + code(TWIT) + kClosingStyle);
-  for (size_t i = 1; i < 11; ++i) EXPECT_EQ(r.lines[i], code(kDrawnLevels[i]) + kClosingStyle);
-  std::vector<std::string> buttons(r.lines.begin() + 11, r.lines.end() - 1);
+  // The prologue is one line, and TWIT's header line begins with its level
+  // test: run on, the host would not read it as a test and every caller's
+  // terminal would take its three bytes into the colour command.
+  EXPECT_EQ(r.lines[0], "\x0B!|Y00000100!|1K!|W00!|=00000001!|c00");
+  for (size_t i = 0; i < 11; ++i) EXPECT_EQ(r.lines[1 + i], code(kDrawnLevels[i]) + kClosingStyle);
+  std::vector<std::string> buttons(r.lines.begin() + 12, r.lines.end() - 1);
   ASSERT_EQ(buttons.size(), 45u);
   // Group N's option style is already in force; every level's rows start
   // at the top.
