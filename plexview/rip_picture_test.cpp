@@ -139,6 +139,20 @@ TEST(RipPicture, AnIconsOwnPixels) {
   EXPECT_EQ(p.at(40, 80), 0);  // nothing of the command's wider box
 }
 
+// An icon button whose icon is missing has no face: the outlines of its bevel
+// bands show along the face's top row (bright) and bottom row (dark), as on
+// the terminal; between them, what lay beneath.
+TEST(RipPicture, AMissingIconsButtonShowsItsBandsOutlines) {
+  Picture p = pictureOf("!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<><>R\r\n",
+                        [](const std::string&) { return std::nullopt; });
+  for (int x : {29, 30, 98, 166}) EXPECT_EQ(p.at(x, 80), 15) << x;
+  EXPECT_EQ(p.at(167, 80), 8);
+  for (int x : {30, 98, 167}) EXPECT_EQ(p.at(x, 94), 8) << x;
+  for (int y : {81, 87, 93}) EXPECT_EQ(p.at(98, y), 0) << y;
+  EXPECT_EQ(p.at(98, 79), 15);
+  EXPECT_EQ(p.at(98, 95), 8);
+}
+
 TEST(RipPicture, StrokedLabelsAreDrawnInsideTheirButton) {
   Picture p = pictureOf(std::string(kOptionStyle) + "!|Y02000400!|1U0U3W4N4B2900<>Quit to main<>Q\r\n");
   int white = 0, yellow = 0;

@@ -40,6 +40,27 @@ std::string shownLabel(const std::string& label) {
 
 bool inside(const RipBox& b, int x, int y) { return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1; }
 
+// The pixels a text drawn at (x, y) may light, with one to spare around them
+// (the terminal's own letters differ a little); nothing for blanks.
+std::optional<RipBox> textBox(const RipTextStyle& style, int x, int y, const std::string& s) {
+  const size_t length = s.find_last_not_of(' ') + 1;
+  if (length == 0 || s.empty()) return std::nullopt;
+  if (style.font == 0) {
+    const int cell = 8 * ripBitmapScale(style);
+    return RipBox{x - 1, y - 1, x + cell * static_cast<int>(length), y + cell};
+  }
+  std::optional<RipBox> box;
+  for (const RipPolyline& line : ripTextStrokes(style, x, y, s.substr(0, length)))
+    for (const auto& [px, py] : line) {
+      const RipBox dot{static_cast<int>(std::floor(px)) - 1, static_cast<int>(std::floor(py)) - 1,
+                       static_cast<int>(std::ceil(px)) + 1, static_cast<int>(std::ceil(py)) + 1};
+      box = box ? RipBox{std::min(box->x0, dot.x0), std::min(box->y0, dot.y0), std::max(box->x1, dot.x1),
+                         std::max(box->y1, dot.y1)}
+                : dot;
+    }
+  return box;
+}
+
 struct Builder {
   RipScene scene;
   const IconSource& iconSource;
@@ -54,6 +75,16 @@ struct Builder {
 
   void text(int x, int y, const std::string& s, int c) {
     if (!s.empty()) scene.shapes.push_back(RipShape{RipShape::Text, {x, y, x, y}, c, textStyle, s, nullptr, false});
+  }
+
+  // A label's text: drawn, and its box added to `box`.
+  void labelText(int x, int y, const std::string& s, int c, std::optional<RipBox>& box) {
+    text(x, y, s, c);
+    std::optional<RipBox> b = textBox(textStyle, x, y, s);
+    if (!b) return;
+    box = box ? RipBox{std::min(box->x0, b->x0), std::min(box->y0, b->y0), std::max(box->x1, b->x1),
+                       std::max(box->y1, b->y1)}
+              : *b;
   }
 
   const IconImage* icon(const std::string& fileName) {
@@ -94,7 +125,9 @@ struct Builder {
   // the band's colour, except where that colour is black (`rawBright`,
   // `rawDark`: the style's colours before a selection inverts them): then
   // only the scanned inside is drawn, which leaves out the band's outer bottom
-  // row and lets the bottom band's inner row run one row higher.
+  // row and lets the bottom band's inner row run one row higher. The outlines'
+  // inner edges run along the face's top and bottom rows: a face hides them,
+  // a button without one (its icon missing) shows them.
   void bevel(int left, int top, int right, int bottom, int b, int bright, int dark, int corner, int rawBright,
              int rawDark) {
     const int x0 = left - b, y0 = top - b, x1 = right + b - 1, y1 = bottom + b - 1;
@@ -102,8 +135,9 @@ struct Builder {
       polygon({{x1, y1}, {x0, y1}, {x0 + b, y1 - b}, {x1 - b + 1, y1 - b}, {x1 - b + 1, y0 + b}, {x1, y0}, {x1, y1}},
               dark);
     } else {
-      fill(x0, bottom, x1, y1, dark);  // the bottom band
-      fill(right, y0, x1, y1, dark);   // the right band
+      fill(x0, bottom, x1, y1, dark);            // the bottom band
+      fill(right, y0, x1, y1, dark);             // the right band
+      fill(left, bottom - 1, right, bottom - 1, dark);  // its outline's inner edge
     }
     if (rawBright == 0) {
       polygon({{x0, y0}, {x1, y0}, {x1 - b, y0 + b}, {x0 + b - 1, y0 + b}, {x0 + b - 1, y1 - b}, {x0, y1 - 1}, {x0, y0}},
@@ -113,6 +147,7 @@ struct Builder {
         fill(x0, y0 + r, x1 - 1 - r, y0 + r, bright);  // a row of the top band
         fill(x0 + r, y0, x0 + r, y1 - 1 - r, bright);  // a column of the left band
       }
+      fill(left - 1, top, right - 1, top, bright);  // its outline's inner edge
     }
     for (int r = 0; r < b; ++r) {
       fill(x0 + r, y0 + r, x0 + r, y0 + r, corner);
@@ -180,7 +215,7 @@ struct Builder {
       drawn.faceColour = shown(s[kSurface], inv);
       fill(left, top, right - 1, bottom - 1, drawn.faceColour);
     }
-    label(s, drawn.label, v[4], left, top, right, bottom, b, labelDown, whole, selected);
+    drawn.labelBox = label(s, drawn.label, v[4], left, top, right, bottom, b, labelDown, whole, selected);
 
     if ((flags & kMouseButton) && (flags & (kClipboardButton | kIconButton | kPlainButton)))
       drawn.mouse = RipBox{left - b, top - b, right + b, bottom + b};
@@ -189,10 +224,10 @@ struct Builder {
 
   // The label where the terminal puts it: centred, or beside the button by
   // the style's orientation; the hot key again in the underline colour and
-  // underlined.
-  void label(const std::vector<int>& s, const std::string& words, int hotKey, int left, int top, int right, int bottom,
-             int b, int labelDown, const RipBox& whole, bool selected) {
-    if (words.empty()) return;
+  // underlined. Returns the box its letters, shadow and underline may cover.
+  std::optional<RipBox> label(const std::vector<int>& s, const std::string& words, int hotKey, int left, int top,
+                              int right, int bottom, int b, int labelDown, const RipBox& whole, bool selected) {
+    if (words.empty()) return std::nullopt;
     const int tw = ripTextWidth(textStyle, words);
     const RipTextHeights h = ripTextHeights(textStyle, words);
     int tx = left + (right - left) / 2;
@@ -234,20 +269,22 @@ struct Builder {
     const bool inv = selected && ((s[kOrientation] != kCentred) != inside(whole, tx, ty));
     const int fore = shown(s[kLabel], inv), back = shown(s[kLabelBack], inv), under = shown(s[kUnderline], inv);
     const int flags = s[kFlags];
-    if (flags & kDropShadow) text(tx + 1, ty + 1, words, back);
-    text(tx, ty, words, fore);
+    std::optional<RipBox> box;
+    if (flags & kDropShadow) labelText(tx + 1, ty + 1, words, back, box);
+    labelText(tx, ty, words, fore, box);
 
-    if (!(flags & kMouseButton) || !((flags & kUnderlineHotKey) || (s[kFlags2] & kHighlightHotKey))) return;
+    if (!(flags & kMouseButton) || !((flags & kUnderlineHotKey) || (s[kFlags2] & kHighlightHotKey))) return box;
     size_t at = words.find(static_cast<char>(hotKey));
-    if (at == std::string::npos) return;
+    if (at == std::string::npos) return box;
     const int hx = tx + ripTextWidth(textStyle, words.substr(0, at));
     const std::string key(1, static_cast<char>(hotKey));
-    if (s[kFlags2] & kHighlightHotKey) text(hx, ty, key, under);
+    if (s[kFlags2] & kHighlightHotKey) labelText(hx, ty, key, under, box);
     if (flags & kUnderlineHotKey) {
       const int down = ripTextHeights(textStyle, key).drop > 0 ? 3 : 2;
-      if (flags & kDropShadow) text(hx + 1, ty + down + 1, "_", back);
-      text(hx, ty + down, "_", under);
+      if (flags & kDropShadow) labelText(hx + 1, ty + down + 1, "_", back, box);
+      labelText(hx, ty + down, "_", under, box);
     }
+    return box;
   }
 };
 
@@ -273,6 +310,18 @@ std::string boxText(const RipBox& b) {
 }
 
 std::string point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
+
+// A point of a bevel band's row y: its middle, or where the label leaves the
+// row free (a label beside or below the button may cross the band).
+std::string bandPoint(const RipButtonDrawn& b, int y) {
+  const int mid = (b.frame.x0 + b.frame.x1) / 2;
+  if (!b.labelBox || !inside(*b.labelBox, mid, y)) return point(mid, y);
+  const int leftEnd = b.labelBox->x0 - 1, rightStart = b.labelBox->x1 + 1;
+  const int inner0 = b.frame.x0 + b.bevel, inner1 = b.frame.x1 - b.bevel;  // clear of the corners' seams
+  if (leftEnd >= inner0) return point((inner0 + leftEnd) / 2, y);
+  if (rightStart <= inner1) return point((rightStart + inner1) / 2, y);
+  return point(mid, y);
+}
 
 }  // namespace
 
@@ -316,11 +365,10 @@ std::string ripButtonListing(const RipScene& scene) {
       out += " face=- faceAt=-";
     }
     if (b.bevel > 0) {
-      const int mid = (b.frame.x0 + b.frame.x1) / 2;
       out += " frame=" + boxText(b.frame) + ":" + std::to_string(b.bright) + "," + std::to_string(b.dark) + "," +
              std::to_string(b.corner);
-      out += " bevel=" + std::to_string(b.bevel) + " topAt=" + point(mid, b.frame.y0) +
-             " bottomAt=" + point(mid, b.frame.y1);
+      out += " bevel=" + std::to_string(b.bevel) + " topAt=" + bandPoint(b, b.frame.y0) +
+             " bottomAt=" + bandPoint(b, b.frame.y1);
     } else {
       out += " frame=- bevel=0 topAt=- bottomAt=-";
     }

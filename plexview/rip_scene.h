@@ -47,6 +47,7 @@ struct RipButtonDrawn {
   int bright = 0, dark = 0, corner = 0;  // as shown
   std::string icon;                       // the icon file asked for, "" for none
   std::string label;
+  std::optional<RipBox> labelBox;  // where its label and hot-key mark may lie
 };
 
 struct RipScene {

@@ -68,14 +68,15 @@ TEST(RipScene, IconButtonsTakeTheirIconsSizeOrAreDrawnWithoutAFace) {
   ASSERT_EQ(found.buttons.size(), 1u);
   EXPECT_EQ(ripButtonListing(found),
             "0 offset=43 mouse=29,79,40,83 key=R selected=0 face=30,80,38,81:15 faceAt=30,80 "
-            "frame=29,79,39,82:15,8,7 bevel=1 topAt=34,79 bottomAt=34,82 icon=MAIL.ICN label=Read mail\n");
+            "frame=29,79,39,82:15,8,7 bevel=1 topAt=34,79 bottomAt=31,82 icon=MAIL.ICN label=Read mail\n");
 
   // Missing: the terminal keeps the button's own box, draws its bevel and
-  // label, and fills no face.
+  // label, and fills no face. The label begins at the middle (orientation 6)
+  // and crosses the bottom band there: the band is sampled left of it.
   RipScene missing = sceneOf(commands, [](const std::string&) { return std::nullopt; });
   EXPECT_EQ(ripButtonListing(missing),
             "0 offset=43 mouse=29,79,168,96 key=R selected=0 face=- faceAt=- frame=29,79,167,95:15,8,7 bevel=1 "
-            "topAt=98,79 bottomAt=98,95 icon=MAIL.ICN label=Read mail\n");
+            "topAt=98,79 bottomAt=63,95 icon=MAIL.ICN label=Read mail\n");
   for (const RipShape& s : missing.shapes) EXPECT_NE(s.kind, RipShape::Image);
 }
 
