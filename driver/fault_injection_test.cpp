@@ -126,3 +126,49 @@ void failEveryOperation(const std::string& oldDisplayName) {
 TEST(FaultInjection, EveryOperationOfARunFailsInTurn) { failEveryOperation("MSG.BBS"); }
 
 TEST(FaultInjection, OldDisplayFileInAnotherLetterCase) { failEveryOperation("msg.bbs"); }
+
+namespace {
+
+// A run with lines on both standard output and standard error: the
+// configuration's lines, the icon listing, the hint about a line not
+// understood.
+FakeFileSystem consoleScenario() {
+  FakeFileSystem fs = scenario("MSG.BBS");
+  fs.addFile("plexbars.cfg", *fs.contentsOf("plexbars.cfg") + "\r\nNOT_A_KEYWORD\r\n");
+  return fs;
+}
+
+}  // namespace
+
+TEST(FaultInjection, EveryConsoleOperationOfARunFailsInTurn) {
+  FakeFileSystem clean = consoleScenario();
+  std::string shown;
+  Console reference{&shown};
+  ASSERT_EQ(runPlexbar({"msg"}, clean, reference, Build::Dos), 0) << shown;
+  ASSERT_NE(shown.find("not understood"), std::string::npos) << shown;
+  ASSERT_GE(reference.operations, 5u);
+
+  for (size_t i = 0; i < reference.operations; ++i) {
+    FakeFileSystem fs = consoleScenario();
+    const auto before = fs.entries;
+    std::string console;
+    Console c{&console};
+    c.failIndex = i;
+    int status = runPlexbar({"msg"}, fs, c, Build::Dos);
+    EXPECT_EQ(status, 101) << "operation " << i << ": " << console;
+    // What was shown before the failure, then why the run stopped.
+    size_t cause = console.find("plexbar: standard ");
+    ASSERT_NE(cause, std::string::npos) << "operation " << i << ": " << console;
+    EXPECT_EQ(shown.substr(0, cause), console.substr(0, cause)) << "operation " << i;
+    const std::string stopped = ": No space left on device\nRuntime error 101 at 0006:0012.\n";
+    std::string tail = console.substr(cause);
+    EXPECT_TRUE(tail == "plexbar: standard output" + stopped || tail == "plexbar: standard error" + stopped)
+        << "operation " << i << ": " << tail;
+    EXPECT_EQ(c.operations, i + 1) << "operation " << i << ": the run went on";
+    for (const auto& [name, entry] : before)
+      EXPECT_EQ(fs.contentsOf(name), entry.contents) << "operation " << i << ": " << name;
+    EXPECT_EQ(fs.entries.size(), before.size()) << "operation " << i;
+    for (const auto& [op, path] : fs.log)
+      EXPECT_TRUE(op != FileOp::Write && op != FileOp::Rename) << "operation " << i << ": " << path;
+  }
+}

@@ -155,13 +155,26 @@ TEST(RealDisk, NamesTakenByDirectories) {
 }
 
 TEST(RealDisk, ConsoleOnAFullDevice) {
-  // Progress lines that cannot be shown do not stop the run: the display
-  // file, the one thing the run is for, is still written whole.
-  Scratch reference, full;
-  for (Scratch* s : {&reference, &full}) spit(s->dir / "MAIN.MNU", workedMenu());
-  Result expected = runProgram("plexbar", {"main"}, reference.dir);
-  ASSERT_EQ(expected.status, 0);
-  Result r = runProgram("plexbar", {"main"}, full.dir, {}, "/dev/full");
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(readWholeFile(full.dir / "MAIN.BBS"), readWholeFile(reference.dir / "MAIN.BBS"));
+  // Standard output on a full device, or closed: the run stops with the
+  // run-time error before the display file is replaced, and the old one
+  // stays as it was.
+  struct Case {
+    const char* output;
+    const char* cause;
+    int status;
+  };
+  const Case cases[] = {
+      {"/dev/full", "plexbar: standard output: No space left on device\nRuntime error 101 at 0006:0012.\n", 101},
+      {kClosedOutput.c_str(), "plexbar: standard output: Bad file descriptor\nRuntime error 103 at 0006:0012.\n", 103},
+  };
+  for (const Case& c : cases) {
+    Scratch s;
+    spit(s.dir / "MAIN.MNU", workedMenu());
+    spit(s.dir / "MAIN.BBS", kOld);
+    Result r = runProgram("plexbar", {"main"}, s.dir, {}, c.output);
+    EXPECT_EQ(r.status, c.status) << c.output;
+    EXPECT_EQ(r.err, c.cause) << c.output;
+    EXPECT_EQ(readWholeFile(s.dir / "MAIN.BBS"), kOld) << c.output;
+    EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU"})) << c.output;
+  }
 }

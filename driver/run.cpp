@@ -90,6 +90,13 @@ struct Configuration {
 // Exits with the run-time error's code, or 1 when its low byte is 0.
 int statusOf(const RuntimeError& error) { return error.code & 0xFF ? error.code & 0xFF : 1; }
 
+// Says on standard error where and why the run stopped; returns its status.
+int reportStop(Console& console, Build build, const RuntimeError& error) {
+  if (!error.path.empty()) console.lastWords("plexbar: " + error.path + ": " + runtimeErrorCause(error) + "\n");
+  console.lastWords(runtimeErrorMessage(build, error));
+  return statusOf(error);
+}
+
 // One menu's part of the run: its banner, the configuration when not read
 // yet, the menu, the display file. Returns the menu's exit status.
 int generateMenu(const std::string& argument, FileSystem& fs, Console& console, Configuration& configuration) {
@@ -150,13 +157,11 @@ int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Con
     try {
       status = generateMenu(argument, fs, console, configuration);
     } catch (const RuntimeError& error) {
-      if (!error.path.empty()) console.error("plexbar: " + error.path + ": " + runtimeErrorCause(error));
-      console.errorText(runtimeErrorMessage(build, error));
-      status = statusOf(error);
-      if (!configuration.read) return status;
+      status = reportStop(console, build, error);
+      // Nothing more can be shown once the console fails.
+      if (!configuration.read || console.broken) return status;
     } catch (const std::bad_alloc&) {
-      console.errorText(runtimeErrorMessage(build, RuntimeError{kMemoryExhausted, kSiteMemory}));
-      return kMemoryExhausted;
+      return reportStop(console, build, RuntimeError{kMemoryExhausted, kSiteMemory});
     }
     if (status == 0) continue;
     if (firstStatus == 0) firstStatus = status;
@@ -171,9 +176,8 @@ int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Con
   return firstStatus;
 }
 
-}  // namespace
-
-int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& console, Build build) {
+// The run once the console is set up.
+int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& console, Build build) {
   PlexbarCommand command;
   if (std::optional<UsageProblem> problem = parsePlexbarCommandLine(args, &command)) {
     if (problem->message.empty()) {
@@ -198,4 +202,17 @@ int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& co
       break;
   }
   return generateMenus(command.menus, fs, console, build);
+}
+
+}  // namespace
+
+int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& console, Build build) {
+  // What the run shows is part of its work: a console that fails stops it
+  // like a file that fails, before the display file is replaced.
+  console.failuresStop = true;
+  try {
+    return runCommand(args, fs, console, build);
+  } catch (const RuntimeError& error) {
+    return reportStop(console, build, error);
+  }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
 
 // Where console text goes: standard output, or a string in tests. Texts are
@@ -7,6 +9,15 @@ struct Console {
   std::string* capture = nullptr;  // when set, everything goes here instead
   bool utf8 = false;               // convert CP437 to UTF-8 for standard output
   bool colour = false;             // standard output is a terminal that may be coloured
+  // A write that fails (a full disk, a closed pipe) stops the run with the
+  // run-time error, as a failed file write does; otherwise it is only noted
+  // (standardOutputError) for the program to report when it ends.
+  bool failuresStop = false;
+  bool broken = false;  // a write has failed
+  // Tests: the operation (write, line, error or errorText, counted from 0)
+  // with this index fails as on a full device.
+  std::optional<size_t> failIndex = std::nullopt;
+  size_t operations = 0;
 
   void write(const std::string& text);
   void line(const std::string& text);
@@ -14,6 +25,9 @@ struct Console {
   void error(const std::string& text);
   // The same without a line end added.
   void errorText(const std::string& text);
+  // The report of a run that stops: standard error, never checked, since
+  // nothing is left to stop.
+  void lastWords(const std::string& text);
 };
 
 // The errno of the first write to standard output that failed; 0 when none.

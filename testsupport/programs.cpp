@@ -40,11 +40,12 @@ Result runProgram(const std::string& program, const std::vector<std::string>& ar
   pid_t pid = fork();
   if (pid == 0) {
     if (chdir(dir.c_str()) != 0) _exit(127);
-    if (!standardOutput.empty()) {
+    if (!standardOutput.empty() && standardOutput != kClosedOutput) {
       close(outFd);
       outFd = open(standardOutput.c_str(), O_WRONLY);
     }
     if (dup2(outFd, STDOUT_FILENO) < 0 || dup2(errFd, STDERR_FILENO) < 0) _exit(127);
+    if (standardOutput == kClosedOutput) close(STDOUT_FILENO);
     int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, STDIN_FILENO);
     std::vector<char*> argv;

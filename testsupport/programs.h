@@ -28,7 +28,9 @@ struct Result {
 // Runs the built program (plexbar, plexbar5) with `args` in `dir`, without a
 // shell: the arguments reach it as they are. Its output is kept outside `dir`.
 // `wrapper` runs it under another program (valgrind and its options);
-// `standardOutput` sends its standard output to that file instead.
+// `standardOutput` sends its standard output to that file instead, or closes
+// it when it is kClosedOutput.
+inline const std::string kClosedOutput = "<closed>";
 Result runProgram(const std::string& program, const std::vector<std::string>& args,
                   const std::filesystem::path& dir, const std::vector<std::string>& wrapper = {},
                   const std::string& standardOutput = "");
