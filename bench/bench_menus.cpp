@@ -9,6 +9,8 @@
 #include "platform/run_error.h"
 #include "text/text_renderer.h"
 
+namespace plexbar {
+
 namespace {
 
 struct Entry {
@@ -139,3 +141,5 @@ BenchCase benchCase(BenchSize size) {
   c.iconFiles = {"MAIL.ICN", "FILES.ICN", "CHAT.ICN"};
   return c;
 }
+
+}  // namespace plexbar

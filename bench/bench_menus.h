@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace plexbar {
+
 // One option record as the host's menu compiler writes it.
 struct BenchOption {
   uint16_t command = 0;
@@ -38,3 +40,5 @@ struct BenchCase {
 // large: the medium mix with as many options (at most 255) as keep the text
 // part under the host's 100000-byte jump limit.
 BenchCase benchCase(BenchSize size);
+
+}  // namespace plexbar

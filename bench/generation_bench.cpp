@@ -13,6 +13,8 @@
 #include "rip/rip_renderer.h"
 #include "text/text_renderer.h"
 
+namespace plexbar {
+
 namespace {
 
 FakeFileSystem filesFor(const BenchCase& c) {
@@ -122,5 +124,7 @@ BENCHMARK(BM_LargeTextMenus);
 BENCHMARK(BM_LargeRipMenus);
 
 }  // namespace
+
+}  // namespace plexbar
 
 BENCHMARK_MAIN();

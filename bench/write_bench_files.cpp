@@ -8,6 +8,7 @@
 #include "platform/real_file_system.h"
 
 int main(int argc, char** argv) {
+  using namespace plexbar;
   if (argc != 3) {
     std::fprintf(stderr, "usage: plexbar_bench_files small|medium|large DIRECTORY\n");
     return 2;
@@ -34,3 +35,4 @@ int main(int argc, char** argv) {
   std::printf("%s %d options\n", c.name.c_str(), c.options);
   return 0;
 }
+

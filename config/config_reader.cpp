@@ -4,13 +4,14 @@
 
 #include "config/keywords.h"
 #include "platform/path_lookup.h"
+#include "platform/error_sites.h"
 #include "platform/run_error.h"
 #include "platform/text_lines.h"
 #include "platform/upper_case.h"
 
-namespace {
+namespace plexbar {
 
-constexpr ErrorSite kSiteReadConfiguration{0x0003, 0x0010};
+namespace {
 
 constexpr size_t kMaxNoMenuName = 100;
 
@@ -334,3 +335,5 @@ std::string noMenuNameFromKeyword(const std::string& keywordToken, Console& cons
   console.line(name);
   return name.substr(0, kMaxNoMenuName);
 }
+
+}  // namespace plexbar

@@ -6,6 +6,8 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 
+namespace plexbar {
+
 // Reads plexbars.cfg from the current directory (whatever the case of its
 // name) into the settings and the output switches, printing its console
 // lines. A missing file leaves the defaults; a file that exists but cannot be
@@ -28,3 +30,5 @@ std::string helpLevelFromKeyword(const std::string& keywordToken, Console& conso
 // The name a no-menu keyword token stores: the token without "NO_", or what
 // follows a further "_" (NO_TWIT_WELCOME gives WELCOME). Printed as a line.
 std::string noMenuNameFromKeyword(const std::string& keywordToken, Console& console);
+
+}  // namespace plexbar

@@ -9,6 +9,8 @@
 #include "testsupport/fake_file_system.h"
 #include "platform/run_error.h"
 
+namespace plexbar {
+
 namespace {
 
 using Changes = std::vector<std::string>;
@@ -432,9 +434,9 @@ TEST(ConfigReader, EveryFamilyKeywordReachesItsMember) {
       OutputSwitches switches;
       readConfiguration(fs, console, s, switches);
       std::string said = name + " users get level " + word + "\n";
-      EXPECT_EQ(out, "reading plexbars.cfg\n" + said + (level == ASSTSYSOP ? said : ""));
+      EXPECT_EQ(out, "reading plexbars.cfg\n" + said + (level == Level::ASSTSYSOP ? said : ""));
       for (int other = kLowestLevel; other <= kHighestLevel; ++other) {
-        bool reached = other == level || (level == ASSTSYSOP && other == SYSOP);
+        bool reached = other == level || (level == Level::ASSTSYSOP && other == Level::SYSOP);
         EXPECT_EQ(s.helpLevel[levelSlot(other)], reached ? word : "X")
             << name << "_" << word << " at " << other;
       }
@@ -529,7 +531,9 @@ TEST(ConfigReader, StartsEveryReadingWithTheStartBackground) {
   s.groupBackground.fill(0x30);
   OutputSwitches switches;
   readConfiguration(fs, console, s, switches);
-  EXPECT_EQ(s.groupBackground[N], 0x70);
-  EXPECT_EQ(s.groupBackground[M], 0x10);
-  EXPECT_EQ(s.colorGroups[M].BODY, std::string("\x16\x01\x10\x90", 4));
+  EXPECT_EQ(s.groupBackground[Group::N], 0x70);
+  EXPECT_EQ(s.groupBackground[Group::M], 0x10);
+  EXPECT_EQ(s.colorGroups[Group::M].BODY, std::string("\x16\x01\x10\x90", 4));
 }
+
+}  // namespace plexbar

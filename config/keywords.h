@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+namespace plexbar {
+
 // What a configuration keyword sets.
 enum class KeywordKind : uint8_t {
   TextColour,    // field: TextColourField
@@ -56,3 +58,5 @@ extern const std::array<Keyword, kKeywordCount> kKeywords;
 // Whether a line of the configuration file is one of the icon pass's
 // ICONFILE lines (the keyword reader matches nothing on them).
 bool isIconFileLine(const std::string& line);
+
+}  // namespace plexbar

@@ -1,36 +1,40 @@
 #include "config/levels.h"
 
+namespace plexbar {
+
 char conditionLetter(int level) {
   switch (level) {
-    case TWIT: return 'T';
-    case DISGRACE: return 'D';
-    case LIMITED: return 'L';
-    case NORMAL: return 'N';
-    case WORTHY: return 'W';
-    case PRIVIL: return 'P';
-    case FAVORED: return 'F';
-    case EXTRA: return 'E';
-    case CLERK: return 'C';
-    case ASSTSYSOP: return 'A';
-    case SYSOP: return 'S';
+    case Level::TWIT: return 'T';
+    case Level::DISGRACE: return 'D';
+    case Level::LIMITED: return 'L';
+    case Level::NORMAL: return 'N';
+    case Level::WORTHY: return 'W';
+    case Level::PRIVIL: return 'P';
+    case Level::FAVORED: return 'F';
+    case Level::EXTRA: return 'E';
+    case Level::CLERK: return 'C';
+    case Level::ASSTSYSOP: return 'A';
+    case Level::SYSOP: return 'S';
     default: return 0;
   }
 }
 
 const char* levelName(int level) {
   switch (level) {
-    case TWIT: return "TWIT";
-    case DISGRACE: return "DISGRACE";
-    case LIMITED: return "LIMITED";
-    case NORMAL: return "NORMAL";
-    case WORTHY: return "WORTHY";
-    case PRIVIL: return "PRIVIL";
-    case FAVORED: return "FAVORED";
-    case EXTRA: return "EXTRA";
-    case CLERK: return "CLERK";
-    case ASSTSYSOP: return "ASSTSYSOP";
-    case SYSOP: return "SYSOP";
-    case HIDDEN: return "HIDDEN";
+    case Level::TWIT: return "TWIT";
+    case Level::DISGRACE: return "DISGRACE";
+    case Level::LIMITED: return "LIMITED";
+    case Level::NORMAL: return "NORMAL";
+    case Level::WORTHY: return "WORTHY";
+    case Level::PRIVIL: return "PRIVIL";
+    case Level::FAVORED: return "FAVORED";
+    case Level::EXTRA: return "EXTRA";
+    case Level::CLERK: return "CLERK";
+    case Level::ASSTSYSOP: return "ASSTSYSOP";
+    case Level::SYSOP: return "SYSOP";
+    case Level::HIDDEN: return "HIDDEN";
     default: return "";
   }
 }
+
+}  // namespace plexbar

@@ -2,8 +2,12 @@
 #include <array>
 #include <string>
 
-// The host's privilege levels; -1 and 9 name no level.
-enum PrivLevel : int {
+namespace plexbar {
+
+// The host's privilege levels, plain numbers under scoped names; -1 and 9
+// name no level.
+namespace Level {
+enum : int {
   TWIT = -2,
   DISGRACE = 0,
   LIMITED = 1,
@@ -17,6 +21,7 @@ enum PrivLevel : int {
   SYSOP = 10,
   HIDDEN = 11,
 };
+}  // namespace Level
 
 constexpr int kLowestLevel = -2;
 constexpr int kHighestLevel = 11;
@@ -26,8 +31,9 @@ constexpr size_t kLevelSlots = kHighestLevel - kLowestLevel + 1;
 constexpr size_t levelSlot(int level) { return static_cast<size_t>(level - kLowestLevel); }
 
 // The levels menus are drawn for, in drawing order; never HIDDEN.
-constexpr std::array<int, 11> kDrawnLevels = {TWIT, DISGRACE, LIMITED, NORMAL, WORTHY, PRIVIL,
-                                              FAVORED, EXTRA, CLERK, ASSTSYSOP, SYSOP};
+constexpr std::array<int, 11> kDrawnLevels = {Level::TWIT,    Level::DISGRACE, Level::LIMITED, Level::NORMAL,
+                                              Level::WORTHY,  Level::PRIVIL,   Level::FAVORED, Level::EXTRA,
+                                              Level::CLERK,   Level::ASSTSYSOP, Level::SYSOP};
 
 // The host's condition letter of a level, or 0 for HIDDEN, -1 and 9.
 char conditionLetter(int level);
@@ -39,3 +45,5 @@ const char* levelName(int level);
 inline const std::string kNovice = "NOVICE";
 inline const std::string kRegular = "REGULAR";
 inline const std::string kExpert = "EXPERT";
+
+}  // namespace plexbar

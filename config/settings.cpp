@@ -1,5 +1,7 @@
 #include "config/settings.h"
 
+namespace plexbar {
+
 ColorGroup startColors() {
   ColorGroup c;
   c.HEADER = setAttributeCode(0x70);
@@ -18,3 +20,5 @@ const std::array<std::array<FontMetric, kRipFonts>, kRipSizes> fontMetrics = {{
     {{{0, 71}, {30, 114}, {9, 33}, {33, 117}, {33, 117}, {48, 147}, {42, 126}, {29, 113}, {41, 125}, {38, 194}, {59, 200}}},
     {{{0, 79}, {40, 152}, {12, 44}, {74, 186}, {44, 156}, {63, 195}, {56, 168}, {39, 151}, {54, 167}, {51, 259}, {79, 267}}},
 }};
+
+}  // namespace plexbar

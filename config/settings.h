@@ -6,8 +6,13 @@
 #include "config/attribute_code.h"
 #include "config/levels.h"
 
+namespace plexbar {
+
 // The colour groups, numbered by the compiled menu's header type.
-enum ColorGroupId : int { N = 0, M = 1, F = 2, C = 3, CH = 4 };
+// Scoped names for the group numbers 0 to 4.
+namespace Group {
+enum : int { N = 0, M = 1, F = 2, C = 3, CH = 4 };
+}  // namespace Group
 constexpr int kColorGroups = 5;
 
 // Text colours of one group, each held as its complete set-attribute code.
@@ -89,7 +94,7 @@ struct Settings {
   static std::array<uint8_t, kLevelSlots> menusForAllButHidden() {
     std::array<uint8_t, kLevelSlots> a;
     a.fill(1);
-    a[levelSlot(HIDDEN)] = 0;
+    a[levelSlot(Level::HIDDEN)] = 0;
     return a;
   }
 };
@@ -109,3 +114,5 @@ constexpr uint16_t kMostButtonsPerLine = 53;
 
 // Size-major: fontMetrics[size - 1][font].
 extern const std::array<std::array<FontMetric, kRipFonts>, kRipSizes> fontMetrics;
+
+}  // namespace plexbar

@@ -5,6 +5,8 @@
 #include "config/config_reader.h"
 #include "testsupport/fake_file_system.h"
 
+namespace plexbar {
+
 namespace {
 
 std::string bytes(std::initializer_list<int> values) {
@@ -91,7 +93,7 @@ TEST(Settings, DefaultsWithoutAConfigurationFile) {
 
   for (int level = kLowestLevel; level <= kHighestLevel; ++level) {
     EXPECT_EQ(s.helpLevel[levelSlot(level)], "NOVICE") << level;
-    EXPECT_EQ(s.hasMenu[levelSlot(level)], level == HIDDEN ? 0 : 1) << level;
+    EXPECT_EQ(s.hasMenu[levelSlot(level)], level == Level::HIDDEN ? 0 : 1) << level;
     EXPECT_EQ(s.noMenuName[levelSlot(level)], "") << level;
   }
   EXPECT_TRUE(switches.DO_ANSI);
@@ -111,3 +113,5 @@ TEST(Settings, FontMetricsCorners) {
     EXPECT_EQ(m.second, c.second) << c.size << "/" << c.font;
   }
 }
+
+}  // namespace plexbar

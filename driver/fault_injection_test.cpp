@@ -14,6 +14,8 @@
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
 
+namespace plexbar {
+
 namespace {
 
 // The codes a failing operation can report.
@@ -172,3 +174,5 @@ TEST(FaultInjection, EveryConsoleOperationOfARunFailsInTurn) {
       EXPECT_TRUE(op != FileOp::Write && op != FileOp::Rename) << "operation " << i << ": " << path;
   }
 }
+
+}  // namespace plexbar

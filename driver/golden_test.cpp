@@ -14,6 +14,8 @@
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
 
+namespace plexbar {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -78,3 +80,5 @@ TEST_P(Golden, DisplayFileAndConsoleAsChecked) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(cases()),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+
+}  // namespace plexbar

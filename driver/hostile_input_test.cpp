@@ -13,6 +13,8 @@
 #include "menu/menu_loader.h"
 #include "testsupport/fake_file_system.h"
 
+namespace plexbar {
+
 namespace {
 
 struct Option {
@@ -290,3 +292,5 @@ TEST(HostileInput, LongestLinesTheFormatProduces) {
   EXPECT_EQ(checkDisplayFile(display, icon), "");
   EXPECT_EQ(longestLine(display), kMaxDisplayLine);
 }
+
+}  // namespace plexbar

@@ -2,18 +2,19 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "platform/interrupt.h"
 #include "platform/real_file_system.h"
 
 #ifdef PLEXBAR_OS2
-constexpr Build kBuild = Build::Os2;
+constexpr plexbar::Build kBuild = plexbar::Build::Os2;
 #else
-constexpr Build kBuild = Build::Dos;
+constexpr plexbar::Build kBuild = plexbar::Build::Dos;
 #endif
 
 int main(int argc, char** argv) {
-  installInterruptHandler(kBuild);
+  plexbar::installInterruptHandler(kBuild);
   std::vector<std::string> args(argv + 1, argv + argc);
-  RealFileSystem fs;
-  Console console = systemConsole();
-  return runPlexbar(args, fs, console, kBuild);
+  plexbar::RealFileSystem fs;
+  plexbar::Console console = plexbar::systemConsole();
+  return plexbar::runPlexbar(args, fs, console, kBuild);
 }

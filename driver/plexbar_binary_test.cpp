@@ -13,6 +13,8 @@
 
 #include "testsupport/programs.h"
 
+namespace plexbar {
+
 namespace fs = std::filesystem;
 using namespace test_programs;
 
@@ -180,3 +182,5 @@ TEST(PlexbarBinary, CheckExitStatuses) {
   }
   EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"clean.cfg", "main.mnu", "plexbars.cfg"}));
 }
+
+}  // namespace plexbar

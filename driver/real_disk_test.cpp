@@ -17,6 +17,8 @@
 
 #include "testsupport/programs.h"
 
+namespace plexbar {
+
 namespace fs = std::filesystem;
 using namespace test_programs;
 
@@ -178,3 +180,5 @@ TEST(RealDisk, ConsoleOnAFullDevice) {
     EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU"})) << c.output;
   }
 }
+
+}  // namespace plexbar

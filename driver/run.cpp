@@ -10,18 +10,16 @@
 #include "menu/file_names.h"
 #include "menu/menu_loader.h"
 #include "platform/path_lookup.h"
+#include "platform/error_sites.h"
 #include "platform/run_error.h"
 #include "plexbar_version.h"
 #include "rip/rip_renderer.h"
 #include "text/text_renderer.h"
 
-using namespace plexbar;
+namespace plexbar {
 
 namespace {
 
-constexpr ErrorSite kSiteReplaceDisplay{0x0001, 0x0010};
-constexpr ErrorSite kSiteRemoveOldDisplay{0x0001, 0x0020};
-constexpr ErrorSite kSiteMemory{0x0001, 0x0030};
 constexpr int kMemoryExhausted = 203;
 
 constexpr size_t kDisplayReserve = 512 * 1024;
@@ -216,3 +214,5 @@ int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& co
     return reportStop(console, build, error);
   }
 }
+
+}  // namespace plexbar

@@ -4,8 +4,12 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/interrupt.h"
+#include "platform/build.h"
+
+namespace plexbar {
 
 // One whole run for the command-line arguments (without the program name):
 // returns the exit status. Nothing but the display file is ever written.
 int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& console, Build build);
+
+}  // namespace plexbar

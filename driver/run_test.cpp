@@ -10,6 +10,8 @@
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
 
+namespace plexbar {
+
 namespace {
 
 std::string worked() { return readSourceFile("menu/testdata/WORKED.MNU"); }
@@ -138,7 +140,6 @@ TEST(Run, BothOutputsSwitchedOffTouchNoFile) {
     EXPECT_TRUE(op != FileOp::Write && op != FileOp::Remove && op != FileOp::Rename) << fileOpName(op) << " " << path;
 }
 
-namespace plexbar {
 namespace {
 
 // The console of a run of `args` on a fresh copy of `fs`, and the display
@@ -270,7 +271,6 @@ TEST(CommandLine, OptionsAndNames) {
 }
 
 }  // namespace
-}  // namespace plexbar
 
 // Values that would write what RIPscrip cannot draw are replaced by the
 // nearest allowed one, with a warning, and the display file is the one the
@@ -391,3 +391,5 @@ TEST(Run, AnAllocationThatFailsEndsWithRuntimeError203) {
   EXPECT_EQ(r.console.substr(r.console.rfind("Runtime")), "Runtime error 203 at 0001:0030.\n");
   EXPECT_EQ(fs.contentsOf("MAIN.BBS"), "old");
 }
+
+}  // namespace plexbar

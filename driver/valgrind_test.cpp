@@ -15,6 +15,8 @@
 #include "testsupport/programs.h"
 #include "menu/menu_file.h"
 
+namespace plexbar {
+
 namespace fs = std::filesystem;
 using namespace test_programs;
 
@@ -37,7 +39,7 @@ std::string everythingMenu() {
   for (int i = 0; i < 255; ++i) {
     OptionDescription o;
     o.command = static_cast<uint16_t>(100 + i);
-    o.level = TWIT;
+    o.level = Level::TWIT;
     o.text = "Option " + std::to_string(i);
     menu.options.push_back(o);
   }
@@ -87,3 +89,5 @@ TEST(Valgrind, WholeRunsHaveNoMemoryErrorsOrLeaks) {
     EXPECT_EQ(r.err.find("=="), std::string::npos) << c.what << "\n" << r.err;
   }
 }
+
+}  // namespace plexbar

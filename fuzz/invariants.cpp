@@ -11,6 +11,8 @@
 #include "testsupport/fake_file_system.h"
 #include "rip/icon_list.h"
 
+namespace plexbar {
+
 namespace {
 
 // The error codes a failing operation is given, chosen by the input: the
@@ -81,7 +83,7 @@ std::string checkSettings(const Settings& s) {
     if (s.noMenuName[slot].size() > 100) return "a no-menu name over 100 characters";
     if (s.hasMenu[slot] > 1) return "hasMenu neither 0 nor 1";
   }
-  if (s.hasMenu[levelSlot(HIDDEN)] != 0) return "HIDDEN has a text menu";
+  if (s.hasMenu[levelSlot(Level::HIDDEN)] != 0) return "HIDDEN has a text menu";
   return "";
 }
 
@@ -226,3 +228,5 @@ std::string checkGeneration(const std::string& bytes) {
   if (!display) return "status 0 but no display file";
   return checkDisplayFile(*display, in.hasConfiguration ? in.configuration : "");
 }
+
+}  // namespace plexbar

@@ -7,6 +7,8 @@
 
 #include "testsupport/display_checks.h"
 
+namespace plexbar {
+
 // The menu loader on arbitrary bytes.
 std::string checkMenuBytes(const std::string& bytes);
 
@@ -40,3 +42,5 @@ std::string encodeGenerationInput(const GenerationInput& input);
 
 // The bytes an old display file holds before a run.
 inline const std::string kOldDisplay = "old display file\r\n";
+
+}  // namespace plexbar

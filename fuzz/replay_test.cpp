@@ -9,6 +9,8 @@
 #include "fuzz/invariants.h"
 #include "testsupport/source_files.h"
 
+namespace plexbar {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -54,3 +56,5 @@ TEST(FuzzReplay, GenerationInputRoundTrip) {
   // A short input is a run with nothing but an empty menu file.
   EXPECT_EQ(decodeGenerationInput("").menu, "");
 }
+
+}  // namespace plexbar

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace plexbar {
+
 constexpr int kMaxOptions = 255;
 constexpr size_t kOptionTextLength = 18;
 
@@ -44,3 +46,5 @@ struct CompiledMenu {
 inline bool visibleAt(const MenuOption& option, int level) {
   return !option.text.empty() && option.minPriv <= level;
 }
+
+}  // namespace plexbar

@@ -3,6 +3,8 @@
 #include "platform/path_lookup.h"
 #include "platform/upper_case.h"
 
+namespace plexbar {
+
 std::string menuFileNameFor(const std::string& argument) {
   std::string name = plainUpper(argument);
   if (name.find(".MNU") == std::string::npos) name += ".MNU";
@@ -13,7 +15,6 @@ std::string displayFileNameFor(const std::string& menuFileName) {
   return menuFileName.substr(0, menuFileName.find(".MNU")) + ".BBS";
 }
 
-namespace plexbar {
 
 MenuNames menuNamesFor(const std::string& argument) {
   MenuNames n;

@@ -3,6 +3,8 @@
 
 #include "platform/file_system.h"
 
+namespace plexbar {
+
 constexpr size_t kMaxName = 255;
 
 // The upper-cased argument, with ".MNU" appended when it holds none.
@@ -11,7 +13,6 @@ std::string menuFileNameFor(const std::string& argument);
 // The menu file name's part before its first ".MNU", then ".BBS".
 std::string displayFileNameFor(const std::string& menuFileName);
 
-namespace plexbar {
 
 // The names of one menu's run. The upper-cased names are shown and give the
 // display file its own name; the lookups keep the letter case the user typed,

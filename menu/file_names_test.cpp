@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace plexbar {
+
 TEST(FileNames, FromTheArgument) {
   struct {
     const char* argument;
@@ -23,3 +25,5 @@ TEST(FileNames, FromTheArgument) {
     EXPECT_EQ(displayFileNameFor(menuFileNameFor(c.argument)), c.display) << c.argument;
   }
 }
+
+}  // namespace plexbar

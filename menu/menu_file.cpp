@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace plexbar {
+
 namespace {
 
 void putWord(std::string& b, uint16_t v) {
@@ -195,3 +197,5 @@ void noteForeignBytes(MenuDescription* menu, std::vector<std::string>* notes) {
     describeStringArea(*menu, area, notes);
   }
 }
+
+}  // namespace plexbar

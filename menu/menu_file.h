@@ -7,6 +7,8 @@
 
 #include "menu/compiled_menu.h"
 
+namespace plexbar {
+
 // Everything the host stores, including the bytes plexbar skips, so that a
 // foreign file survives a read and a write unchanged. Texts are code page 437
 // bytes.
@@ -59,3 +61,5 @@ bool readMenuFile(const std::string& bytes, MenuDescription* menu, std::string* 
 // *notes, one line each, everything the writer would not write back by
 // itself from the texts alone.
 void noteForeignBytes(MenuDescription* menu, std::vector<std::string>* notes);
+
+}  // namespace plexbar

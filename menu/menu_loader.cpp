@@ -1,13 +1,10 @@
 #include "menu/menu_loader.h"
 
 #include "platform/path_lookup.h"
+#include "platform/error_sites.h"
 #include "platform/run_error.h"
 
-namespace {
-
-constexpr ErrorSite kSiteReadMenu{0x0002, 0x0010};
-
-}  // namespace
+namespace plexbar {
 
 void menuAsShown(const MenuDescription& file, CompiledMenu* menu) {
   menu->headerType = file.type;
@@ -61,3 +58,5 @@ MenuLoad loadCompiledMenu(FileSystem& fs, Console& console, const std::string& m
   if (result == MenuLoad::Malformed) console.error("plexbar: " + menuFileName + ": " + problem);
   return result;
 }
+
+}  // namespace plexbar

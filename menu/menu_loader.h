@@ -6,6 +6,8 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 
+namespace plexbar {
+
 enum class MenuLoad {
   Loaded,
   NotFound,   // missing, or found but not openable; the message is printed
@@ -26,3 +28,5 @@ MenuLoad parseCompiledMenu(const std::string& bytes, CompiledMenu* menu, std::st
 // `lookupPath`, when given, is looked up instead of the name shown.
 MenuLoad loadCompiledMenu(FileSystem& fs, Console& console, const std::string& menuFileName,
                           CompiledMenu* menu, const std::string& lookupPath = "");
+
+}  // namespace plexbar

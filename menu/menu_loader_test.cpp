@@ -10,6 +10,8 @@
 #include "platform/run_error.h"
 #include "testsupport/source_files.h"
 
+namespace plexbar {
+
 namespace {
 
 CompiledMenu parse(const std::string& bytes) {
@@ -128,3 +130,5 @@ TEST(MenuLoader, MissingUnopenableAndUnreadableFiles) {
   lower.faults.push_back({FileOp::Read, "main.mnu", 5});
   EXPECT_THROW(loadCompiledMenu(lower, console, "MAIN.MNU", &menu), RuntimeError);
 }
+
+}  // namespace plexbar

@@ -9,11 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/error_sites.h"
 #include "platform/run_error.h"
 
-namespace {
+namespace plexbar {
 
-constexpr ErrorSite kSiteConsole{0x0006, 0x0010};
+namespace {
 
 // The upper half of code page 437 in UTF-8; the lower half is ASCII, control
 // codes included. A table of our own spares every run loading the system's
@@ -118,3 +119,5 @@ std::string cp437ToUtf8(const std::string& bytes) {
   }
   return out;
 }
+
+}  // namespace plexbar

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+namespace plexbar {
+
 // Where console text goes: standard output, or a string in tests. Texts are
 // CP437 bytes; on a UTF-8 terminal they are shown converted.
 struct Console {
@@ -38,3 +40,5 @@ Console systemConsole();
 
 // CP437 bytes as UTF-8, for showing them on a terminal.
 std::string cp437ToUtf8(const std::string& bytes);
+
+}  // namespace plexbar

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+namespace plexbar {
+
 namespace {
 
 // The system's own conversion of one byte, the reference for our table.
@@ -36,3 +38,5 @@ TEST(Cp437ToUtf8, BoxDrawingLineKeepsItsOrder) {
 }
 
 }  // namespace
+
+}  // namespace plexbar

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+namespace plexbar {
+
 const char* fileOpName(FileOp op) {
   switch (op) {
     case FileOp::Open: return "open";
@@ -45,3 +47,5 @@ int errorCodeFromErrno(int err, IoSide side) {
 IoStatus ioFailure(int err, FileOp op, IoSide side, const std::string& path) {
   return IoStatus{errorCodeFromErrno(err, side), op, err, path};
 }
+
+}  // namespace plexbar

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+namespace plexbar {
+
 // The file operations a run can fail in; a failure names the one it met.
 enum class FileOp { Open, Read, Write, Close, Rename, Remove };
 
@@ -68,3 +70,5 @@ int errorCodeFromErrno(int err, IoSide side);
 
 // A failed operation on `path` with the system's errno.
 IoStatus ioFailure(int err, FileOp op, IoSide side, const std::string& path);
+
+}  // namespace plexbar

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace plexbar {
+
 namespace {
 
 // A signal handler may only touch memory that is always valid.
@@ -44,3 +46,5 @@ void setPendingTempFile(const char* path) {
     hasPendingTemp = 1;
   }
 }
+
+}  // namespace plexbar

@@ -1,6 +1,8 @@
 #pragma once
 
-enum class Build { Dos, Os2 };
+#include "platform/build.h"
+
+namespace plexbar {
 
 // DOS build: an interrupt prints "^C" and ends the run with status 255.
 // OS/2 build: the system's own handling. In both, a display file being
@@ -9,3 +11,5 @@ void installInterruptHandler(Build build);
 
 // The temporary file that an interrupt must remove; nullptr when none.
 void setPendingTempFile(const char* path);
+
+}  // namespace plexbar

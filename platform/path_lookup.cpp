@@ -5,6 +5,8 @@
 
 #include "platform/upper_case.h"
 
+namespace plexbar {
+
 namespace {
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
@@ -76,3 +78,5 @@ std::string pathForCreate(FileSystem& fs, const std::string& path) {
 }
 
 bool fileExists(FileSystem& fs, const std::string& path) { return !findEntry(fs, path).empty(); }
+
+}  // namespace plexbar

@@ -3,6 +3,8 @@
 
 #include "platform/file_system.h"
 
+namespace plexbar {
+
 // The path of the existing entry that `path` names, each component matched
 // exactly, failing that in capitals, failing that without regard to letter
 // case (as the DOS file system does; of several, the first in byte order);
@@ -16,3 +18,5 @@ std::string pathForCreate(FileSystem& fs, const std::string& path);
 
 // True when findEntry finds something.
 bool fileExists(FileSystem& fs, const std::string& path);
+
+}  // namespace plexbar

@@ -4,6 +4,8 @@
 
 #include "testsupport/fake_file_system.h"
 
+namespace plexbar {
+
 TEST(PathLookup, FindsEntriesWhateverTheCase) {
   FakeFileSystem fs;
   fs.addFile("main.mnu", "");
@@ -65,3 +67,5 @@ TEST(PathLookup, TheNameAsTypedWinsThenCapitalsThenByteOrder) {
   EXPECT_EQ(pathForCreate(mixed, "menus/X.BBS"), "menus/X.BBS");
   EXPECT_EQ(pathForCreate(mixed, "Menus/X.BBS"), "Menus/X.BBS");
 }
+
+}  // namespace plexbar

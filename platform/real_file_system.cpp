@@ -15,6 +15,8 @@
 
 #include "platform/interrupt.h"
 
+namespace plexbar {
+
 namespace {
 
 IoStatus readFailure(FileOp op, const std::string& path) { return ioFailure(errno, op, IoSide::Reading, path); }
@@ -271,3 +273,5 @@ IoStatus RealFileSystem::createDirectory(const std::string& path) {
   if (::mkdir(path.c_str(), 0777) != 0) return writeFailure(FileOp::Open, path);
   return {};
 }
+
+}  // namespace plexbar

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/file_system.h"
 
+namespace plexbar {
+
 // Replacing a file never leaves a temporary file behind: the new contents are
 // written to an unnamed file (O_TMPFILE) that gets a name only once complete,
 // and the named temporary files (".plexbar-XXXXXX", and the ".NAME.XXXXXX"
@@ -23,3 +25,5 @@ struct RealFileSystem : FileSystem {
   // "named"), so that a test can interrupt the run there.
   void (*step)(const char* point) = nullptr;
 };
+
+}  // namespace plexbar

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace plexbar {
+
 namespace {
 
 struct TempDir {
@@ -215,3 +217,5 @@ TEST(RealFileSystem, ReadsNoMoreThanAsked) {
   ASSERT_TRUE(fs.readFile(file, &contents, 70000).ok());
   EXPECT_EQ(contents, std::string(70000, '\0'));
 }
+
+}  // namespace plexbar

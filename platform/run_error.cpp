@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace plexbar {
+
 void runtimeErrorStop(const IoStatus& status, ErrorSite site) {
   site.offset = static_cast<uint16_t>(site.offset + static_cast<int>(status.op));
   throw RuntimeError{status.code, site, status.path, status.err};
@@ -45,3 +47,5 @@ std::string runtimeErrorMessage(Build build, const RuntimeError& error) {
              error.site.offset);
   return buf;
 }
+
+}  // namespace plexbar

@@ -3,7 +3,9 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "platform/interrupt.h"
+#include "platform/build.h"
+
+namespace plexbar {
 
 // A fixed place in the program, shown as SSSS:OOOO in the run-time error
 // message so that a report names where the run stopped.
@@ -48,3 +50,5 @@ inline void checkIo(const IoStatus& status, ErrorSite site) {
 // DOS: the code in three digits and a line end; OS/2: the code right-aligned
 // in five positions and no line end.
 std::string runtimeErrorMessage(Build build, const RuntimeError& error);
+
+}  // namespace plexbar

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace plexbar {
+
 TEST(RunError, MessageFormatOfEachBuild) {
   RuntimeError e{5, {0x0001, 0x002A}};
   EXPECT_EQ(runtimeErrorMessage(Build::Dos, e), "Runtime error 005 at 0001:002A.\n");
@@ -73,3 +75,5 @@ TEST(RunError, TheStopCarriesTheFileAndTheSystemsCause) {
                {101, "No space left on device"}, {203, "Cannot allocate memory"}};
   for (auto c : cases) EXPECT_EQ(runtimeErrorCause(RuntimeError{c.code, {1, 0}}), c.cause) << c.code;
 }
+
+}  // namespace plexbar

@@ -1,5 +1,7 @@
 #include "platform/text_lines.h"
 
+namespace plexbar {
+
 std::vector<std::string> splitTextLines(const std::string& contents) {
   std::vector<std::string> lines;
   size_t end = contents.find('\x1A');
@@ -19,3 +21,5 @@ std::vector<std::string> splitTextLines(const std::string& contents) {
   }
   return lines;
 }
+
+}  // namespace plexbar

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace plexbar {
+
 using Lines = std::vector<std::string>;
 
 TEST(TextLines, LineEnds) {
@@ -31,3 +33,5 @@ TEST(TextLines, LongLineKeepsFirst255BytesAndNextLineFollows) {
   EXPECT_EQ(lines[0].back(), 'y');
   EXPECT_EQ(lines[1], "next");
 }
+
+}  // namespace plexbar

@@ -1,5 +1,7 @@
 #include "platform/upper_case.h"
 
+namespace plexbar {
+
 std::string plainUpper(const std::string& s) {
   std::string out = s;
   for (char& c : out)
@@ -26,3 +28,5 @@ std::string codePageUpper(const std::string& s) {
   }
   return out;
 }
+
+}  // namespace plexbar

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace plexbar {
+
 TEST(UpperCase, PlainChangesOnlyAsciiLetters) {
   EXPECT_EQ(plainUpper("\x61\x7A\x7B\x40\x81"), "\x41\x5A\x7B\x40\x81");
   EXPECT_EQ(plainUpper("main.mnu"), "MAIN.MNU");
@@ -15,3 +17,5 @@ TEST(UpperCase, CodePageMapsItsLettersAndSharpS) {
   EXPECT_EQ(codePageUpper("\x83\x85\x88\x93\xA0"), "\x83\x85\x88\x93\xA0");
   EXPECT_EQ(codePageUpper(""), "");
 }
+
+}  // namespace plexbar

@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace plexbar {
+
 namespace {
 
 // The characters of the bytes 0x80 to 0xFF.
@@ -71,3 +73,5 @@ bool cp437FromUtf8(const std::string& text, std::string* bytes, uint32_t* missin
   }
   return true;
 }
+
+}  // namespace plexbar

@@ -12,6 +12,8 @@
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
 
+namespace plexbar {
+
 namespace {
 
 std::string readExample(const std::string& name) {
@@ -70,7 +72,7 @@ Generated generate(const Example& e) {
 }
 
 // Shown to some caller: a text, and a level up to SYSOP.
-bool shown(const MenuOption& o) { return !o.text.empty() && o.minPriv <= SYSOP; }
+bool shown(const MenuOption& o) { return !o.text.empty() && o.minPriv <= Level::SYSOP; }
 
 std::string padded(std::string text) {
   text.resize(18, ' ');
@@ -199,3 +201,5 @@ TEST(Examples, RipMenus) {
               icons > 0);
   }
 }
+
+}  // namespace plexbar

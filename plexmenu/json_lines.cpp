@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace plexbar {
+
 namespace {
 
 using json = nlohmann::json;
@@ -116,8 +118,6 @@ struct LineRecorder : nlohmann::json_sax<json> {
 
 }  // namespace
 
-namespace plexbar {
-
 std::string excerpt(const std::string& text, size_t limit) {
   if (text.size() <= limit) return text;
   size_t cut = limit;
@@ -127,8 +127,6 @@ std::string excerpt(const std::string& text, size_t limit) {
 }
 
 std::string quotedExcerpt(const std::string& text) { return "\"" + excerpt(text, kMaxFieldEcho) + "\""; }
-
-}  // namespace plexbar
 
 bool findJsonLines(const std::string& text, JsonLines* lines, JsonProblem* problem) {
   ReadPosition position;
@@ -141,3 +139,5 @@ bool findJsonLines(const std::string& text, JsonLines* lines, JsonProblem* probl
   return json::sax_parse(first, last, &recorder, json::input_format_t::json, /*strict=*/true,
                          /*ignore_comments=*/true);
 }
+
+}  // namespace plexbar

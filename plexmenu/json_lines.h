@@ -2,6 +2,8 @@
 #include <map>
 #include <string>
 
+namespace plexbar {
+
 // The line (from 1) of every value of a JSON text, by JSON pointer ("" the
 // whole text, "/options/0/text" …). Errors name lines; the parsed value
 // itself does not remember them.
@@ -15,8 +17,6 @@ struct JsonProblem {
 // Reads the JSON text (comments allowed) for its lines. False on a syntax
 // error or an object that names a field twice, with *problem set.
 bool findJsonLines(const std::string& text, JsonLines* lines, JsonProblem* problem);
-
-namespace plexbar {
 
 // The deepest nesting read: a menu description needs three levels (the menu,
 // its options, an option); deeper input is refused before it costs memory.

@@ -9,10 +9,10 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  RealFileSystem fs;
+  plexbar::RealFileSystem fs;
   std::string out, err;
-  int status = runPlexmenu(args, fs, &out, &err);
-  Console standardOutput;  // the bytes as they are: a built menu may go there
+  int status = plexbar::runPlexmenu(args, fs, &out, &err);
+  plexbar::Console standardOutput;  // the bytes as they are: a built menu may go there
   standardOutput.write(out);
   fwrite(err.data(), 1, err.size(), stderr);
   return plexbar::finishStandardOutput("plexmenu", status);

@@ -9,6 +9,8 @@
 #include "config/levels.h"
 #include "plexmenu/cp437.h"
 
+namespace plexbar {
+
 namespace {
 
 using json = nlohmann::json;
@@ -300,3 +302,5 @@ std::string menuToJson(const MenuDescription& menu) {
   if (menu.stringArea) out += ",\n  \"stringArea\": " + quoted(utf8FromCp437(*menu.stringArea));
   return out + "\n}\n";
 }
+
+}  // namespace plexbar

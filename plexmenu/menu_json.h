@@ -4,6 +4,8 @@
 #include "plexmenu/json_lines.h"
 #include "menu/menu_file.h"
 
+namespace plexbar {
+
 // The JSON form of a menu:
 //   {"type": "N", "title": "MAIN", "options": [
 //     {"command": 101, "level": "NORMAL", "keys": "", "hidden": false, "text": "Files"}, …]}
@@ -18,3 +20,5 @@ bool menuFromJson(const std::string& text, MenuDescription* menu, JsonProblem* p
 
 // The JSON form, one option a line; menuFromJson reads it back unchanged.
 std::string menuToJson(const MenuDescription& menu);
+
+}  // namespace plexbar

@@ -11,7 +11,7 @@
 #include "platform/shown_name.h"
 #include "text/section_drawing.h"
 
-using namespace plexbar;
+namespace plexbar {
 
 namespace {
 
@@ -147,7 +147,7 @@ int runPlexmenu(const std::vector<std::string>& args, FileSystem& fs, std::strin
       return 0;
     }
     if (a == "--version" || a == "-V") {
-      *out += std::string("plexmenu (Plexbar) ") + plexbar::kVersion + "\n";
+      *out += std::string("plexmenu (Plexbar) ") + kVersion + "\n";
       return 0;
     }
     if (a == "-o") {
@@ -170,3 +170,5 @@ int runPlexmenu(const std::vector<std::string>& args, FileSystem& fs, std::strin
   }
   return operands[0] == "build" ? build(fs, o, operands[1], output) : dump(fs, o, operands[1], output);
 }
+
+}  // namespace plexbar

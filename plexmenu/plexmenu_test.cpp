@@ -10,6 +10,8 @@
 #include "testsupport/source_files.h"
 #include "plexmenu/cp437.h"
 
+namespace plexbar {
+
 namespace {
 
 struct Outcome {
@@ -425,7 +427,6 @@ TEST(Cp437, EveryByteHasOneUtf8Form) {
   EXPECT_EQ(missing, 0x03B2u);
 }
 
-namespace plexbar {
 namespace {
 
 TEST(PlexmenuCommandLine, VersionStandardOutputAndNamesFoundAsPlexbarFindsThem) {

@@ -12,6 +12,8 @@
 #include "plexview/rip_picture.h"
 #include "plexview/route_report.h"
 
+namespace plexbar {
+
 namespace {
 
 const std::string kHelpLevels[] = {kNovice, kRegular, kExpert};
@@ -141,3 +143,5 @@ std::string indexPage(const std::string& displayName, const std::string& keys,
   page += "</table>\n</body>\n</html>\n";
   return page;
 }
+
+}  // namespace plexbar

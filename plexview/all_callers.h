@@ -4,6 +4,8 @@
 
 #include "platform/file_system.h"
 
+namespace plexbar {
+
 // One caller's picture among all of them.
 struct CallerPicture {
   int level = 0;
@@ -30,3 +32,5 @@ std::vector<CallerPicture> writeAllCallers(FileSystem& fs, const std::string& di
 // The index page for the pictures.
 std::string indexPage(const std::string& displayName, const std::string& keys,
                       const std::vector<CallerPicture>& pictures);
+
+}  // namespace plexbar

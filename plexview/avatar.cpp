@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace plexbar {
+
 namespace {
 
 std::string hexByte(uint8_t b) {
@@ -99,3 +101,5 @@ std::vector<ScreenNote> drawReceived(Screen& screen, std::string_view bytes, con
   }
   return notes;
 }
+
+}  // namespace plexbar

@@ -6,6 +6,8 @@
 
 #include "plexview/screen.h"
 
+namespace plexbar {
+
 // AVATAR/0 lead-in bytes.
 constexpr uint8_t kAvatarCommand = 0x16;
 constexpr uint8_t kAvatarRepeat = 0x19;
@@ -30,3 +32,5 @@ struct ScreenNote {
 // Draws the bytes a caller's terminal receives onto the screen. `from` gives
 // each byte's offset in the display file, for the notes; it may be empty.
 std::vector<ScreenNote> drawReceived(Screen& screen, std::string_view bytes, const std::vector<uint32_t>& from);
+
+}  // namespace plexbar

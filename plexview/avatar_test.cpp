@@ -5,6 +5,8 @@
 #include "plexview/host_reader.h"
 #include "testsupport/display_fixtures.h"
 
+namespace plexbar {
+
 namespace {
 
 std::string rowText(const Screen& s, int row) {
@@ -44,7 +46,7 @@ Screen screenOf(const std::string& bytes) {
 
 TEST(Avatar, WorkedNoviceSectionCellByCell) {
   // A NORMAL caller holding key A sees every row of the section.
-  Reading reading = readDisplayFile(workedNoviceSection(), Caller{NORMAL, "NOVICE", "A"});
+  Reading reading = readDisplayFile(workedNoviceSection(), Caller{Level::NORMAL, "NOVICE", "A"});
   Screen screen;
   EXPECT_TRUE(drawReceived(screen, reading.received, reading.from).empty());
 
@@ -131,3 +133,5 @@ TEST(Avatar, CodesCutShortOrUnknownAreNoted) {
   ASSERT_EQ(notes.size(), 1u);
   EXPECT_NE(notes[0].text.find("16 7F"), std::string::npos);
 }
+
+}  // namespace plexbar

@@ -10,6 +10,8 @@
 #include "testsupport/display_fixtures.h"
 #include "plexview/view.h"
 
+namespace plexbar {
+
 namespace {
 
 // The menu of the worked NOVICE example: four options for NORMAL and up,
@@ -25,7 +27,7 @@ std::string workedMenu() {
   for (const auto& o : options) {
     OptionDescription& d = menu.options.emplace_back();
     d.command = o.command;
-    d.level = NORMAL;
+    d.level = Level::NORMAL;
     d.keys = o.keys;
     d.text = o.text;
   }
@@ -59,8 +61,8 @@ std::string rowText(const Screen& s, int row) {
 TEST(Generated, NoviceScreenIsTheWorkedExample) {
   FakeFileSystem fs;
   std::string file = generate(fs, "");
-  Screen generated = screenOf(readDisplayFile(file, Caller{NORMAL, "NOVICE", "A"}));
-  Screen worked = screenOf(readDisplayFile(workedNoviceSection(), Caller{NORMAL, "NOVICE", "A"}));
+  Screen generated = screenOf(readDisplayFile(file, Caller{Level::NORMAL, "NOVICE", "A"}));
+  Screen worked = screenOf(readDisplayFile(workedNoviceSection(), Caller{Level::NORMAL, "NOVICE", "A"}));
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) {
       ASSERT_EQ(generated.at(r, c).character, worked.at(r, c).character) << "row " << r << " column " << c;
@@ -76,11 +78,11 @@ TEST(Generated, EachKindOfCallerReachesItsSection) {
   FakeFileSystem fs;
   std::string file = generate(fs, "TWIT_REGULAR\r\nSYSOP_EXPERT\r\nNO_DISGRACE\r\nNO_RIP\r\n");
 
-  Reading novice = readDisplayFile(file, Caller{NORMAL, "NOVICE", ""});
-  Reading regular = readDisplayFile(file, Caller{NORMAL, "REGULAR", ""});
-  Reading twit = readDisplayFile(file, Caller{TWIT, "NOVICE", ""});
-  Reading expert = readDisplayFile(file, Caller{NORMAL, "EXPERT", ""});
-  Reading sysop = readDisplayFile(file, Caller{SYSOP, "NOVICE", ""});
+  Reading novice = readDisplayFile(file, Caller{Level::NORMAL, "NOVICE", ""});
+  Reading regular = readDisplayFile(file, Caller{Level::NORMAL, "REGULAR", ""});
+  Reading twit = readDisplayFile(file, Caller{Level::TWIT, "NOVICE", ""});
+  Reading expert = readDisplayFile(file, Caller{Level::NORMAL, "EXPERT", ""});
+  Reading sysop = readDisplayFile(file, Caller{Level::SYSOP, "NOVICE", ""});
   ASSERT_TRUE(novice.section && regular.section && twit.section && expert.section && sysop.section);
   EXPECT_LT(*novice.section, *regular.section);
   EXPECT_LT(*regular.section, *expert.section);
@@ -93,7 +95,7 @@ TEST(Generated, EachKindOfCallerReachesItsSection) {
   EXPECT_EQ(rowText(screenOf(expert), 4).substr(10, 2), "\xC0\xC4");
   EXPECT_NE(rowText(screenOf(novice), 4).find("Read messages"), std::string::npos);
 
-  Reading disgrace = readDisplayFile(file, Caller{DISGRACE, "REGULAR", ""});
+  Reading disgrace = readDisplayFile(file, Caller{Level::DISGRACE, "REGULAR", ""});
   EXPECT_EQ(disgrace.end, DisplayEnd::AlternativeMenu);
   EXPECT_FALSE(disgrace.section);
 }
@@ -107,3 +109,5 @@ TEST(Generated, EveryCallerHasAPicture) {
   EXPECT_EQ(runPlexview({"MAIN.BBS", "--all", "out", "--keys", "A"}, fs, console, false), 0) << output;
   EXPECT_NE(output.find("out/index.html: 33 pictures"), std::string::npos) << output;
 }
+
+}  // namespace plexbar

@@ -10,6 +10,8 @@
 #include "plexview/rip_parse.h"
 #include "testsupport/source_files.h"
 
+namespace plexbar {
+
 namespace {
 
 std::string golden(const std::string& name) {
@@ -31,8 +33,8 @@ struct Sections {
 
 // The sections callers of no configured level reach.
 Sections sectionsOf(const std::string& file) {
-  return {landing(file, {LIMITED, kNovice, ""}), landing(file, {LIMITED, kRegular, ""}),
-          landing(file, {LIMITED, kExpert, ""}), landing(file, {LIMITED, kNovice, "R"})};
+  return {landing(file, {Level::LIMITED, kNovice, ""}), landing(file, {Level::LIMITED, kRegular, ""}),
+          landing(file, {Level::LIMITED, kExpert, ""}), landing(file, {Level::LIMITED, kNovice, "R"})};
 }
 
 }  // namespace
@@ -62,21 +64,21 @@ TEST(GoldenCallers, ConfiguredLevelsReachTheirSections) {
     const char* section;  // "novice", "regular", "expert", "rip", or "menu NAME"
   };
   const Case cases[] = {
-      {"main_n", {NORMAL, kNovice, ""}, "novice"},
-      {"main_n", {SYSOP, kRegular, "A"}, "regular"},
-      {"main_n", {TWIT, kExpert, ""}, "expert"},
-      {"main_n", {SYSOP, kExpert, "R"}, "rip"},
-      {"chat_c", {TWIT, kNovice, "R"}, "menu WELCOME"},
-      {"chat_c", {CLERK, kNovice, ""}, "regular"},
-      {"chat_c", {CLERK, kExpert, ""}, "regular"},  // the help test comes first
-      {"chat_c", {CLERK, kNovice, "R"}, "rip"},
-      {"file_f", {ASSTSYSOP, kNovice, ""}, "expert"},
-      {"file_f", {SYSOP, kNovice, ""}, "regular"},
-      {"message_m", {TWIT, kNovice, ""}, "expert"},
-      {"message_m", {NORMAL, kNovice, ""}, "regular"},
-      {"message_m", {DISGRACE, kExpert, "R"}, "menu DISGRACE"},
-      {"text_only", {EXTRA, kNovice, ""}, "regular"},
-      {"text_only", {NORMAL, kNovice, "R"}, "novice"},  // no RIP section to go to
+      {"main_n", {Level::NORMAL, kNovice, ""}, "novice"},
+      {"main_n", {Level::SYSOP, kRegular, "A"}, "regular"},
+      {"main_n", {Level::TWIT, kExpert, ""}, "expert"},
+      {"main_n", {Level::SYSOP, kExpert, "R"}, "rip"},
+      {"chat_c", {Level::TWIT, kNovice, "R"}, "menu WELCOME"},
+      {"chat_c", {Level::CLERK, kNovice, ""}, "regular"},
+      {"chat_c", {Level::CLERK, kExpert, ""}, "regular"},  // the help test comes first
+      {"chat_c", {Level::CLERK, kNovice, "R"}, "rip"},
+      {"file_f", {Level::ASSTSYSOP, kNovice, ""}, "expert"},
+      {"file_f", {Level::SYSOP, kNovice, ""}, "regular"},
+      {"message_m", {Level::TWIT, kNovice, ""}, "expert"},
+      {"message_m", {Level::NORMAL, kNovice, ""}, "regular"},
+      {"message_m", {Level::DISGRACE, kExpert, "R"}, "menu DISGRACE"},
+      {"text_only", {Level::EXTRA, kNovice, ""}, "regular"},
+      {"text_only", {Level::NORMAL, kNovice, "R"}, "novice"},  // no RIP section to go to
   };
   for (const Case& c : cases) {
     std::string file = golden(c.file);
@@ -94,14 +96,16 @@ TEST(GoldenCallers, ConfiguredLevelsReachTheirSections) {
 
 TEST(GoldenCallers, RipOnlyFileSendsEveryoneIntoTheRipSection) {
   std::string file = golden("settings_ch");
-  EXPECT_EQ(landing(file, {NORMAL, kNovice, ""}), "0 RIP");
-  EXPECT_EQ(landing(file, {SYSOP, kExpert, "R"}), "0 RIP");
+  EXPECT_EQ(landing(file, {Level::NORMAL, kNovice, ""}), "0 RIP");
+  EXPECT_EQ(landing(file, {Level::SYSOP, kExpert, "R"}), "0 RIP");
 }
 
 TEST(GoldenCallers, IconButtonsOfTheMessageMenu) {
-  Reading reading = readDisplayFile(golden("message_m"), Caller{NORMAL, kNovice, "R"});
+  Reading reading = readDisplayFile(golden("message_m"), Caller{Level::NORMAL, kNovice, "R"});
   std::vector<std::string> listing = ripListing(parseRip(reading.received, reading.from));
   int icons = 0;
   for (const std::string& line : listing) icons += line.find("  icon button (") != std::string::npos;
   EXPECT_EQ(icons, 2);
 }
+
+}  // namespace plexbar

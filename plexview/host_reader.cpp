@@ -6,6 +6,8 @@
 #include "platform/run_error.h"
 #include "plexview/avatar.h"
 
+namespace plexbar {
+
 namespace {
 
 constexpr uint8_t kLevelTest = 0x10;
@@ -266,3 +268,5 @@ Reading readDisplayFile(std::string_view f, const Caller& caller) {
   reading.end = DisplayEnd::RipEndOfScene;
   return reading;
 }
+
+}  // namespace plexbar

@@ -7,9 +7,11 @@
 
 #include "config/levels.h"
 
+namespace plexbar {
+
 // Who is reading the display file: what the host's tests look at.
 struct Caller {
-  int level = NORMAL;         // privilege level number
+  int level = Level::NORMAL;         // privilege level number
   std::string help = kNovice;  // NOVICE, REGULAR or EXPERT
   std::string keys;            // the key letters held (1-8, A-X)
 };
@@ -61,3 +63,5 @@ std::optional<int> levelOfLetter(char letter);
 
 // The key letters, 1-8 then A-X.
 inline const std::string kKeyLetters = "12345678ABCDEFGHIJKLMNOPQRSTUVWX";
+
+}  // namespace plexbar

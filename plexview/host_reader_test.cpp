@@ -5,6 +5,8 @@
 #include "platform/run_error.h"
 #include "testsupport/display_fixtures.h"
 
+namespace plexbar {
+
 namespace {
 
 const std::string kRegularStub = stubSection("REGULAR section");
@@ -29,9 +31,9 @@ std::string refusalOf(const std::string& file, const Caller& caller) {
 
 TEST(HostReader, EachKindOfCallerReachesItsSection) {
   DispatchLayout layout;
-  layout.alternativeMenus = {{DISGRACE, "DISGRACE"}};
-  layout.regularLevels = {TWIT, WORTHY};
-  layout.expertLevels = {SYSOP};
+  layout.alternativeMenus = {{Level::DISGRACE, "DISGRACE"}};
+  layout.regularLevels = {Level::TWIT, Level::WORTHY};
+  layout.expertLevels = {Level::SYSOP};
   const std::string file = sampleFile(layout);
   const uint32_t header = 15 + 14 + 12 + 24 + 12 + 12;
   const uint32_t novice = header, regular = static_cast<uint32_t>(novice + workedNoviceSection().size()),
@@ -45,16 +47,16 @@ TEST(HostReader, EachKindOfCallerReachesItsSection) {
     uint32_t section;
   };
   const Case cases[] = {
-      {"NOVICE caller", {NORMAL, "NOVICE", ""}, DisplayEnd::EndOfDisplay, novice},
-      {"NOVICE caller with other keys", {NORMAL, "NOVICE", "AB"}, DisplayEnd::EndOfDisplay, novice},
-      {"REGULAR caller", {NORMAL, "REGULAR", ""}, DisplayEnd::EndOfDisplay, regular},
-      {"EXPERT caller", {LIMITED, "EXPERT", ""}, DisplayEnd::EndOfDisplay, expert},
-      {"level configured REGULAR", {WORTHY, "NOVICE", ""}, DisplayEnd::EndOfDisplay, regular},
-      {"first level configured REGULAR", {TWIT, "NOVICE", ""}, DisplayEnd::EndOfDisplay, regular},
-      {"level configured EXPERT", {SYSOP, "NOVICE", ""}, DisplayEnd::EndOfDisplay, expert},
-      {"REGULAR caller at a level configured EXPERT", {SYSOP, "REGULAR", ""}, DisplayEnd::EndOfDisplay, regular},
-      {"RIP caller", {NORMAL, "NOVICE", "R"}, DisplayEnd::RipEndOfScene, rip},
-      {"RIP caller of help level EXPERT", {SYSOP, "EXPERT", "AR"}, DisplayEnd::RipEndOfScene, rip},
+      {"NOVICE caller", {Level::NORMAL, "NOVICE", ""}, DisplayEnd::EndOfDisplay, novice},
+      {"NOVICE caller with other keys", {Level::NORMAL, "NOVICE", "AB"}, DisplayEnd::EndOfDisplay, novice},
+      {"REGULAR caller", {Level::NORMAL, "REGULAR", ""}, DisplayEnd::EndOfDisplay, regular},
+      {"EXPERT caller", {Level::LIMITED, "EXPERT", ""}, DisplayEnd::EndOfDisplay, expert},
+      {"level configured REGULAR", {Level::WORTHY, "NOVICE", ""}, DisplayEnd::EndOfDisplay, regular},
+      {"first level configured REGULAR", {Level::TWIT, "NOVICE", ""}, DisplayEnd::EndOfDisplay, regular},
+      {"level configured EXPERT", {Level::SYSOP, "NOVICE", ""}, DisplayEnd::EndOfDisplay, expert},
+      {"REGULAR caller at a level configured EXPERT", {Level::SYSOP, "REGULAR", ""}, DisplayEnd::EndOfDisplay, regular},
+      {"RIP caller", {Level::NORMAL, "NOVICE", "R"}, DisplayEnd::RipEndOfScene, rip},
+      {"RIP caller of help level EXPERT", {Level::SYSOP, "EXPERT", "AR"}, DisplayEnd::RipEndOfScene, rip},
   };
   for (const Case& c : cases) {
     Reading reading = readDisplayFile(file, c.caller);
@@ -64,7 +66,7 @@ TEST(HostReader, EachKindOfCallerReachesItsSection) {
   }
 
   // The alternative-menu level ends with its note before any section.
-  Reading disgraced = readDisplayFile(file, Caller{DISGRACE, "REGULAR", "R"});
+  Reading disgraced = readDisplayFile(file, Caller{Level::DISGRACE, "REGULAR", "R"});
   EXPECT_EQ(disgraced.end, DisplayEnd::AlternativeMenu);
   EXPECT_EQ(disgraced.alternativeMenu, "DISGRACE");
   EXPECT_FALSE(disgraced.section);
@@ -73,9 +75,9 @@ TEST(HostReader, EachKindOfCallerReachesItsSection) {
 
 TEST(HostReader, RouteListsTheHeaderLinesAndTheJumpTaken) {
   DispatchLayout layout;
-  layout.regularLevels = {WORTHY};
+  layout.regularLevels = {Level::WORTHY};
   const std::string file = sampleFile(layout);
-  Reading reading = readDisplayFile(file, Caller{WORTHY, "NOVICE", ""});
+  Reading reading = readDisplayFile(file, Caller{Level::WORTHY, "NOVICE", ""});
   const uint32_t regular = static_cast<uint32_t>(50 + workedNoviceSection().size());
 
   ASSERT_GE(reading.route.size(), 6u);
@@ -104,9 +106,9 @@ TEST(HostReader, RouteListsTheHeaderLinesAndTheJumpTaken) {
 
 TEST(HostReader, LinesOfOtherLevelsAndKeysAreLeftOut) {
   const std::string file = sampleFile({});
-  Reading plain = readDisplayFile(file, Caller{NORMAL, "NOVICE", ""});
-  Reading withKey = readDisplayFile(file, Caller{NORMAL, "NOVICE", "A"});
-  Reading other = readDisplayFile(file, Caller{SYSOP, "NOVICE", "A"});
+  Reading plain = readDisplayFile(file, Caller{Level::NORMAL, "NOVICE", ""});
+  Reading withKey = readDisplayFile(file, Caller{Level::NORMAL, "NOVICE", "A"});
+  Reading other = readDisplayFile(file, Caller{Level::SYSOP, "NOVICE", "A"});
   EXPECT_NE(plain.received.find("ead messages"), std::string::npos);
   EXPECT_EQ(plain.received.find("ysop chat"), std::string::npos);
   EXPECT_NE(withKey.received.find("ysop chat"), std::string::npos);
@@ -122,7 +124,7 @@ TEST(HostReader, LinesOfOtherLevelsAndKeysAreLeftOut) {
 }
 
 TEST(HostReader, RipCallerReceivesOnlyTheLinesOfTheirLevel) {
-  Reading reading = readDisplayFile(sampleFile({}), Caller{NORMAL, "NOVICE", "R"});
+  Reading reading = readDisplayFile(sampleFile({}), Caller{Level::NORMAL, "NOVICE", "R"});
   EXPECT_EQ(reading.received.rfind("!|Y00000100\r\n", 0), 0u);
   EXPECT_EQ(reading.received.find("\x0FN"), std::string::npos);  // the N code is passed over
   EXPECT_NE(reading.received.find("Read messages"), std::string::npos);
@@ -137,10 +139,10 @@ TEST(HostReader, LoopsAndBadJumpsAreClearErrors) {
   DispatchLayout noRip;
   noRip.ripJump = false;
   std::string file = displayFile(noRip, workedNoviceSection(), kRegularStub, kExpertStub, "");
-  std::string message = refusalOf(file, Caller{NORMAL, "NOVICE", "R"});
+  std::string message = refusalOf(file, Caller{Level::NORMAL, "NOVICE", "R"});
   EXPECT_NE(message.find("jump loop"), std::string::npos) << message;
   EXPECT_NE(message.find("00000"), std::string::npos) << message;
-  EXPECT_EQ(refusalOf(file, Caller{NORMAL, "NOVICE", ""}), "");
+  EXPECT_EQ(refusalOf(file, Caller{Level::NORMAL, "NOVICE", ""}), "");
 
   // Two jumps sending each other back and forth.
   std::string pingPong = bytesOf({0x0F, 'V'}) + "00009\r\n" + bytesOf({0x0F, 'V'}) + "00000\r\n";
@@ -164,14 +166,14 @@ TEST(HostReader, TruncatedFilesAreClearErrors) {
     const char* expected;
   };
   const Case cases[] = {
-      {"inside a jump", 10, Caller{NORMAL, "NOVICE", "R"}, "byte 5: the file ends inside a jump"},
+      {"inside a jump", 10, Caller{Level::NORMAL, "NOVICE", "R"}, "byte 5: the file ends inside a jump"},
       {"inside a help test", 16, Caller{}, "byte 14: the file ends inside a help test"},
       {"in the middle of the NOVICE section", 400, Caller{}, "it is cut short"},
       {"right before the end-of-display code", noviceEnd - 4, Caller{}, "the file ends before the end-of-display code"},
       {"inside the end-of-display code", noviceEnd - 3, Caller{}, "the file ends inside a host code"},
-      {"in the RIP section", file.size() - 4, Caller{NORMAL, "NOVICE", "R"},
+      {"in the RIP section", file.size() - 4, Caller{Level::NORMAL, "NOVICE", "R"},
        "the file ends before the end-of-display code"},
-      {"before the RIP section", noviceEnd + 5, Caller{NORMAL, "NOVICE", "R"}, "beyond the end of the file"},
+      {"before the RIP section", noviceEnd + 5, Caller{Level::NORMAL, "NOVICE", "R"}, "beyond the end of the file"},
   };
   for (const Case& c : cases) {
     std::string message = refusalOf(file.substr(0, c.length), c.caller);
@@ -186,7 +188,7 @@ TEST(HostReader, RepeatCountsAndHotKeyColoursAreNotLineEnds) {
   // A repeat count of 13 and a raw hot-key attribute of 13 on a skipped line.
   std::string file = "\x0B" + bytesOf({0x10, 'Q', 'S', 0x19, ' ', 0x0D, 0x0A, 0x16, 0x01, 0x0D, 'x'}) + "\r\n" +
                      "shown\r\n\x0FQ";
-  Reading reading = readDisplayFile(file, Caller{NORMAL, "NOVICE", ""});
+  Reading reading = readDisplayFile(file, Caller{Level::NORMAL, "NOVICE", ""});
   EXPECT_EQ(reading.received, "shown\r\n");
 }
 
@@ -196,3 +198,5 @@ TEST(HostReader, MalformedTestsNameTheirOffset) {
   std::string message = refusalOf("\x0B\x17kIA\r\n\x0FQ", Caller{});
   EXPECT_NE(message.find("byte 5"), std::string::npos) << message;
 }
+
+}  // namespace plexbar

@@ -9,8 +9,8 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  RealFileSystem fs;
-  Console console = systemConsole();
-  int status = runPlexview(args, fs, console, isatty(STDOUT_FILENO) != 0);
+  plexbar::RealFileSystem fs;
+  plexbar::Console console = plexbar::systemConsole();
+  int status = plexbar::runPlexview(args, fs, console, isatty(STDOUT_FILENO) != 0);
   return plexbar::finishStandardOutput("plexview", status);
 }

@@ -8,6 +8,8 @@
 #include "plexview/route_report.h"
 #include "text/display_codes.h"
 
+namespace plexbar {
+
 namespace {
 
 std::string levelText(int level) {
@@ -31,7 +33,7 @@ std::string why(const CompiledMenu& menu, int slot) {
   }
   const int* first = firstLevelShown(o.minPriv);
   if (!first) return "no: level " + levelText(o.minPriv) + " is above SYSOP";
-  std::string shown = *first == TWIT ? "yes, at every level" : *first == SYSOP ? "yes, at SYSOP only"
+  std::string shown = *first == Level::TWIT ? "yes, at every level" : *first == Level::SYSOP ? "yes, at SYSOP only"
                                                                                : "yes, from " + levelText(*first) + " up";
   if (o.keys) shown += ", in a row of its own behind its keys";
   if (o.command == 0) shown += "; no RIP button (command 0)";
@@ -65,3 +67,5 @@ std::vector<std::string> menuTable(const std::string& bytes) {
   }
   return lines;
 }
+
+}  // namespace plexbar

@@ -9,6 +9,8 @@
 #include "testsupport/source_files.h"
 #include "platform/run_error.h"
 
+namespace plexbar {
+
 namespace {
 
 // The "shown" column of each option line.
@@ -61,3 +63,5 @@ TEST(MenuTable, RefusesWhatTheLoaderRefuses) {
     EXPECT_NE(refusal.message.find("16-byte header"), std::string::npos);
   }
 }
+
+}  // namespace plexbar

@@ -2,6 +2,8 @@
 
 #include "platform/run_error.h"
 
+namespace plexbar {
+
 namespace {
 
 std::string reason(int code) {
@@ -26,3 +28,5 @@ std::string joinPath(const std::string& dir, const std::string& name) {
   if (dir.empty()) return name;
   return dir.back() == '/' ? dir + name : dir + "/" + name;
 }
+
+}  // namespace plexbar

@@ -7,6 +7,8 @@
 
 #include "platform/run_error.h"
 
+namespace plexbar {
+
 std::string screenPng(const Screen& screen) {
   // The binary format: a character and an attribute byte per cell.
   std::vector<uint8_t> cells;
@@ -37,3 +39,5 @@ std::string screenPng(const Screen& screen) {
   if (png.empty()) throw Refusal{1, "drawing the picture failed: " + problem};
   return png;
 }
+
+}  // namespace plexbar

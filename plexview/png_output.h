@@ -3,6 +3,10 @@
 
 #include "plexview/screen.h"
 
+namespace plexbar {
+
 // The screen drawn in the IBM PC 80x25 CP437 font, nine pixels to a column
 // as on a VGA (720 by 400), as PNG bytes. Blinking shows steady.
 std::string screenPng(const Screen& screen);
+
+}  // namespace plexbar

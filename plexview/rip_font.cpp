@@ -1,5 +1,7 @@
 #include "plexview/rip_font.h"
 
+namespace plexbar {
+
 // The IBM PC 8x8 character set (code page 437), as the picture library draws
 // it for 80x50 screens; one byte per row, the leftmost pixel in the top bit.
 //
@@ -289,3 +291,5 @@ const uint8_t kFont8x8[256][8] = {
     {0x00, 0x00, 0x3C, 0x3C, 0x3C, 0x3C, 0x00, 0x00},  // FE
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // FF
 };
+
+}  // namespace plexbar

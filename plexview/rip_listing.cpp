@@ -5,6 +5,8 @@
 #include "plexview/route_report.h"
 #include "plexview/screen_text.h"
 
+namespace plexbar {
+
 namespace {
 
 const char* const kFontNames[] = {"default 8x8", "triplex", "small", "sans serif", "gothic", "script",
@@ -140,3 +142,5 @@ std::vector<std::string> ripListing(const RipStream& stream) {
                   std::to_string(stream.commands.size()) + " commands");
   return lines;
 }
+
+}  // namespace plexbar

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <optional>
 
+namespace plexbar {
+
 namespace {
 
 int megaDigit(char c) {
@@ -205,3 +207,5 @@ RipStream parseRip(std::string_view received, const std::vector<uint32_t>& from)
   finish();
   return stream;
 }
+
+}  // namespace plexbar

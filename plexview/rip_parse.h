@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+namespace plexbar {
+
 // One RIPscrip command as received, its parameters decoded.
 struct RipCommand {
   uint32_t offset = 0;       // of its '|' in the display file
@@ -38,3 +40,5 @@ struct RipCommandShape {
   bool text;                                        // a text follows the numbers
 };
 const std::vector<RipCommandShape>& ripCommandShapes();
+
+}  // namespace plexbar

@@ -6,6 +6,8 @@
 #include "plexview/rip_listing.h"
 #include "testsupport/display_fixtures.h"
 
+namespace plexbar {
+
 namespace {
 
 RipCommand only(const std::string& line) {
@@ -98,7 +100,7 @@ TEST(RipParse, MalformedCommandsAreReportedAtTheirOffset) {
 
 TEST(RipParse, ListingOfWhatARipCallerReceives) {
   std::string file = displayFile({}, workedNoviceSection(), stubSection("R"), stubSection("E"), ripSection());
-  Reading reading = readDisplayFile(file, Caller{SYSOP, "NOVICE", "R"});
+  Reading reading = readDisplayFile(file, Caller{Level::SYSOP, "NOVICE", "R"});
   RipStream stream = parseRip(reading.received, reading.from);
   ASSERT_TRUE(stream.problems.empty()) << stream.problems[0].message;
   // Offsets are those of the display file.
@@ -120,3 +122,5 @@ TEST(RipParse, ListingOfWhatARipCallerReceives) {
   EXPECT_TRUE(has("text at (40,95) in 0 black: \"Vornkel Design\", font 2 size 2"));
   EXPECT_EQ(listing.back(), "2 option buttons, 24 commands");
 }
+
+}  // namespace plexbar

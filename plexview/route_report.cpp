@@ -4,6 +4,8 @@
 
 #include "platform/run_error.h"
 
+namespace plexbar {
+
 namespace {
 
 std::string at(uint32_t offset) {
@@ -30,7 +32,7 @@ SectionNames sectionNames(std::string_view file) {
   SectionNames names;
   Reading reading;
   try {
-    reading = readDisplayFile(file, Caller{HIDDEN, "", ""});
+    reading = readDisplayFile(file, Caller{Level::HIDDEN, "", ""});
   } catch (const Refusal&) {
     return names;
   }
@@ -105,3 +107,5 @@ std::string routeSummary(const Reading& reading, const SectionNames& names) {
   if (!reading.section) return "no section start";
   return sectionName(*reading.section, names) + " at byte " + std::to_string(*reading.section);
 }
+
+}  // namespace plexbar

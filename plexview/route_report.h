@@ -7,6 +7,8 @@
 
 #include "plexview/host_reader.h"
 
+namespace plexbar {
+
 // The sections of a display file by their offsets: "NOVICE", "REGULAR",
 // "EXPERT" and "RIP", as its dispatch header sends callers to them (the
 // NOVICE section follows the header). Empty when the file cannot be read.
@@ -24,3 +26,5 @@ std::string routeSummary(const Reading& reading, const SectionNames& names = {})
 
 // A byte string with its control bytes shown as ^X, for messages.
 std::string printable(const std::string& bytes);
+
+}  // namespace plexbar

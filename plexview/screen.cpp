@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace plexbar {
+
 void lineFeed(Screen& screen) {
   if (screen.row + 1 < kScreenRows) {
     ++screen.row;
@@ -33,3 +35,5 @@ void moveCursor(Screen& screen, int rows, int columns) {
   screen.row = std::clamp(screen.row + rows, 0, kScreenRows - 1);
   screen.column = std::clamp(screen.column + columns, 0, kScreenColumns - 1);
 }
+
+}  // namespace plexbar

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace plexbar {
+
 // A PC text screen of 80 by 25 character cells, as a caller's terminal shows
 // it: each cell a CP437 character and a text attribute.
 struct Cell {
@@ -38,3 +40,5 @@ void clearScreen(Screen& screen);
 
 // Moves the cursor by the given amount, stopping at the edges.
 void moveCursor(Screen& screen, int rows, int columns);
+
+}  // namespace plexbar

@@ -4,6 +4,8 @@
 
 #include "platform/console.h"
 
+namespace plexbar {
+
 namespace {
 
 // The pictures CP437 shows for the bytes below 0x20.
@@ -82,3 +84,5 @@ std::string attributeName(uint8_t attribute) {
 }
 
 std::string colourName(uint8_t colour) { return kColourNames[colour & 0x0F]; }
+
+}  // namespace plexbar

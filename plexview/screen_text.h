@@ -4,6 +4,8 @@
 
 #include "plexview/screen.h"
 
+namespace plexbar {
+
 // The screen for a terminal, one line per row down to the last row in use
 // (or the cursor's), trailing blanks left off. With `colours` each cell's
 // attribute becomes ANSI colour codes (blink shown steady); with `utf8` the
@@ -16,3 +18,5 @@ std::string attributeName(uint8_t attribute);
 
 // The name of a PC (and EGA) colour number 0 to 15: "black" … "white".
 std::string colourName(uint8_t colour);
+
+}  // namespace plexbar

@@ -24,7 +24,7 @@
 #include "plexview/route_report.h"
 #include "plexview/screen_text.h"
 
-using namespace plexbar;
+namespace plexbar {
 
 namespace {
 
@@ -349,3 +349,5 @@ int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& c
     return refusal.status;
   }
 }
+
+}  // namespace plexbar

@@ -7,6 +7,8 @@
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
 
+namespace plexbar {
+
 namespace {
 
 struct Outcome {
@@ -23,8 +25,8 @@ Outcome run(FakeFileSystem& fs, const std::vector<std::string>& args) {
 
 std::string sampleFile() {
   DispatchLayout layout;
-  layout.alternativeMenus = {{DISGRACE, "GUESTS"}};
-  layout.regularLevels = {WORTHY};
+  layout.alternativeMenus = {{Level::DISGRACE, "GUESTS"}};
+  layout.regularLevels = {Level::WORTHY};
   return displayFile(layout, workedNoviceSection(), stubSection("REGULAR"), stubSection("EXPERT"), ripSection());
 }
 
@@ -292,7 +294,6 @@ TEST(View, RipCallerOfATextOnlyFileSeesTheText) {
   EXPECT_FALSE(fs.contentsOf("b.txt"));
 }
 
-namespace plexbar {
 namespace {
 
 TEST(ViewCommandLine, VersionNamesAndCompiledMenusGivenAsDisplayFiles) {

@@ -2,6 +2,8 @@
 
 #include "rip/rip_commands.h"
 
+namespace plexbar {
+
 void writeUnlessRepeated(std::string& display, std::string& record, const std::string& command) {
   if (command == record) return;
   display += command;
@@ -16,3 +18,5 @@ uint16_t fitCoordinate(RipDrawState& state, int64_t value) {
   }
   return static_cast<uint16_t>(value);
 }
+
+}  // namespace plexbar

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace plexbar {
+
 // What the RIP renderer carries from command to command while it draws.
 struct RipDrawState {
   // The last button style written under the compare rule; it carries over
@@ -19,3 +21,5 @@ void writeUnlessRepeated(std::string& display, std::string& record, const std::s
 // A computed coordinate as its field can hold it: 1295 at most, noting in
 // the state when it had to be limited.
 uint16_t fitCoordinate(RipDrawState& state, int64_t value);
+
+}  // namespace plexbar

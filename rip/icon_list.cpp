@@ -4,13 +4,15 @@
 
 #include "config/keywords.h"
 #include "platform/path_lookup.h"
+#include "platform/error_sites.h"
 #include "platform/run_error.h"
 #include "platform/text_lines.h"
 #include "platform/upper_case.h"
 
+namespace plexbar {
+
 namespace {
 
-constexpr ErrorSite kSiteReadIconList{0x0005, 0x0010};
 constexpr uint16_t kLowestIconNumber = 100;
 constexpr size_t kMaxBaseName = 8;
 
@@ -136,3 +138,5 @@ std::string iconNameFor(const IconList& icons, uint16_t command) {
     if (e.number == command) return e.name;
   return "";
 }
+
+}  // namespace plexbar

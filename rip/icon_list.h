@@ -7,6 +7,8 @@
 #include "platform/console.h"
 #include "platform/file_system.h"
 
+namespace plexbar {
+
 // An ICONFILE line that passed its tests: the option command it serves and
 // the icon's base name (no directory, no extension, upper case).
 struct IconEntry {
@@ -20,7 +22,6 @@ struct IconList {
 };
 
 // What the icon pass made of one ICONFILE line.
-namespace plexbar {
 struct IconLineReport {
   size_t lineNumber = 0;  // from 1
   std::string text;
@@ -30,7 +31,6 @@ struct IconLineReport {
   bool found = false;
   bool kept = false;  // it serves the options of its command
 };
-}  // namespace plexbar
 
 // Reads the ICONFILE lines of plexbars.cfg, found as the configuration reader
 // finds it (whatever the case of its name), keeping those whose number is at
@@ -47,3 +47,5 @@ void markIconOptions(const IconList& icons, CompiledMenu& menu);
 
 // The name of the first icon listed for `command`, or "" when none is.
 std::string iconNameFor(const IconList& icons, uint16_t command);
+
+}  // namespace plexbar

@@ -5,6 +5,8 @@
 #include "testsupport/fake_file_system.h"
 #include "platform/run_error.h"
 
+namespace plexbar {
+
 namespace {
 
 const std::string kWrong = "menunum wrong in plexbars.cfg\n";
@@ -168,3 +170,5 @@ TEST(IconList, MarksShownOptionsWithAnIcon) {
   EXPECT_TRUE(menu.option(5).hasIcon);
   EXPECT_FALSE(menu.option(6).hasIcon);
 }
+
+}  // namespace plexbar

@@ -1,5 +1,7 @@
 #include "rip/rip_commands.h"
 
+namespace plexbar {
+
 namespace {
 
 constexpr size_t kMaxCommand = 255;
@@ -126,3 +128,5 @@ std::string ripColor(uint16_t color) { return "!|c" + megaNum(color, 2); }
 std::string ripTextXY(uint16_t x, uint16_t y, const std::string& text) {
   return cut("!|@" + megaNum(x, 2) + megaNum(y, 2) + escapeRipText(text));
 }
+
+}  // namespace plexbar

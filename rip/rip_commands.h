@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace plexbar {
+
 // RIPscrip commands as byte strings. Every builder is pure and returns one
 // whole command, cut to 255 bytes; callers decide on order and line ends.
 
@@ -81,3 +83,5 @@ inline const std::string kRipQueryText = std::string("!|1\x1B") + "0000((*Contin
 inline const std::string kRipResetWindows = "!|*";
 inline const std::string kRipKillMouseFields = "!|1K";
 inline const std::string kRipEndOfScene = "!|#|#|#";
+
+}  // namespace plexbar

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace plexbar {
+
 TEST(MegaNum, WritesBase36InTheFieldWidth) {
   struct {
     uint16_t value;
@@ -106,3 +108,5 @@ TEST(RipCommands, LongCommandsAreCutAt255Bytes) {
   std::string text = ripTextXY(0, 0, std::string(300, 'x'));
   EXPECT_EQ(text.size(), 255u);
 }
+
+}  // namespace plexbar

@@ -5,6 +5,8 @@
 #include "rip/rip_commands.h"
 #include "text/display_codes.h"
 
+namespace plexbar {
+
 namespace {
 
 constexpr uint16_t kNoHotKey = 59;
@@ -91,7 +93,7 @@ int headerTextHeight(const Settings& settings) {
 }
 
 const RipColorGroup& ripColorsFor(const Settings& settings, uint16_t headerType) {
-  return settings.ripColorGroups[headerType < kColorGroups ? headerType : size_t{N}];
+  return settings.ripColorGroups[headerType < kColorGroups ? headerType : size_t{Group::N}];
 }
 
 std::string optionButtonStyle(const RipColorGroup& g, uint16_t underlineColor) {
@@ -114,7 +116,7 @@ int64_t headerBottom(const Settings& settings, uint16_t headerType, int64_t cont
 }
 
 std::string headerClosingStyle(const Settings& settings) {
-  return optionButtonStyle(settings.ripColorGroups[N], kUnderlineColor);
+  return optionButtonStyle(settings.ripColorGroups[Group::N], kUnderlineColor);
 }
 
 void writeCredit(std::string& display, uint16_t y) {
@@ -166,3 +168,5 @@ void drawHeader(std::string& display, RipDrawState& state, const Settings& setti
   state.lastStyle = closing;
   display += kLineEnd;
 }
+
+}  // namespace plexbar

@@ -5,6 +5,8 @@
 #include "config/settings.h"
 #include "rip/draw_state.h"
 
+namespace plexbar {
+
 // The height T that the header reserves for one line of header text: the sum
 // of the two metrics of the header font at its size (out-of-table fonts and
 // sizes take the nearest entry).
@@ -38,3 +40,5 @@ int64_t headerBottom(const Settings& settings, uint16_t headerType, int64_t cont
 // level's buttons and icons plus 40.
 void drawHeader(std::string& display, RipDrawState& state, const Settings& settings, uint16_t headerType,
                 const std::string& levelCode, int64_t contentHeight, uint8_t headerColor, const std::string& title);
+
+}  // namespace plexbar

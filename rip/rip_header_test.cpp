@@ -4,6 +4,8 @@
 
 #include "rip/rip_commands.h"
 
+namespace plexbar {
+
 namespace {
 
 const std::string kTwit("\x10QT", 3);
@@ -97,8 +99,8 @@ TEST(RipHeader, TypeOutsideTheTableWritesOnlyTheClosingStyle) {
 
 TEST(RipHeader, ClosingStyleUsesGroupN) {
   Settings settings;
-  settings.ripColorGroups[N].BUTTONTEXT = 3;
-  settings.ripColorGroups[M].BUTTONTEXT = 12;
+  settings.ripColorGroups[Group::N].BUTTONTEXT = 3;
+  settings.ripColorGroups[Group::M].BUTTONTEXT = 12;
   RipDrawState state;
   std::string line = header(settings, 1, 60, state);
   EXPECT_EQ(state.lastStyle, "!|1B00000202YU0203000B010900020E07000000");
@@ -158,3 +160,5 @@ TEST(RipHeader, Credit) {
   writeCredit(display, 95);
   EXPECT_EQ(display, "x!|Y02000200!|c00!|@142NVornkel Design");
 }
+
+}  // namespace plexbar

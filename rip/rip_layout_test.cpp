@@ -31,13 +31,13 @@ TEST(RipLayout, PlacesEachLevelsButtonsAndItsBottom) {
   menu.optionCount = 3;
   menu.options[2] = MenuOption{};
   menu.options[2].command = 300;
-  menu.options[2].minPriv = SYSOP;
+  menu.options[2].minPriv = Level::SYSOP;
   menu.options[2].text = "Icon              ";
   menu.options[2].hasIcon = true;
   std::vector<LevelLayout> levels = layoutRipMenus(menu, Settings{});
   ASSERT_EQ(levels.size(), 11u);
-  EXPECT_EQ(levels[0].level, TWIT);
-  EXPECT_EQ(levels[10].level, SYSOP);
+  EXPECT_EQ(levels[0].level, Level::TWIT);
+  EXPECT_EQ(levels[10].level, Level::SYSOP);
 
   // H = 60 (SYSOP's icon row): icons at 80 + 60 = 140 + 60, plain rows
   // below them at 140 + 60 + 60 (the type's own 160 + 60 would overlap).
@@ -68,7 +68,7 @@ TEST(RipLayout, EveryLevelsFrameHoldsItsButtons) {
   // Frame bottoms of types 0 to 4 with the default header font (T = 32).
   const int64_t frameBelowY[] = {50, 70, 130, 150, 200};
   for (uint16_t type = 0; type <= 4; ++type) {
-    for (int iconLevel : {TWIT, LIMITED, SYSOP}) {
+    for (int iconLevel : {Level::TWIT, Level::LIMITED, Level::SYSOP}) {
       for (int icons : {1, 9, 17}) {
         // Five plain options for everyone, the icons from `iconLevel` up,
         // and three plain options for SYSOP only.
@@ -76,7 +76,7 @@ TEST(RipLayout, EveryLevelsFrameHoldsItsButtons) {
         for (int i = 0; i < 3; ++i) {
           MenuOption& o = menu.options[static_cast<size_t>(menu.optionCount++)];
           o.command = static_cast<uint16_t>(400 + i);
-          o.minPriv = SYSOP;
+          o.minPriv = Level::SYSOP;
           o.text = "Sysop             ";
         }
         for (int i = 5; i < 5 + icons; ++i) menu.options[static_cast<size_t>(i)].minPriv = static_cast<int16_t>(iconLevel);

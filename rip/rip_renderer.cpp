@@ -10,6 +10,8 @@
 #include "rip/rip_layout.h"
 #include "text/display_codes.h"
 
+namespace plexbar {
+
 namespace {
 
 constexpr uint16_t kCommand101 = 101;
@@ -69,7 +71,7 @@ std::string sysopListing(const CompiledMenu& menu, int count) {
   std::string listing;
   for (int slot = 1; slot <= count; ++slot) {
     const MenuOption& option = menu.option(slot);
-    if (!visibleAt(option, SYSOP)) continue;
+    if (!visibleAt(option, Level::SYSOP)) continue;
     if (!listing.empty()) listing += '\n';
     listing += std::to_string(option.command) + " " + option.text;
   }
@@ -130,3 +132,5 @@ RipOutcome renderRipMenus(const IconList& icons, CompiledMenu& menu, const Setti
   outcome.coordinatesLimited = state.coordinatesLimited;
   return outcome;
 }
+
+}  // namespace plexbar

@@ -6,6 +6,8 @@
 #include "menu/compiled_menu.h"
 #include "rip/icon_list.h"
 
+namespace plexbar {
+
 // What the RIP stage reports back to the driver.
 struct RipOutcome {
   // Some coordinate did not fit its field and was written as 1295.
@@ -20,3 +22,5 @@ struct RipOutcome {
 // its digits at `ripJumpDigits` with the offset where the RIP section begins.
 RipOutcome renderRipMenus(const IconList& icons, CompiledMenu& menu, const Settings& settings, std::string& display,
                           std::optional<size_t> ripJumpDigits);
+
+}  // namespace plexbar

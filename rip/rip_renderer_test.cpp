@@ -11,6 +11,8 @@
 #include "rip/rip_header.h"
 #include "text/display_codes.h"
 
+namespace plexbar {
+
 namespace {
 
 struct Option {
@@ -95,10 +97,10 @@ TEST(RipSection, WholeSectionOfTypeZero) {
   EXPECT_EQ(r.lines[5].substr(3, 20), "!|1U0K0AH7321N00<><>");
   // The closing style already is the option style: the first button of each
   // level writes only its font. Hot key R is 82, "2A".
-  EXPECT_EQ(r.lines[16], code(TWIT) + kFont + "!|1U0U1O4N232A00<>Read messages     <>R");
-  EXPECT_EQ(r.lines[25], code(ASSTSYSOP) + kFont + plain(30, 60, "Read messages"));
-  EXPECT_EQ(r.lines[26], code(SYSOP) + kFont + plain(30, 60, "Read messages"));
-  EXPECT_EQ(r.lines[27], code(SYSOP) + plain(177, 60, "Sysop"));
+  EXPECT_EQ(r.lines[16], code(Level::TWIT) + kFont + "!|1U0U1O4N232A00<>Read messages     <>R");
+  EXPECT_EQ(r.lines[25], code(Level::ASSTSYSOP) + kFont + plain(30, 60, "Read messages"));
+  EXPECT_EQ(r.lines[26], code(Level::SYSOP) + kFont + plain(30, 60, "Read messages"));
+  EXPECT_EQ(r.lines[27], code(Level::SYSOP) + plain(177, 60, "Sysop"));
   EXPECT_EQ(r.lines.back(), "!|#|#|#");
   EXPECT_FALSE(r.outcome.coordinatesLimited);
 }
@@ -108,14 +110,14 @@ TEST(RipSection, PlainButtonsFillRowsOfFour) {
   Rendered r = render(menu);
   std::vector<std::string> buttons = buttonLines(r, 5);
   ASSERT_EQ(buttons.size(), 55u);
-  EXPECT_EQ(buttons[0], code(TWIT) + kFont + plain(30, 60, "Alpha"));
-  EXPECT_EQ(buttons[1], code(TWIT) + plain(177, 60, "Bravo"));
-  EXPECT_EQ(buttons[2], code(TWIT) + plain(324, 60, "Charlie"));
-  EXPECT_EQ(buttons[3], code(TWIT) + plain(471, 60, "Delta"));
-  EXPECT_EQ(buttons[4], code(TWIT) + plain(30, 80, "Echo"));  // the fifth starts row two
-  EXPECT_EQ(buttons[5], code(DISGRACE) + kFont + plain(30, 60, "Alpha"));
+  EXPECT_EQ(buttons[0], code(Level::TWIT) + kFont + plain(30, 60, "Alpha"));
+  EXPECT_EQ(buttons[1], code(Level::TWIT) + plain(177, 60, "Bravo"));
+  EXPECT_EQ(buttons[2], code(Level::TWIT) + plain(324, 60, "Charlie"));
+  EXPECT_EQ(buttons[3], code(Level::TWIT) + plain(471, 60, "Delta"));
+  EXPECT_EQ(buttons[4], code(Level::TWIT) + plain(30, 80, "Echo"));  // the fifth starts row two
+  EXPECT_EQ(buttons[5], code(Level::DISGRACE) + kFont + plain(30, 60, "Alpha"));
   // x 471 to 608, y 60 to 75, hot key D (68).
-  EXPECT_EQ(buttons[3], code(TWIT) + "!|1UD31OGW231W00<>Delta             <>D");
+  EXPECT_EQ(buttons[3], code(Level::TWIT) + "!|1UD31OGW231W00<>Delta             <>D");
   // Two rows: Y = 80, so the frame ends at y 130.
   EXPECT_EQ(r.lines[5].substr(3, 20), ripButton(20, 10, 619, 130, 59, 0, "", "", ""));
 }
@@ -136,7 +138,7 @@ TEST(RipSection, RowLengthsFromTheSettings) {
     settings.RIP_BUTTONSPERLINE = c.perLine;
     CompiledMenu menu = makeMenu(0, fiveOptions());
     Rendered r = render(menu, settings);
-    EXPECT_EQ(buttonLines(r, 5)[4], code(TWIT) + plain(c.fifthX, c.fifthY, "Echo", c.step)) << c.perLine;
+    EXPECT_EQ(buttonLines(r, 5)[4], code(Level::TWIT) + plain(c.fifthX, c.fifthY, "Echo", c.step)) << c.perLine;
   }
 }
 
@@ -146,7 +148,7 @@ TEST(RipSection, LevelsSeeTheirOwnOptions) {
   std::vector<std::string> buttons = buttonLines(r, 5);
   // Levels without a visible option get their header and no buttons.
   ASSERT_EQ(buttons.size(), 1u);
-  EXPECT_EQ(buttons[0], code(SYSOP) + kFont + plain(30, 60, "Sysop only"));
+  EXPECT_EQ(buttons[0], code(Level::SYSOP) + kFont + plain(30, 60, "Sysop only"));
   // The SYSOP listing: what SYSOP sees, command 0 included.
   EXPECT_EQ(r.console, "No Icons used for RIP\n201 Sysop only        \n");
 }
@@ -176,18 +178,18 @@ TEST(RipSection, OptionWithoutCommandWritesOnlyItsLevelCode) {
   std::vector<std::string> buttons = buttonLines(r, 5);
   // The next button follows on the code's line; a code that ends the level
   // gets its line end so the next level starts on a line of its own.
-  EXPECT_EQ(buttons[0], code(TWIT) + code(TWIT) + kFont + plain(30, 60, "Alpha"));
-  EXPECT_EQ(buttons[1], code(TWIT) + plain(177, 60, "Bravo"));
-  EXPECT_EQ(buttons[2], code(TWIT) + plain(324, 60, "Charlie"));
-  EXPECT_EQ(buttons[3], code(TWIT));
-  EXPECT_EQ(buttons[4], code(DISGRACE) + code(DISGRACE) + kFont + plain(30, 60, "Alpha"));
+  EXPECT_EQ(buttons[0], code(Level::TWIT) + code(Level::TWIT) + kFont + plain(30, 60, "Alpha"));
+  EXPECT_EQ(buttons[1], code(Level::TWIT) + plain(177, 60, "Bravo"));
+  EXPECT_EQ(buttons[2], code(Level::TWIT) + plain(324, 60, "Charlie"));
+  EXPECT_EQ(buttons[3], code(Level::TWIT));
+  EXPECT_EQ(buttons[4], code(Level::DISGRACE) + code(Level::DISGRACE) + kFont + plain(30, 60, "Alpha"));
   EXPECT_EQ(buttons.size(), 44u);
   // Both still count as rows: five options, two rows, Y = 80.
   EXPECT_EQ(r.lines[5].substr(3, 20), ripButton(20, 10, 619, 130, 59, 0, "", "", ""));
   // Only codes at the last level: one line for them, then the end.
   CompiledMenu codesOnly = makeMenu(0, {{0, 10, "----"}, {0, 10, "===="}});
   Rendered r2 = render(codesOnly);
-  EXPECT_EQ(r2.lines[r2.lines.size() - 2], code(SYSOP) + code(SYSOP));
+  EXPECT_EQ(r2.lines[r2.lines.size() - 2], code(Level::SYSOP) + code(Level::SYSOP));
   EXPECT_EQ(r2.lines.back(), "!|#|#|#");
 }
 
@@ -196,12 +198,12 @@ TEST(RipSection, StylesAndFontsAreWrittenWhenTheyChange) {
   Rendered r = render(menu);
   std::vector<std::string> buttons = buttonLines(r, 5);
   const std::string style101 = "!|1B00000202YU0207000B010900020A07000000";
-  EXPECT_EQ(buttons[0], code(TWIT) + kFont + plain(30, 60, "Alpha"));
-  EXPECT_EQ(buttons[1], code(TWIT) + style101 + plain(177, 60, "Bravo"));
-  EXPECT_EQ(buttons[2], code(TWIT) + kClosingStyle + plain(324, 60, "Charlie"));
-  EXPECT_EQ(buttons[3], code(TWIT) + plain(471, 60, "Delta"));
+  EXPECT_EQ(buttons[0], code(Level::TWIT) + kFont + plain(30, 60, "Alpha"));
+  EXPECT_EQ(buttons[1], code(Level::TWIT) + style101 + plain(177, 60, "Bravo"));
+  EXPECT_EQ(buttons[2], code(Level::TWIT) + kClosingStyle + plain(324, 60, "Charlie"));
+  EXPECT_EQ(buttons[3], code(Level::TWIT) + plain(471, 60, "Delta"));
   // Each level repeats the font; the style only as the header left it.
-  EXPECT_EQ(buttons[4], code(DISGRACE) + kFont + plain(30, 60, "Alpha"));
+  EXPECT_EQ(buttons[4], code(Level::DISGRACE) + kFont + plain(30, 60, "Alpha"));
 
   // A group whose option style differs from the header's closing style: the
   // first button of every level writes it, since a caller's terminal has
@@ -210,10 +212,10 @@ TEST(RipSection, StylesAndFontsAreWrittenWhenTheyChange) {
   Rendered r1 = render(typeOne);
   std::vector<std::string> b1 = buttonLines(r1, 5);
   const std::string styleM = "!|1B00000202YU020F000F050D00020E07000000";
-  EXPECT_EQ(b1[0], code(TWIT) + styleM + kFont + "!|1U0U284N2N1T00<>Alpha             <>A");
-  EXPECT_EQ(b1[1], code(TWIT) + "!|1U4X288Q2N1U00<>Bravo             <>B");
-  EXPECT_EQ(b1[2], code(DISGRACE) + styleM + kFont + "!|1U0U284N2N1T00<>Alpha             <>A");
-  EXPECT_EQ(b1[20], code(SYSOP) + styleM + kFont + "!|1U0U284N2N1T00<>Alpha             <>A");
+  EXPECT_EQ(b1[0], code(Level::TWIT) + styleM + kFont + "!|1U0U284N2N1T00<>Alpha             <>A");
+  EXPECT_EQ(b1[1], code(Level::TWIT) + "!|1U4X288Q2N1U00<>Bravo             <>B");
+  EXPECT_EQ(b1[2], code(Level::DISGRACE) + styleM + kFont + "!|1U0U284N2N1T00<>Alpha             <>A");
+  EXPECT_EQ(b1[20], code(Level::SYSOP) + styleM + kFont + "!|1U0U284N2N1T00<>Alpha             <>A");
 }
 
 // Each level's lines, as the host hands them to a caller of that level, and
@@ -231,13 +233,13 @@ TEST(RipSection, EachLevelStartsFromItsOwnHeaderStyle) {
   Rendered r = render(menu, Settings{}, fs);
   std::vector<std::string> buttons = buttonLines(r, 5);
   ASSERT_EQ(buttons.size(), 2u + 10 * 3);
-  EXPECT_EQ(buttons[0], code(TWIT) + kFont + "!|1U0U3C4N3R1T00<>Alpha             <>A");
-  EXPECT_EQ(buttons[1], code(TWIT) + style101 + "!|1U4X3C8Q3R2500<>Main              <>M");
-  EXPECT_EQ(buttons[2], code(DISGRACE) + kFont + "!|1U0U3C4N3R1T00<>Alpha             <>A");
-  EXPECT_EQ(buttons[3], code(DISGRACE) + iconStyle + "!|1U0U1O4N232500MAIL<>Mail              <>M");
-  EXPECT_EQ(buttons[4], code(DISGRACE) + style101 + "!|1U4X3C8Q3R2500<>Main              <>M");
-  EXPECT_EQ(buttons[5], code(LIMITED) + kFont + "!|1U0U3C4N3R1T00<>Alpha             <>A");
-  EXPECT_EQ(buttons[6], code(LIMITED) + iconStyle + "!|1U0U1O4N232500MAIL<>Mail              <>M");
+  EXPECT_EQ(buttons[0], code(Level::TWIT) + kFont + "!|1U0U3C4N3R1T00<>Alpha             <>A");
+  EXPECT_EQ(buttons[1], code(Level::TWIT) + style101 + "!|1U4X3C8Q3R2500<>Main              <>M");
+  EXPECT_EQ(buttons[2], code(Level::DISGRACE) + kFont + "!|1U0U3C4N3R1T00<>Alpha             <>A");
+  EXPECT_EQ(buttons[3], code(Level::DISGRACE) + iconStyle + "!|1U0U1O4N232500MAIL<>Mail              <>M");
+  EXPECT_EQ(buttons[4], code(Level::DISGRACE) + style101 + "!|1U4X3C8Q3R2500<>Main              <>M");
+  EXPECT_EQ(buttons[5], code(Level::LIMITED) + kFont + "!|1U0U3C4N3R1T00<>Alpha             <>A");
+  EXPECT_EQ(buttons[6], code(Level::LIMITED) + iconStyle + "!|1U0U1O4N232500MAIL<>Mail              <>M");
 
   // The same rule over every level: replaying each level's lines alone, the
   // style before a button's command is the same at every level it shows.
@@ -276,12 +278,12 @@ TEST(RipSection, IconsAboveThePlainButtons) {
   Rendered r = render(menu, settings, fs);
   EXPECT_EQ(r.console, "120 Mail              \n200 Files             \n130 More mail         \n");
   std::vector<std::string> buttons = buttonLines(r, 5);
-  std::string styleM = optionButtonStyle(settings.ripColorGroups[M], 14);
-  EXPECT_EQ(buttons[0], code(TWIT) + iconStyle + kFont + icon(30, 80, "Mail"));
-  EXPECT_EQ(buttons[1], code(TWIT) + styleM + plain(30, 140, "Files"));
-  EXPECT_EQ(buttons[buttons.size() - 3], code(SYSOP) + iconStyle + kFont + icon(30, 80, "Mail"));
-  EXPECT_EQ(buttons[buttons.size() - 2], code(SYSOP) + styleM + plain(30, 140, "Files"));
-  EXPECT_EQ(buttons[buttons.size() - 1], code(SYSOP) + iconStyle + icon(100, 80, "More mail"));
+  std::string styleM = optionButtonStyle(settings.ripColorGroups[Group::M], 14);
+  EXPECT_EQ(buttons[0], code(Level::TWIT) + iconStyle + kFont + icon(30, 80, "Mail"));
+  EXPECT_EQ(buttons[1], code(Level::TWIT) + styleM + plain(30, 140, "Files"));
+  EXPECT_EQ(buttons[buttons.size() - 3], code(Level::SYSOP) + iconStyle + kFont + icon(30, 80, "Mail"));
+  EXPECT_EQ(buttons[buttons.size() - 2], code(Level::SYSOP) + styleM + plain(30, 140, "Files"));
+  EXPECT_EQ(buttons[buttons.size() - 1], code(Level::SYSOP) + iconStyle + icon(100, 80, "More mail"));
   // Headers: one row and an icon row, Y = 20 + 60 + 40 = 120; type 1's frame ends at Y + 70.
   EXPECT_EQ(r.lines[5].substr(3, 20), ripButton(20, 10, 619, 190, 59, 0, "", "", ""));
 
@@ -294,11 +296,11 @@ TEST(RipSection, IconsAboveThePlainButtons) {
   Rendered r0 = render(many, settings, fs);
   buttons = buttonLines(r0, 5);
   ASSERT_EQ(buttons.size(), 10u);
-  EXPECT_EQ(buttons[0], code(SYSOP) + iconStyle + kFont + icon(30, 60, "Mail1"));
+  EXPECT_EQ(buttons[0], code(Level::SYSOP) + iconStyle + kFont + icon(30, 60, "Mail1"));
   for (int i = 1; i < 8; ++i)
-    EXPECT_EQ(buttons[static_cast<size_t>(i)], code(SYSOP) + icon(30 + 70 * i, 60, "Mail" + std::to_string(i + 1)));
-  EXPECT_EQ(buttons[8], code(SYSOP) + icon(30, 120, "Mail9"));
-  EXPECT_EQ(buttons[9], code(SYSOP) + kClosingStyle + plain(30, 180, "Files"));
+    EXPECT_EQ(buttons[static_cast<size_t>(i)], code(Level::SYSOP) + icon(30 + 70 * i, 60, "Mail" + std::to_string(i + 1)));
+  EXPECT_EQ(buttons[8], code(Level::SYSOP) + icon(30, 120, "Mail9"));
+  EXPECT_EQ(buttons[9], code(Level::SYSOP) + kClosingStyle + plain(30, 180, "Files"));
 }
 
 // A caller of a level that shows fewer icons than SYSOP: their plain buttons
@@ -314,12 +316,12 @@ TEST(RipSection, FrameOfALevelWithFewerIconsHoldsItsButtons) {
   // same Y = 20 + 60 + 40 as LIMITED's, where the icon shows.
   const std::string header = "!|1U0K0AH75A1N00<><>!|1B00000200LC020F000A000200000F0A000000!|1U0P2CH24Q1N10<><>"
                              "!|Y02000200!|c00!|@144VVornkel Design";
-  EXPECT_EQ(r.lines[5].substr(0, 3 + header.size()), code(TWIT) + header);
-  EXPECT_EQ(r.lines[6].substr(0, 3 + header.size()), code(DISGRACE) + header);
-  EXPECT_EQ(r.lines[7].substr(0, 3 + header.size()), code(LIMITED) + header);
+  EXPECT_EQ(r.lines[5].substr(0, 3 + header.size()), code(Level::TWIT) + header);
+  EXPECT_EQ(r.lines[6].substr(0, 3 + header.size()), code(Level::DISGRACE) + header);
+  EXPECT_EQ(r.lines[7].substr(0, 3 + header.size()), code(Level::LIMITED) + header);
   // TWIT's button at y 140 to 155, where it stands at every level.
   std::vector<std::string> buttons = buttonLines(r, 5);
-  EXPECT_EQ(buttons[0], code(TWIT) + "!|1B00000202YU020F000F050D00020E07000000" + kFont +
+  EXPECT_EQ(buttons[0], code(Level::TWIT) + "!|1B00000202YU020F000F050D00020E07000000" + kFont +
                             "!|1U0U3W4N4B2900<>Quit              <>Q");
 }
 
@@ -392,10 +394,10 @@ TEST(RipSection, HeaderTypeOutsideTheTable) {
   ASSERT_EQ(buttons.size(), 45u);
   // Group N's option style is already in force; every level's rows start
   // at the top.
-  EXPECT_EQ(buttons[0], code(TWIT) + kFont + "!|1U0U1O4N231T00<>Alpha             <>A");
-  EXPECT_EQ(buttons[4], code(DISGRACE) + kFont + "!|1U0U1O4N231T00<>Alpha             <>A");
-  EXPECT_EQ(buttons[40], code(SYSOP) + kFont + "!|1U0U1O4N231T00<>Alpha             <>A");
-  EXPECT_EQ(buttons[44], code(SYSOP) + "!|1B00000202YU0207000B010900020A07000000" +
+  EXPECT_EQ(buttons[0], code(Level::TWIT) + kFont + "!|1U0U1O4N231T00<>Alpha             <>A");
+  EXPECT_EQ(buttons[4], code(Level::DISGRACE) + kFont + "!|1U0U1O4N231T00<>Alpha             <>A");
+  EXPECT_EQ(buttons[40], code(Level::SYSOP) + kFont + "!|1U0U1O4N231T00<>Alpha             <>A");
+  EXPECT_EQ(buttons[44], code(Level::SYSOP) + "!|1B00000202YU0207000B010900020A07000000" +
                              "!|1U0U284N2N1Z00<>Goodbye           <>G");
 }
 
@@ -406,9 +408,9 @@ TEST(RipSection, HotKeysThatTerminalsReadAsEscapes) {
   Rendered r = render(menu);
   std::vector<std::string> buttons = buttonLines(r, 5);
   ASSERT_EQ(buttons.size(), 3u);
-  EXPECT_EQ(buttons[0], code(SYSOP) + kFont + "!|1U0U1O4N232O00<>`Back             <>``");
-  EXPECT_EQ(buttons[1], code(SYSOP) + "!|1U4X1O8Q232M00<>^Top              <>^^");
-  EXPECT_EQ(buttons[2], code(SYSOP) + "!|1U901OCT231000<>$Cash             <>$");
+  EXPECT_EQ(buttons[0], code(Level::SYSOP) + kFont + "!|1U0U1O4N232O00<>`Back             <>``");
+  EXPECT_EQ(buttons[1], code(Level::SYSOP) + "!|1U4X1O8Q232M00<>^Top              <>^^");
+  EXPECT_EQ(buttons[2], code(Level::SYSOP) + "!|1U901OCT231000<>$Cash             <>$");
 }
 
 TEST(RipSection, JumpPatchPointsAtTheSection) {
@@ -439,5 +441,7 @@ TEST(RipSection, TallMenusLimitTheirCoordinates) {
   EXPECT_TRUE(r.outcome.coordinatesLimited);
   // Never more digits than the field: the last button is written at 1295.
   std::string last = r.lines[r.lines.size() - 2];
-  EXPECT_EQ(last, code(SYSOP) + ripButton(30, 1295, 608, 1295, 'O', 0, "", "Option            ", "O"));
+  EXPECT_EQ(last, code(Level::SYSOP) + ripButton(30, 1295, 608, 1295, 'O', 0, "", "Option            ", "O"));
 }
+
+}  // namespace plexbar

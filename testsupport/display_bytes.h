@@ -8,6 +8,8 @@
 
 #include "menu/compiled_menu.h"
 
+namespace plexbar {
+
 // "0B 16 01" -> the three bytes.
 inline std::string fromHex(const std::string& hex) {
   std::string bytes;
@@ -84,3 +86,5 @@ inline MenuOption optionOf(const std::string& text, int minPriv, uint16_t comman
 inline void addOption(CompiledMenu& menu, const MenuOption& option) {
   menu.options[menu.optionCount++] = option;
 }
+
+}  // namespace plexbar

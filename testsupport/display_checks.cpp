@@ -6,6 +6,8 @@
 #include "config/levels.h"
 #include "platform/console.h"
 
+namespace plexbar {
+
 namespace {
 
 bool isMegaNumDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'); }
@@ -170,3 +172,4 @@ std::string checkDisplayFile(const std::string& display, const std::string& conf
   return checkDisplay(display, settings, switches);
 }
 
+}  // namespace plexbar

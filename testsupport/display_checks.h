@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace plexbar {
+
 // The longest line (without its CR LF) the display file may hold: the
 // longest the format produces (fuzz/README.md gives the reckoning), a SYSOP
 // button line behind the level codes of 254 options without a command.
@@ -14,3 +16,4 @@ constexpr size_t kMaxDisplayLine = 890;
 // commands and line lengths.
 std::string checkDisplayFile(const std::string& display, const std::string& configuration);
 
+}  // namespace plexbar

@@ -4,6 +4,8 @@
 
 #include "config/levels.h"
 
+namespace plexbar {
+
 namespace {
 
 std::string repeat(int c, int n) { return bytesOf({0x19, c, n}); }
@@ -40,10 +42,10 @@ std::string workedNoviceSection() {
   // Option box top.
   s += kFrameOpen + body + " \xDA" + repeat(0xC4, 60) + high + "\xBF " + kFrameClose;
   // NORMAL's row of three cells, then its key row.
-  s += levelTest(NORMAL) + kFrameOpen + body + " \xB3" + attr(0x7E) + "R" + body + "ead messages     " + "  " +
+  s += levelTest(Level::NORMAL) + kFrameOpen + body + " \xB3" + attr(0x7E) + "R" + body + "ead messages     " + "  " +
        bytesOf({0x16, 0x01, 0x7A}) + "F" + body + "iles area        " + "  " + attr(0x7E) + "G" + body +
        "oodbye           " + "  " + high + "\xB3" + body + " " + kFrameClose;
-  s += levelTest(NORMAL) + bytesOf({0x17, 'k', 'I', 'A', ' '}) + kFrameOpen + body + " \xB3" +
+  s += levelTest(Level::NORMAL) + bytesOf({0x17, 'k', 'I', 'A', ' '}) + kFrameOpen + body + " \xB3" +
        bytesOf({0x16, 0x01, 0x7D}) + "S" + body + "ysop chat        " + "  " + repeat(' ', 40) + high + "\xB3" +
        body + " " + kFrameClose;
   // Footer: option box bottom, prompt row, cursor row.
@@ -68,11 +70,11 @@ std::string ripSection() {
       "!|1U0K0AH7321N00<><>!|1B00000200LC020F040E040600000F0E000000!|1U0P1GH22I1N10<><>"
       "!|Y02000200!|c00!|@142NVornkel Design!|1B00000200LC0200040E040C0000000E000000!|Y08000100"
       "!|1U1Y0FH2161N10<> Main Menu<>!|1B00000202YU0207000B010900020E07000000\r\n";
-  s += levelTest(NORMAL) + header;
-  s += levelTest(SYSOP) + header;
-  s += levelTest(NORMAL) + "!|Y02000400!|1U0U1O4N232A00<>Read messages     <>R\r\n";
-  s += levelTest(SYSOP) + "!|Y02000400!|1U0U1O4N232A00<>Read messages     <>R\r\n";
-  s += levelTest(SYSOP) + "!|1U4X1O8Q232B00<>Sysop \\| chat\\\\    <>S\r\n";
+  s += levelTest(Level::NORMAL) + header;
+  s += levelTest(Level::SYSOP) + header;
+  s += levelTest(Level::NORMAL) + "!|Y02000400!|1U0U1O4N232A00<>Read messages     <>R\r\n";
+  s += levelTest(Level::SYSOP) + "!|Y02000400!|1U0U1O4N232A00<>Read messages     <>R\r\n";
+  s += levelTest(Level::SYSOP) + "!|1U4X1O8Q232B00<>Sysop \\| chat\\\\    <>S\r\n";
   s += "!|#|#|#\r\n";
   return s;
 }
@@ -93,3 +95,5 @@ std::string displayFile(const DispatchLayout& layout, const std::string& novice,
   for (int level : layout.expertLevels) s += levelTest(level) + jump(expertAt) + "\r\n";
   return s + novice + regular + expert + rip;
 }
+
+}  // namespace plexbar

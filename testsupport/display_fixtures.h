@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+namespace plexbar {
+
 // Display files put together by hand from known bytes, for the tests.
 
 // Bytes from a list of byte values and strings.
@@ -31,3 +33,5 @@ struct DispatchLayout {
 // the three text sections and the RIP section.
 std::string displayFile(const DispatchLayout& layout, const std::string& novice, const std::string& regular,
                         const std::string& expert, const std::string& rip);
+
+}  // namespace plexbar

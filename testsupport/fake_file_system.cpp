@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+namespace plexbar {
+
 namespace {
 
 std::string parentOf(const std::string& path) {
@@ -123,3 +125,5 @@ IoStatus FakeFileSystem::createDirectory(const std::string& path) {
   addDirectory(path);
   return {};
 }
+
+}  // namespace plexbar

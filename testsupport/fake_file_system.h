@@ -6,6 +6,8 @@
 
 #include "platform/file_system.h"
 
+namespace plexbar {
+
 // An in-memory file system for tests. Every counted operation (each open,
 // read, write, close, rename and remove) is logged, and any of them can be
 // made to fail with a chosen error code.
@@ -47,3 +49,5 @@ struct FakeFileSystem : FileSystem {
  private:
   int check(FileOp op, const std::string& path);
 };
+
+}  // namespace plexbar

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace plexbar {
+
 TEST(FakeFileSystem, ReplaceFileLeavesTheOldFileOnEveryFailure) {
   for (size_t failAt = 0; failAt < 4; ++failAt) {
     FakeFileSystem fs;
@@ -32,3 +34,5 @@ TEST(FakeFileSystem, ReadFailuresNameTheOperation) {
   EXPECT_EQ(s.code, 5);
   EXPECT_EQ(s.op, FileOp::Read);
 }
+
+}  // namespace plexbar

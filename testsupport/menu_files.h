@@ -7,6 +7,8 @@
 
 #include "menu/menu_file.h"
 
+namespace plexbar {
+
 // An option record; bit 0 of `flags` hides it, the others are kept as found.
 inline OptionDescription menuOption(int command, int level, uint32_t keys, int flags, const std::string& text) {
   OptionDescription o;
@@ -41,3 +43,5 @@ inline std::string menuFileWithStrings(int type, const std::vector<MenuRecord>& 
   }
   return menuFileBytes(menu);
 }
+
+}  // namespace plexbar

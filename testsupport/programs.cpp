@@ -11,6 +11,8 @@
 
 #include "testsupport/source_files.h"
 
+namespace plexbar {
+
 namespace fs = std::filesystem;
 
 namespace test_programs {
@@ -77,3 +79,5 @@ std::vector<std::string> entries(const fs::path& dir) {
 std::string workedMenu() { return readWholeFile(fs::path(PLEXBAR_SOURCE_DIR) / "menu/testdata/WORKED.MNU"); }
 
 }  // namespace test_programs
+
+}  // namespace plexbar

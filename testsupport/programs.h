@@ -6,6 +6,8 @@
 
 #include "testsupport/source_files.h"
 
+namespace plexbar {
+
 namespace test_programs {
 
 void spit(const std::filesystem::path& p, const std::string& bytes);
@@ -41,3 +43,5 @@ std::vector<std::string> entries(const std::filesystem::path& dir);
 std::string workedMenu();
 
 }  // namespace test_programs
+
+}  // namespace plexbar

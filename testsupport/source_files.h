@@ -5,6 +5,8 @@
 #include <sstream>
 #include <string>
 
+namespace plexbar {
+
 inline std::string readWholeFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream s;
@@ -16,3 +18,5 @@ inline std::string readWholeFile(const std::filesystem::path& path) {
 inline std::string readSourceFile(const std::string& relative) {
   return readWholeFile(std::filesystem::path(PLEXBAR_SOURCE_DIR) / relative);
 }
+
+}  // namespace plexbar

@@ -2,6 +2,8 @@
 
 #include "text/display_codes.h"
 
+namespace plexbar {
+
 namespace {
 
 // Appends `tests` and a jump to offset 0 as one line; returns where the
@@ -40,3 +42,5 @@ DispatchJumps writeDispatchHeader(std::string& display, const Settings& settings
 void patchJumps(std::string& display, const std::vector<size_t>& digits, uint32_t target) {
   for (size_t at : digits) patchJumpDigits(display, at, target);
 }
+
+}  // namespace plexbar

@@ -6,6 +6,8 @@
 
 #include "config/settings.h"
 
+namespace plexbar {
+
 // Where the jump digits of the dispatch header lie in the display buffer.
 // The REGULAR and EXPERT lists hold the help test's digits first, then those
 // of each level line sent to the same section.
@@ -23,3 +25,5 @@ DispatchJumps writeDispatchHeader(std::string& display, const Settings& settings
 
 // Points every jump in `digits` at `target`, which must fit five digits.
 void patchJumps(std::string& display, const std::vector<size_t>& digits, uint32_t target);
+
+}  // namespace plexbar

@@ -5,6 +5,8 @@
 
 #include "config/levels.h"
 
+namespace plexbar {
+
 std::string repeatCode(char character, int count) {
   return std::string{'\x19', character, static_cast<char>(count & 0xFF)};
 }
@@ -44,3 +46,5 @@ void patchJumpDigits(std::string& file, size_t at, uint32_t offset) {
   std::string code = jumpCode(offset);
   file.replace(at, kJumpDigits, code, kJumpDigitsAt, kJumpDigits);
 }
+
+}  // namespace plexbar

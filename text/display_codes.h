@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+namespace plexbar {
+
 // The display file's byte vocabulary: AVATAR screen codes and the host's own
 // codes. Builders return byte strings; the caller appends them.
 
@@ -52,3 +54,5 @@ std::string alternativeMenuCode(const std::string& name);
 // Overwrites the five jump digits at `at` with `offset`; the caller has
 // made sure it fits.
 void patchJumpDigits(std::string& file, size_t at, uint32_t offset);
+
+}  // namespace plexbar

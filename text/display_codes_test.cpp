@@ -5,6 +5,8 @@
 #include "config/attribute_code.h"
 #include "testsupport/display_bytes.h"
 
+namespace plexbar {
+
 TEST(DisplayCodes, LevelTestOnlyForLevelsWithALetter) {
   struct Case {
     int level;
@@ -74,3 +76,5 @@ TEST(DisplayCodes, FixedColoursAreSetAttributeCodes) {
   EXPECT_EQ(hexOf(kLeftMargin), "16 01 10 80 19 20 08");
   EXPECT_EQ(kLeftMargin, setAttributeCode(0x00) + repeatCode(' ', 8));
 }
+
+}  // namespace plexbar

@@ -5,6 +5,8 @@
 
 #include "text/display_codes.h"
 
+namespace plexbar {
+
 namespace {
 
 const std::string kLeftEdge = "\xDE";
@@ -184,7 +186,7 @@ struct OptionRows {
 
 // Novices get no title box on menus of header type 3.
 bool hasTitleBox(SectionLevel level, uint16_t headerType) {
-  return !(level == SectionLevel::NOVICE && headerType == C);
+  return !(level == SectionLevel::NOVICE && headerType == Group::C);
 }
 
 // Rows of a section every caller sees: the title box's three, the option
@@ -202,7 +204,7 @@ std::string colorIfChanged(std::string& lastColor, const std::string& color) {
 }
 
 uint8_t hotKeyBackground(const Settings& settings, uint16_t headerType) {
-  return settings.groupBackground[headerType < kColorGroups ? headerType : static_cast<int>(N)];
+  return settings.groupBackground[headerType < kColorGroups ? headerType : static_cast<int>(Group::N)];
 }
 
 std::string hotKeyColor(uint8_t background, uint16_t command) {
@@ -248,3 +250,5 @@ int sectionRowsAt(const CompiledMenu& menu, const Settings& settings, SectionLev
   options.draw();
   return rows + options.rowsOfLevel[levelSlot(level)];
 }
+
+}  // namespace plexbar

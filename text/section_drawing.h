@@ -5,6 +5,8 @@
 #include "config/settings.h"
 #include "menu/compiled_menu.h"
 
+namespace plexbar {
+
 // The three variants of a text section, one per help level.
 enum class SectionLevel { NOVICE, REGULAR, EXPERT };
 
@@ -46,3 +48,5 @@ void writeFooter(std::string& display, const Settings& settings);
 // The rows of a section a caller of `level` sees, key rows included, from
 // the title box to the prompt row.
 int sectionRowsAt(const CompiledMenu& menu, const Settings& settings, SectionLevel section, int level);
+
+}  // namespace plexbar

@@ -5,6 +5,8 @@
 #include "text/display_codes.h"
 #include "testsupport/display_bytes.h"
 
+namespace plexbar {
+
 namespace {
 
 // Settings with a text menu for the given levels only, and the colours of
@@ -13,7 +15,7 @@ Settings menusFor(std::initializer_list<int> levels) {
   Settings settings;
   settings.hasMenu.fill(0);
   for (int level : levels) settings.hasMenu[levelSlot(level)] = 1;
-  settings.currentColors = settings.colorGroups[N];
+  settings.currentColors = settings.colorGroups[Group::N];
   return settings;
 }
 
@@ -40,7 +42,7 @@ bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-CompiledMenu plainOptions(int count, int minPriv = NORMAL) {
+CompiledMenu plainOptions(int count, int minPriv = Level::NORMAL) {
   CompiledMenu menu;
   menu.title = " MAIN ";
   for (int i = 0; i < count; ++i) addOption(menu, optionOf(std::string(1, static_cast<char>('A' + i % 26)), minPriv));
@@ -51,11 +53,11 @@ CompiledMenu plainOptions(int count, int minPriv = NORMAL) {
 
 TEST(SectionDrawing, WorkedNoviceSection) {
   CompiledMenu menu;
-  addOption(menu, optionOf("Read messages", NORMAL));
-  addOption(menu, optionOf("Files area", NORMAL, 101));
-  addOption(menu, optionOf("Goodbye", NORMAL));
-  addOption(menu, optionOf("Sysop chat", NORMAL, 301, 1u << 8));
-  Settings settings = menusFor({NORMAL});
+  addOption(menu, optionOf("Read messages", Level::NORMAL));
+  addOption(menu, optionOf("Files area", Level::NORMAL, 101));
+  addOption(menu, optionOf("Goodbye", Level::NORMAL));
+  addOption(menu, optionOf("Sysop chat", Level::NORMAL, 301, 1u << 8));
+  Settings settings = menusFor({Level::NORMAL});
 
   const std::string frameOpen = "16 01 10 80 19 20 08 16 01 10 8F DE 16 01 70 ";
   const std::string close = " 16 01 10 88 DD 16 07 0D 0A ";
@@ -93,7 +95,7 @@ TEST(SectionDrawing, ColorIfChangedPassesOnlyChanges) {
 // back, so a colour equal to the cached one is left out after them.
 TEST(SectionDrawing, CacheIgnoresMarginAndFooterAndOutlivesSections) {
   CompiledMenu menu = plainOptions(1);
-  Settings settings = menusFor({NORMAL});
+  Settings settings = menusFor({Level::NORMAL});
   const std::string margin = kLeftMargin;
 
   // Defaults: the footer ends on the input colour, which equals
@@ -126,7 +128,7 @@ TEST(SectionDrawing, CacheIgnoresMarginAndFooterAndOutlivesSections) {
 TEST(SectionDrawing, HeaderTypeThreeHasNoTitleBoxForNovices) {
   CompiledMenu menu = plainOptions(1);
   menu.headerType = 3;
-  Settings settings = menusFor({NORMAL});
+  Settings settings = menusFor({Level::NORMAL});
   const std::string optionBoxTop = fromHex("0B 16 01 10 80 19 20 08 16 01 10 8F DE 16 01 70 20 DA");
 
   std::string novice = drawOne(menu, settings, SectionLevel::NOVICE);
@@ -157,7 +159,7 @@ TEST(SectionDrawing, RowsFillAndComplete) {
       {SectionLevel::REGULAR, 20, 1, fromHex("16 01 70") + blank2},
       {SectionLevel::REGULAR, 21, 2, blank2 + fromHex("19 20 36") + "   "},
   };
-  Settings settings = menusFor({NORMAL});
+  Settings settings = menusFor({Level::NORMAL});
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.options) + (c.level == SectionLevel::NOVICE ? " novice" : " regular"));
     std::string section = drawOne(plainOptions(c.options), settings, c.level);
@@ -175,14 +177,14 @@ TEST(SectionDrawing, RowsFillAndComplete) {
 TEST(SectionDrawing, KeyRowsStandAlone) {
   // keyed, plain, keyed; then plain, plain, keyed, plain
   CompiledMenu menu;
-  addOption(menu, optionOf("One", NORMAL, 0, 1u << 0));
-  addOption(menu, optionOf("Two", NORMAL));
-  addOption(menu, optionOf("Three", NORMAL, 0, (1u << 1) | (1u << 9)));
-  addOption(menu, optionOf("Four", NORMAL));
-  addOption(menu, optionOf("Five", NORMAL));
-  addOption(menu, optionOf("Six", NORMAL, 0, 1u << 31));
-  addOption(menu, optionOf("Seven", NORMAL));
-  Settings settings = menusFor({NORMAL});
+  addOption(menu, optionOf("One", Level::NORMAL, 0, 1u << 0));
+  addOption(menu, optionOf("Two", Level::NORMAL));
+  addOption(menu, optionOf("Three", Level::NORMAL, 0, (1u << 1) | (1u << 9)));
+  addOption(menu, optionOf("Four", Level::NORMAL));
+  addOption(menu, optionOf("Five", Level::NORMAL));
+  addOption(menu, optionOf("Six", Level::NORMAL, 0, 1u << 31));
+  addOption(menu, optionOf("Seven", Level::NORMAL));
+  Settings settings = menusFor({Level::NORMAL});
 
   struct Expected {
     std::string tests;
@@ -221,13 +223,13 @@ TEST(SectionDrawing, KeyRowsStandAlone) {
 
 TEST(SectionDrawing, LevelsGetTheirOwnRows) {
   CompiledMenu menu;
-  addOption(menu, optionOf("Everyone", TWIT));
-  addOption(menu, optionOf("Hidden", HIDDEN));
-  addOption(menu, optionOf("Normal up", NORMAL));
-  addOption(menu, optionOf("", TWIT));  // not shown
+  addOption(menu, optionOf("Everyone", Level::TWIT));
+  addOption(menu, optionOf("Hidden", Level::HIDDEN));
+  addOption(menu, optionOf("Normal up", Level::NORMAL));
+  addOption(menu, optionOf("", Level::TWIT));  // not shown
   menu.option(4).text.clear();
-  Settings settings = menusFor({TWIT, NORMAL, SYSOP});
-  settings.hasMenu[levelSlot(HIDDEN)] = 1;  // never drawn all the same
+  Settings settings = menusFor({Level::TWIT, Level::NORMAL, Level::SYSOP});
+  settings.hasMenu[levelSlot(Level::HIDDEN)] = 1;  // never drawn all the same
 
   std::vector<std::string> rows = optionRows(drawOne(menu, settings, SectionLevel::NOVICE));
   ASSERT_EQ(rows.size(), 3u);
@@ -245,9 +247,9 @@ TEST(SectionDrawing, LevelsGetTheirOwnRows) {
 }
 
 TEST(SectionDrawing, EmptyMenusAndExpertSectionHaveNoRows) {
-  Settings settings = menusFor({TWIT, NORMAL, SYSOP});
+  Settings settings = menusFor({Level::TWIT, Level::NORMAL, Level::SYSOP});
   CompiledMenu empty;
-  CompiledMenu full = plainOptions(5, TWIT);
+  CompiledMenu full = plainOptions(5, Level::TWIT);
   for (auto [menu, level] : {std::pair{&empty, SectionLevel::NOVICE}, std::pair{&empty, SectionLevel::REGULAR},
                              std::pair{&full, SectionLevel::EXPERT}}) {
     std::string section = drawOne(*menu, settings, level);
@@ -274,10 +276,10 @@ TEST(SectionDrawing, HotKeyColours) {
 
   // Drawn raw, not in the attribute-code form of the configured colours.
   CompiledMenu menu;
-  addOption(menu, optionOf("Files", NORMAL, 101));
-  addOption(menu, optionOf("Chat", NORMAL, 301));
+  addOption(menu, optionOf("Files", Level::NORMAL, 101));
+  addOption(menu, optionOf("Chat", Level::NORMAL, 301));
   settings.hasMenu.fill(0);
-  settings.hasMenu[levelSlot(NORMAL)] = 1;
+  settings.hasMenu[levelSlot(Level::NORMAL)] = 1;
   std::string row = optionRows(drawOne(menu, settings, SectionLevel::REGULAR))[0];
   EXPECT_NE(row.find(fromHex("16 01 1A 46 16 01 70 20 20 16 01 1D 43")), std::string::npos) << hexOf(row);
 }
@@ -311,3 +313,5 @@ TEST(SectionDrawing, FooterUsesTheConfiguredTimeField) {
   EXPECT_EQ(screenColumns(lines[0]), 74);
   EXPECT_EQ(screenColumns(lines[1]), 74);
 }
+
+}  // namespace plexbar

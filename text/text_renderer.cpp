@@ -5,6 +5,8 @@
 #include "text/display_codes.h"
 #include "text/section_drawing.h"
 
+namespace plexbar {
+
 namespace {
 
 constexpr int kStatusRefused = 1;
@@ -41,3 +43,5 @@ std::optional<size_t> renderTextMenus(CompiledMenu& menu, Settings& settings, st
   patchJumps(display, jumps.expert, static_cast<uint32_t>(expertStart));
   return jumps.ripKey;
 }
+
+}  // namespace plexbar

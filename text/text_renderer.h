@@ -5,6 +5,8 @@
 #include "config/settings.h"
 #include "menu/compiled_menu.h"
 
+namespace plexbar {
+
 // Appends the dispatch header and the NOVICE, REGULAR and EXPERT sections to
 // the (empty) display buffer, with every jump patched. Writes the RIP-key
 // jump line only when `ripJumpLine` is set, and returns the offset of its
@@ -14,3 +16,5 @@
 // the RIP section begins at the end of the text part).
 std::optional<size_t> renderTextMenus(CompiledMenu& menu, Settings& settings, std::string& display,
                                       bool ripJumpLine);
+
+}  // namespace plexbar

@@ -8,13 +8,15 @@
 #include "text/display_codes.h"
 #include "testsupport/display_bytes.h"
 
+namespace plexbar {
+
 namespace {
 
 CompiledMenu smallMenu() {
   CompiledMenu menu;
   menu.title = " MAIN";
-  addOption(menu, optionOf("Read messages", TWIT));
-  addOption(menu, optionOf("Goodbye", NORMAL, 0, 1u << 8));
+  addOption(menu, optionOf("Read messages", Level::TWIT));
+  addOption(menu, optionOf("Goodbye", Level::NORMAL, 0, 1u << 8));
   return menu;
 }
 
@@ -74,10 +76,10 @@ TEST(TextRenderer, WithoutTheRipLine) {
 TEST(TextRenderer, AlternativeMenuLinesComeFirst) {
   CompiledMenu menu = smallMenu();
   Settings settings;
-  settings.noMenuName[levelSlot(TWIT)] = "TWIT";
-  settings.hasMenu[levelSlot(TWIT)] = 0;
-  settings.noMenuName[levelSlot(SYSOP)] = "WELCOME";
-  settings.hasMenu[levelSlot(SYSOP)] = 0;
+  settings.noMenuName[levelSlot(Level::TWIT)] = "TWIT";
+  settings.hasMenu[levelSlot(Level::TWIT)] = 0;
+  settings.noMenuName[levelSlot(Level::SYSOP)] = "WELCOME";
+  settings.hasMenu[levelSlot(Level::SYSOP)] = 0;
   std::string display;
   std::optional<size_t> ripJump = renderTextMenus(menu, settings, display, true);
 
@@ -100,10 +102,10 @@ TEST(TextRenderer, LevelLinesJumpToTheirSection) {
     std::string name;
     std::vector<int> regular, expert;
   } cases[] = {
-      {"SYSOP and TWIT regular", {SYSOP, TWIT}, {}},
-      {"NORMAL expert", {}, {NORMAL}},
-      {"every level expert", {}, {TWIT, -1, DISGRACE, LIMITED, NORMAL, WORTHY, PRIVIL, FAVORED, EXTRA, CLERK,
-                                  ASSTSYSOP, 9, SYSOP, HIDDEN}},
+      {"SYSOP and TWIT regular", {Level::SYSOP, Level::TWIT}, {}},
+      {"NORMAL expert", {}, {Level::NORMAL}},
+      {"every level expert", {}, {Level::TWIT, -1, Level::DISGRACE, Level::LIMITED, Level::NORMAL, Level::WORTHY, Level::PRIVIL, Level::FAVORED, Level::EXTRA, Level::CLERK,
+                                  Level::ASSTSYSOP, 9, Level::SYSOP, Level::HIDDEN}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,8 +136,8 @@ TEST(TextRenderer, LevelLinesJumpToTheirSection) {
   // The header sizes the tables give.
   CompiledMenu menu = smallMenu();
   Settings settings;
-  settings.helpLevel[levelSlot(SYSOP)] = kRegular;
-  settings.helpLevel[levelSlot(TWIT)] = kRegular;
+  settings.helpLevel[levelSlot(Level::SYSOP)] = kRegular;
+  settings.helpLevel[levelSlot(Level::TWIT)] = kRegular;
   std::string display;
   renderTextMenus(menu, settings, display, true);
   EXPECT_EQ(sectionStarts(display)[0], 62u);
@@ -144,10 +146,10 @@ TEST(TextRenderer, LevelLinesJumpToTheirSection) {
 
 TEST(TextRenderer, ColoursOfTheMenusGroup) {
   CompiledMenu menu = smallMenu();
-  menu.headerType = M;
+  menu.headerType = Group::M;
   Settings settings;
-  settings.colorGroups[M].OPTBACK = setAttributeCode(0x4E);
-  settings.groupBackground[M] = 0x30;
+  settings.colorGroups[Group::M].OPTBACK = setAttributeCode(0x4E);
+  settings.groupBackground[Group::M] = 0x30;
   std::string display;
   renderTextMenus(menu, settings, display, true);
   EXPECT_EQ(settings.currentColors.OPTBACK, setAttributeCode(0x4E));
@@ -159,8 +161,8 @@ TEST(TextRenderer, ColoursOfTheMenusGroup) {
   menu = smallMenu();
   menu.headerType = 7;
   settings = Settings{};
-  settings.colorGroups[N].OPTBACK = setAttributeCode(0x4E);
-  settings.groupBackground[N] = 0x10;
+  settings.colorGroups[Group::N].OPTBACK = setAttributeCode(0x4E);
+  settings.groupBackground[Group::N] = 0x10;
   display.clear();
   renderTextMenus(menu, settings, display, true);
   EXPECT_EQ(settings.currentColors.HEADER, setAttributeCode(0x70));
@@ -205,7 +207,7 @@ namespace {
 CompiledMenu manyOptions(int count) {
   CompiledMenu menu;
   menu.title = " BIG";
-  for (int i = 0; i < count; ++i) addOption(menu, optionOf("Option", TWIT));
+  for (int i = 0; i < count; ++i) addOption(menu, optionOf("Option", Level::TWIT));
   return menu;
 }
 
@@ -268,7 +270,7 @@ TEST(TextRenderer, RefusesJumpsBeyondFiveDigitsWithTheRipLine) {
   ASSERT_TRUE(ripJump);
   EXPECT_EQ(display.substr(*ripJump, 5), "00000");
 
-  settings.noMenuName[levelSlot(TWIT)] += "X";
+  settings.noMenuName[levelSlot(Level::TWIT)] += "X";
   menu = manyOptions(count);
   display.clear();
   try {
@@ -292,7 +294,7 @@ TEST(TextRenderer, WithoutTheRipLineOnlyTheExpertSectionMustBeReached) {
   EXPECT_GT(display.size(), 100000u);
   EXPECT_NE(display.find("\x17HE\x0FV99999\r\n"), std::string::npos);
 
-  settings.noMenuName[levelSlot(TWIT)] += "X";
+  settings.noMenuName[levelSlot(Level::TWIT)] += "X";
   menu = manyOptions(count);
   std::string refused;
   try {
@@ -303,3 +305,5 @@ TEST(TextRenderer, WithoutTheRipLineOnlyTheExpertSectionMustBeReached) {
                                    " bytes; the host's jumps reach at most 99999");
   }
 }
+
+}  // namespace plexbar
