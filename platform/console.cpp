@@ -1,13 +1,7 @@
 #include "platform/console.h"
 
-#include <langinfo.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "platform/error_sites.h"
 #include "platform/run_error.h"
@@ -95,17 +89,6 @@ void Console::lastWords(const std::string& text) {
   std::string out = utf8 ? cp437ToUtf8(text) : text;
   fwrite(out.data(), 1, out.size(), stderr);
   fflush(stderr);
-}
-
-Console systemConsole() {
-  Console console;
-  setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  console.utf8 = codeset && strcmp(codeset, "UTF-8") == 0;
-  const char* noColour = getenv("NO_COLOR");
-  const char* term = getenv("TERM");
-  console.colour = isatty(STDOUT_FILENO) && !(noColour && *noColour) && !(term && strcmp(term, "dumb") == 0);
-  return console;
 }
 
 std::string cp437ToUtf8(const std::string& bytes) {

@@ -36,7 +36,9 @@ int errorCodeFromErrno(int err, IoSide side) {
     case EXDEV:
     case ENOTEMPTY: return 5;
     case ENOSPC:
+#ifdef EDQUOT  // not a Windows code
     case EDQUOT:
+#endif
     case EFBIG: return 101;
     case EBADF: return 103;
     case ENOMEM: return 203;

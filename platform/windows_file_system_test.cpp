@@ -1,0 +1,166 @@
+// The Win32 side of the file system seam, on real files.
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/path_lookup.h"
+#include "platform/real_file_system.h"
+#include "platform/windows_error.h"
+
+namespace plexbar {
+namespace {
+
+struct TempDir {
+  std::string path;  // UTF-8, with '/' as the separator the program uses
+  TempDir() {
+    std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (unsigned i = GetTickCount() ^ GetCurrentProcessId();; ++i) {
+      std::filesystem::path p = base / ("plexbar-fs-" + std::to_string(i));
+      if (std::filesystem::create_directory(p)) {
+        path = p.generic_u8string().c_str();
+        break;
+      }
+    }
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::u8path(path), ignored);
+  }
+};
+
+std::wstring wide(const std::string& utf8) { return std::filesystem::u8path(utf8).wstring(); }
+
+TEST(WindowsFileSystem, ReplaceWritesAndKeepsNoTemporaryFile) {
+  TempDir dir;
+  RealFileSystem fs;
+  std::string file = dir.path + "/MAIN.BBS";
+  ASSERT_TRUE(fs.replaceFile(file, std::string("a\0b\r\n\x1A", 6)).ok());
+  ASSERT_TRUE(fs.replaceFile(file, "second").ok());
+  std::string contents;
+  ASSERT_TRUE(fs.readFile(file, &contents).ok());
+  EXPECT_EQ(contents, "second");
+  EXPECT_EQ(fs.listDirectory(dir.path), std::vector<std::string>{"MAIN.BBS"});
+  // Binary, not text mode: no line end or end-of-file byte is touched.
+  ASSERT_TRUE(fs.replaceFile(file, std::string("a\0b\r\n\x1A\n", 7)).ok());
+  ASSERT_TRUE(fs.readFile(dir.path + "\\MAIN.BBS", &contents).ok());
+  EXPECT_EQ(contents, std::string("a\0b\r\n\x1A\n", 7));
+}
+
+TEST(WindowsFileSystem, ErrorsAsTheDocumentedCodes) {
+  TempDir dir;
+  RealFileSystem fs;
+  std::string file = dir.path + "/FILE";
+  ASSERT_TRUE(fs.replaceFile(file, "x").ok());
+  std::string contents;
+  struct Case {
+    const char* what;
+    IoStatus status;
+    int code;
+    FileOp op;
+  } cases[] = {
+      {"read a missing file", fs.readFile(dir.path + "/NONE", &contents), 2, FileOp::Open},
+      {"read in a missing directory", fs.readFile(dir.path + "/NO/SUCH", &contents), 3, FileOp::Open},
+      {"read a directory", fs.readFile(dir.path, &contents), 5, FileOp::Open},
+      {"write in a missing directory", fs.replaceFile(dir.path + "/NO/SUCH", "x"), 3, FileOp::Open},
+      {"remove a missing file", fs.removeFile(dir.path + "/NONE"), 2, FileOp::Remove},
+      {"write over a directory", fs.replaceFile(dir.path, "x"), 5, FileOp::Rename},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.status.code, c.code) << c.what;
+    EXPECT_EQ(c.status.op, c.op) << c.what;
+  }
+  EXPECT_EQ(fs.listDirectory(dir.path), std::vector<std::string>{"FILE"});
+}
+
+TEST(WindowsFileSystem, FileHeldOpenByAnotherProgramIsKept) {
+  TempDir dir;
+  RealFileSystem fs;
+  std::string file = dir.path + "/MAIN.BBS";
+  ASSERT_TRUE(fs.replaceFile(file, "old").ok());
+  // Another program has it open and shares nothing.
+  HANDLE held = CreateFileW(wide(file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  IoStatus replaced = fs.replaceFile(file, "new");
+  IoStatus removed = fs.removeFile(file);
+  std::string contents;
+  IoStatus read = fs.readFile(file, &contents);
+  CloseHandle(held);
+  EXPECT_EQ(replaced.code, 5);
+  EXPECT_EQ(replaced.op, FileOp::Rename);
+  EXPECT_EQ(removed.code, 5);
+  EXPECT_EQ(read.code, 5);
+  ASSERT_TRUE(fs.readFile(file, &contents).ok());
+  EXPECT_EQ(contents, "old");
+  EXPECT_EQ(fs.listDirectory(dir.path), std::vector<std::string>{"MAIN.BBS"});
+}
+
+TEST(WindowsFileSystem, ReadOnlyAttribute) {
+  TempDir dir;
+  RealFileSystem fs;
+  std::string file = dir.path + "/RO.BBS";
+  ASSERT_TRUE(fs.replaceFile(file, "old").ok());
+  ASSERT_TRUE(SetFileAttributesW(wide(file).c_str(), FILE_ATTRIBUTE_READONLY));
+  FileStat st = fs.stat(file);
+  EXPECT_TRUE(st.exists);
+  EXPECT_TRUE(st.readOnly);
+  EXPECT_FALSE(st.isDirectory);
+  EXPECT_EQ(fs.removeFile(file).code, 5);
+  FileStat d = fs.stat(dir.path);
+  EXPECT_TRUE(d.isDirectory);
+  EXPECT_FALSE(d.readOnly);
+  SetFileAttributesW(wide(file).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// The lookup asks the file system first, and Windows matches names without
+// regard to case itself; the display file is replaced, not doubled.
+TEST(WindowsFileSystem, NamesMatchInAnyCase) {
+  TempDir dir;
+  RealFileSystem fs;
+  ASSERT_TRUE(fs.replaceFile(dir.path + "/main.bbs", "old").ok());
+  EXPECT_TRUE(fileExists(fs, dir.path + "/MAIN.BBS"));
+  ASSERT_TRUE(fs.replaceFile(pathForCreate(fs, dir.path + "/MAIN.BBS"), "new").ok());
+  std::vector<std::string> names = fs.listDirectory(dir.path);
+  ASSERT_EQ(names.size(), 1u);
+  std::string contents;
+  ASSERT_TRUE(fs.readFile(dir.path + "/Main.Bbs", &contents).ok());
+  EXPECT_EQ(contents, "new");
+}
+
+// Names are UTF-8 inside the program and UTF-16 for Windows: a name outside
+// any one code page survives the round trip.
+TEST(WindowsFileSystem, NamesOutsideTheCodePage) {
+  TempDir dir;
+  RealFileSystem fs;
+  std::string name = "\xC3\x84rger \xCE\xA9 \xE2\x95\x94.BBS";  // Ärger Ω ╔.BBS
+  ASSERT_TRUE(fs.replaceFile(dir.path + "/" + name, "x").ok());
+  EXPECT_EQ(fs.listDirectory(dir.path), std::vector<std::string>{name});
+  EXPECT_TRUE(fs.stat(dir.path + "/" + name).exists);
+  EXPECT_TRUE(std::filesystem::exists(wide(dir.path) + L"\\\u00C4rger \u03A9 \u2554.BBS"));
+  // Not UTF-8: no file can have that name.
+  EXPECT_EQ(fs.replaceFile(dir.path + "/\xC4rger.BBS", "x").code, 3);
+  EXPECT_FALSE(fs.stat(dir.path + "/\xC4rger.BBS").exists);
+}
+
+TEST(WindowsFileSystem, ErrorTable) {
+  struct Case {
+    DWORD error;
+    FileOp op;
+    int code;
+  } cases[] = {
+      {ERROR_FILE_NOT_FOUND, FileOp::Open, 2},     {ERROR_PATH_NOT_FOUND, FileOp::Open, 3},
+      {ERROR_INVALID_DRIVE, FileOp::Open, 3},      {ERROR_TOO_MANY_OPEN_FILES, FileOp::Open, 4},
+      {ERROR_ACCESS_DENIED, FileOp::Rename, 5},    {ERROR_SHARING_VIOLATION, FileOp::Open, 5},
+      {ERROR_LOCK_VIOLATION, FileOp::Read, 5},     {ERROR_WRITE_PROTECT, FileOp::Write, 5},
+      {ERROR_DISK_FULL, FileOp::Write, 101},       {ERROR_HANDLE_DISK_FULL, FileOp::Write, 101},
+      {ERROR_NOT_ENOUGH_MEMORY, FileOp::Read, 203}, {ERROR_CRC, FileOp::Read, 100},
+      {ERROR_CRC, FileOp::Write, 101},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(errorCodeFromWindowsError(c.error, c.op), c.code) << "error " << c.error << " in " << fileOpName(c.op);
+}
+
+}  // namespace
+}  // namespace plexbar
