@@ -25,7 +25,7 @@ const fs::path kGolden = fs::path(PLEXBAR_SOURCE_DIR) / "testdata/golden";
 std::vector<std::string> cases() {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(kGolden))
-    if (e.is_directory()) names.push_back(e.path().filename());
+    if (e.is_directory()) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -49,7 +49,7 @@ TEST_P(Golden, DisplayFileAndConsoleAsChecked) {
   FakeFileSystem files;
   std::string menu;
   for (const auto& e : fs::directory_iterator(dir)) {
-    std::string name = e.path().filename();
+    std::string name = e.path().filename().string();
     if (name.rfind("expected.", 0) == 0) continue;
     files.addFile(name, readWholeFile(e.path()));
     if (name.size() > 4 && name.substr(name.size() - 4) == ".MNU") menu = name.substr(0, name.size() - 4);

@@ -8,7 +8,7 @@
 
 namespace plexbar {
 
-int errorCodeFromWindowsError(unsigned long error, FileOp op) {
+int errorCodeFromWindowsError(unsigned long error, IoSide side) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND: return 2;
     case ERROR_PATH_NOT_FOUND:
@@ -37,8 +37,11 @@ int errorCodeFromWindowsError(unsigned long error, FileOp op) {
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY: return 203;
   }
-  // Anything else is a failure of the device: a disk read or write error.
-  return op == FileOp::Read || op == FileOp::Open ? 100 : 101;
+  return side == IoSide::Reading ? 100 : 101;
+}
+
+IoStatus windowsFailure(unsigned long error, FileOp op, IoSide side, const std::string& path) {
+  return IoStatus{errorCodeFromWindowsError(error, side), op, 0, path};
 }
 
 }  // namespace plexbar

@@ -3,8 +3,13 @@
 
 namespace plexbar {
 
-// Maps a Win32 error (GetLastError) met by `op` onto the codes of IoStatus,
-// so that a run stops with the same code whichever system it runs on.
-int errorCodeFromWindowsError(unsigned long error, FileOp op);
+// Every Win32 error (GetLastError) as one of the codes the run-time error
+// stop reports, as errorCodeFromErrno does for POSIX: the same failure stops
+// a run with the same code whichever system it runs on.
+int errorCodeFromWindowsError(unsigned long error, IoSide side);
+
+// A failed operation on `path` with the Win32 error. The cause shown is the
+// one the code stands for.
+IoStatus windowsFailure(unsigned long error, FileOp op, IoSide side, const std::string& path);
 
 }  // namespace plexbar

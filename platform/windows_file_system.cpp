@@ -8,16 +8,23 @@
 #include "platform/windows_error.h"
 #include "platform/windows_names.h"
 
-using plexbar::errorCodeFromWindowsError;
+using plexbar::windowsFailure;
 using plexbar::narrowName;
 using plexbar::wideName;
 
 namespace {
 
-IoStatus failure(FileOp op) { return {errorCodeFromWindowsError(GetLastError(), op), op}; }
+IoStatus readFailure(FileOp op, const std::string& path) {
+  return windowsFailure(GetLastError(), op, IoSide::Reading, path);
+}
+IoStatus writeFailure(FileOp op, const std::string& path) {
+  return windowsFailure(GetLastError(), op, IoSide::Writing, path);
+}
 
 // A name that is not valid UTF-8 cannot name a file here.
-IoStatus badName(FileOp op) { return {errorCodeFromWindowsError(ERROR_INVALID_NAME, op), op}; }
+IoStatus badName(FileOp op, IoSide side, const std::string& path) {
+  return windowsFailure(ERROR_INVALID_NAME, op, side, path);
+}
 
 // Up to and including the last separator; either slash separates.
 size_t directoryLength(const std::string& path) {
@@ -113,29 +120,29 @@ std::vector<std::string> RealFileSystem::listDirectory(const std::string& dir) {
 IoStatus RealFileSystem::readFile(const std::string& path, std::string* contents) {
   contents->clear();
   std::wstring wide;
-  if (!wideName(path, &wide)) return badName(FileOp::Open);
+  if (!wideName(path, &wide)) return badName(FileOp::Open, IoSide::Reading, path);
   // Others may go on reading and writing it, as they may on other systems.
   Handle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.h == INVALID_HANDLE_VALUE) return failure(FileOp::Open);
+  if (file.h == INVALID_HANDLE_VALUE) return readFailure(FileOp::Open, path);
   char buf[65536];
   for (;;) {
     DWORD n = 0;
-    if (!ReadFile(file.h, buf, sizeof buf, &n, nullptr)) return failure(FileOp::Read);
+    if (!ReadFile(file.h, buf, sizeof buf, &n, nullptr)) return readFailure(FileOp::Read, path);
     if (n == 0) break;
     contents->append(buf, n);
   }
-  if (!file.close()) return failure(FileOp::Close);
+  if (!file.close()) return readFailure(FileOp::Close, path);
   return {};
 }
 
 IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string& contents) {
   std::wstring widePath;
-  if (!wideName(path, &widePath)) return badName(FileOp::Open);
+  if (!wideName(path, &widePath)) return badName(FileOp::Open, IoSide::Writing, path);
   std::string temp;
   std::wstring wideTemp;
   Handle file(createTempFile(path, &temp, &wideTemp));
-  if (file.h == INVALID_HANDLE_VALUE) return failure(FileOp::Open);
+  if (file.h == INVALID_HANDLE_VALUE) return writeFailure(FileOp::Open, path);
 
   IoStatus status;
   size_t done = 0;
@@ -143,19 +150,19 @@ IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string&
     DWORD chunk = static_cast<DWORD>(std::min<size_t>(contents.size() - done, 1 << 20));
     DWORD n = 0;
     if (!WriteFile(file.h, contents.data() + done, chunk, &n, nullptr)) {
-      status = failure(FileOp::Write);
+      status = writeFailure(FileOp::Write, path);
       break;
     }
     if (n == 0) {
-      status = {101, FileOp::Write};
+      status = windowsFailure(ERROR_DISK_FULL, FileOp::Write, IoSide::Writing, path);
       break;
     }
     done += n;
   }
-  if (status.ok() && !FlushFileBuffers(file.h)) status = failure(FileOp::Write);
-  if (!file.close() && status.ok()) status = failure(FileOp::Close);
+  if (status.ok() && !FlushFileBuffers(file.h)) status = writeFailure(FileOp::Write, path);
+  if (!file.close() && status.ok()) status = writeFailure(FileOp::Close, path);
   if (status.ok() && !MoveFileExW(wideTemp.c_str(), widePath.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    status = failure(FileOp::Rename);
+    status = writeFailure(FileOp::Rename, path);
   if (!status.ok()) DeleteFileW(wideTemp.c_str());
   setPendingTempFile(nullptr);
   return status;
@@ -163,7 +170,7 @@ IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string&
 
 IoStatus RealFileSystem::removeFile(const std::string& path) {
   std::wstring wide;
-  if (!wideName(path, &wide)) return badName(FileOp::Remove);
-  if (!DeleteFileW(wide.c_str())) return failure(FileOp::Remove);
+  if (!wideName(path, &wide)) return badName(FileOp::Remove, IoSide::Writing, path);
+  if (!DeleteFileW(wide.c_str())) return writeFailure(FileOp::Remove, path);
   return {};
 }

@@ -1,6 +1,7 @@
 // The Win32 side of the file system seam, on real files.
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -20,7 +21,8 @@ struct TempDir {
     for (unsigned i = GetTickCount() ^ GetCurrentProcessId();; ++i) {
       std::filesystem::path p = base / ("plexbar-fs-" + std::to_string(i));
       if (std::filesystem::create_directory(p)) {
-        path = p.generic_u8string().c_str();
+        std::u8string name = p.generic_u8string();
+        path.assign(name.begin(), name.end());
         break;
       }
     }
@@ -147,19 +149,27 @@ TEST(WindowsFileSystem, NamesOutsideTheCodePage) {
 TEST(WindowsFileSystem, ErrorTable) {
   struct Case {
     DWORD error;
-    FileOp op;
+    IoSide side;
     int code;
   } cases[] = {
-      {ERROR_FILE_NOT_FOUND, FileOp::Open, 2},     {ERROR_PATH_NOT_FOUND, FileOp::Open, 3},
-      {ERROR_INVALID_DRIVE, FileOp::Open, 3},      {ERROR_TOO_MANY_OPEN_FILES, FileOp::Open, 4},
-      {ERROR_ACCESS_DENIED, FileOp::Rename, 5},    {ERROR_SHARING_VIOLATION, FileOp::Open, 5},
-      {ERROR_LOCK_VIOLATION, FileOp::Read, 5},     {ERROR_WRITE_PROTECT, FileOp::Write, 5},
-      {ERROR_DISK_FULL, FileOp::Write, 101},       {ERROR_HANDLE_DISK_FULL, FileOp::Write, 101},
-      {ERROR_NOT_ENOUGH_MEMORY, FileOp::Read, 203}, {ERROR_CRC, FileOp::Read, 100},
-      {ERROR_CRC, FileOp::Write, 101},
+      {ERROR_FILE_NOT_FOUND, IoSide::Reading, 2},       {ERROR_PATH_NOT_FOUND, IoSide::Writing, 3},
+      {ERROR_INVALID_DRIVE, IoSide::Reading, 3},        {ERROR_INVALID_NAME, IoSide::Writing, 3},
+      {ERROR_TOO_MANY_OPEN_FILES, IoSide::Reading, 4},  {ERROR_ACCESS_DENIED, IoSide::Writing, 5},
+      {ERROR_SHARING_VIOLATION, IoSide::Reading, 5},    {ERROR_LOCK_VIOLATION, IoSide::Reading, 5},
+      {ERROR_WRITE_PROTECT, IoSide::Writing, 5},        {ERROR_INVALID_HANDLE, IoSide::Reading, 103},
+      {ERROR_DISK_FULL, IoSide::Writing, 101},          {ERROR_HANDLE_DISK_FULL, IoSide::Writing, 101},
+      {ERROR_NOT_ENOUGH_MEMORY, IoSide::Reading, 203},  {ERROR_CRC, IoSide::Reading, 100},
+      {ERROR_CRC, IoSide::Writing, 101},                {ERROR_NETNAME_DELETED, IoSide::Writing, 101},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(errorCodeFromWindowsError(c.error, c.op), c.code) << "error " << c.error << " in " << fileOpName(c.op);
+  for (const Case& c : cases) EXPECT_EQ(errorCodeFromWindowsError(c.error, c.side), c.code) << "error " << c.error;
+
+  // No error, whatever its number, comes out as a code outside the table.
+  const int documented[] = {2, 3, 4, 5, 100, 101, 103, 203};
+  for (DWORD error = 1; error < 2000; ++error)
+    for (IoSide side : {IoSide::Reading, IoSide::Writing})
+      EXPECT_NE(std::find(std::begin(documented), std::end(documented), errorCodeFromWindowsError(error, side)),
+                std::end(documented))
+          << error;
 }
 
 }  // namespace

@@ -20,15 +20,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # it (neither on a sysop's machine nor under Wine).
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
-# wine64 runs 64-bit programs without the 32-bit half of Wine, which needs a
-# kernel that runs 32-bit programs.
-find_program(PLEXBAR_WINE NAMES wine64 PATHS /usr/lib/wine NO_DEFAULT_PATH)
-if(NOT PLEXBAR_WINE)
-  find_program(PLEXBAR_WINE NAMES wine64 wine)
-endif()
-if(PLEXBAR_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${PLEXBAR_WINE})
-endif()
+# Programs run under 64-bit Wine with a Wine directory of the build's own.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine.sh ${CMAKE_BINARY_DIR}/wine)
 
 # The packages the build looks for, as the cross build has them.
 set(GTest_DIR ${CMAKE_CURRENT_LIST_DIR}/packages/GTest CACHE PATH "")

@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The Windows build: cross-compiles the programs and their tests with
+# mingw-w64, runs the test suite under Wine through ctest, then runs the real
+# plexbar.exe and plexbar5.exe on every golden case and on files that refuse
+# them, comparing what they write with what the Linux build writes.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+scripts/setup.sh g++-mingw-w64-x86-64-posix wine wine64 googletest
+dir=build-windows
+cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/windows/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
+prefix=$root/$dir/wine
+run() { "$root/windows/wine.sh" "$prefix" "$@"; }
+# Wine makes its directory on first use, which takes a while; the server is
+# then kept for the whole step, so that each program starts at once.
+if [ ! -d "$prefix" ]; then run wineboot -i >/dev/null 2>&1 || true; fi
+WINEPREFIX=$prefix wineserver -p 600 2>/dev/null || true
+
+cmake --build "$dir" -j"$(nproc)"
+(cd "$dir" && ctest --output-on-failure -j"$(nproc)")
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+failed=0
+fail() {
+  echo "FAILED: $*" >&2
+  failed=1
+}
+
+# The golden cases: the display file byte for byte, the console text with
+# Windows' line ends taken out.
+for case_dir in testdata/golden/*/; do
+  name=$(basename "$case_dir")
+  for program in plexbar plexbar5; do
+    work=$scratch/$name-$program
+    mkdir "$work"
+    find "$case_dir" -maxdepth 1 -type f ! -name 'expected.*' -exec cp {} "$work/" \;
+    menu=$(cd "$work" && ls -- *.MNU)
+    menu=${menu%.MNU}
+    status=0
+    (cd "$work" && run "$root/$dir/driver/$program.exe" "$menu" >"$scratch/out" 2>"$scratch/err") || status=$?
+    if [ "$status" != 0 ]; then
+      fail "$name: $program.exe ended with status $status: $(cat "$scratch/out" "$scratch/err")"
+      continue
+    fi
+    cmp -s "$work/$menu.BBS" "$case_dir/expected.BBS" || fail "$name: $program.exe wrote another $menu.BBS"
+    tr -d '\r' <"$scratch/out" | cmp -s - "$case_dir/expected.console" || fail "$name: $program.exe printed other text"
+  done
+done
+
+# Files that refuse a run: the old display file stays and nothing is left
+# beside it. Each line: program, what is in the way, expected status, the
+# expected run-time error line.
+menu_file=menu/testdata/WORKED.MNU
+while IFS='|' read -r program obstacle expected_status expected_line; do
+  work=$scratch/refused-$program-$obstacle
+  mkdir "$work"
+  cp "$menu_file" "$work/MAIN.MNU"
+  printf 'old' >"$work/MAIN.BBS"
+  case $obstacle in
+    read-only) chmod 0444 "$work/MAIN.BBS" ;;
+    missing-menu) rm "$work/MAIN.MNU" ;;
+  esac
+  status=0
+  (cd "$work" && run "$root/$dir/driver/$program.exe" main >"$scratch/out" 2>"$scratch/err") || status=$?
+  got=$(cat "$scratch/out" "$scratch/err" | tr -d '\r' | grep -F "$expected_line" || true)
+  [ "$status" = "$expected_status" ] || fail "$program with $obstacle: status $status, not $expected_status"
+  [ -n "$got" ] || fail "$program with $obstacle: no line \"$expected_line\" in: $(cat "$scratch/out" "$scratch/err")"
+  [ "$(cat "$work/MAIN.BBS")" = old ] || fail "$program with $obstacle: the old display file changed"
+  left=$(cd "$work" && ls -A | grep -v -x -e MAIN.BBS -e MAIN.MNU || true)
+  [ -z "$left" ] || fail "$program with $obstacle: left behind: $left"
+done <<'CASES'
+plexbar|read-only|5|Runtime error 005 at
+plexbar5|read-only|5|Runtime error     5 at
+plexbar|missing-menu|2|MAIN.MNU
+CASES
+
+# The companion programs: plexmenu.exe compiles the examples as the Linux
+# plexmenu does, and plexview.exe shows a display file.
+work=$scratch/examples
+cp -r examples "$work"
+rm -f "$work"/*.MNU "$work"/*.BBS
+for json in "$work"/*.json; do
+  (cd "$work" && run "$root/$dir/plexmenu/plexmenu.exe" build "$(basename "$json")" >/dev/null) || fail "plexmenu.exe build $(basename "$json")"
+done
+(cd "$work" && run "$root/$dir/driver/plexbar.exe" main >/dev/null) || fail "plexbar.exe main on the examples"
+(cd "$work" && run "$root/$dir/plexview/plexview.exe" MAIN.BBS >/dev/null) || fail "plexview.exe MAIN.BBS"
+
+if [ "$failed" != 0 ]; then
+  echo "the Windows programs differ from the Linux ones" >&2
+  exit 1
+fi
+echo "Windows build: tests passed under Wine; display files byte-identical to the Linux build's"
