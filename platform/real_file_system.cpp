@@ -14,6 +14,12 @@
 #include <cstdio>
 
 #include "platform/interrupt.h"
+#include "platform/temp_file_names.h"
+
+using plexbar::isOurTempName;
+using plexbar::kTempAlphabet;
+using plexbar::kTempPrefix;
+using plexbar::kTempRandom;
 
 namespace plexbar {
 
@@ -31,28 +37,6 @@ std::string directoryOf(const std::string& path) {
 std::string baseNameOf(const std::string& path) {
   size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// Short whatever the display file's name, so that it always fits the
-// file system's limit on a name.
-constexpr char kTempPrefix[] = ".plexbar-";
-constexpr size_t kTempRandom = 6;  // mkstemp's XXXXXX
-
-bool isRandomPart(const std::string& s) {
-  if (s.size() != kTempRandom) return false;
-  for (char c : s)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-  return true;
-}
-
-// Our temporary files in a directory: ".plexbar-XXXXXX", and ".NAME.XXXXXX"
-// for the file being replaced, as older versions named them.
-bool isOurTempName(const std::string& name, const std::string& target) {
-  if (name.size() == sizeof kTempPrefix - 1 + kTempRandom && name.compare(0, sizeof kTempPrefix - 1, kTempPrefix) == 0)
-    return isRandomPart(name.substr(sizeof kTempPrefix - 1));
-  std::string old = "." + target + ".";
-  return name.size() == old.size() + kTempRandom && name.compare(0, old.size(), old) == 0 &&
-         isRandomPart(name.substr(old.size()));
 }
 
 // Removes the temporary files that killed runs left in `dir`. A run in
@@ -128,11 +112,10 @@ bool linkUnnamed(int fd, const std::string& dir, std::string* temp) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     *temp = dir + kTempPrefix + "XXXXXX";
     // A fresh name from mkstemp's alphabet, taken by the link itself.
-    static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned char random[kTempRandom];
     if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
     for (size_t i = 0; i < kTempRandom; ++i)
-      (*temp)[temp->size() - kTempRandom + i] = kAlphabet[random[i] % (sizeof kAlphabet - 1)];
+      (*temp)[temp->size() - kTempRandom + i] = kTempAlphabet[random[i] % (sizeof kTempAlphabet - 1)];
     SignalsHeld held;
     int linked = linkat(AT_FDCWD, proc, AT_FDCWD, temp->c_str(), AT_SYMLINK_FOLLOW);
     if (linked != 0 && errno == ENOENT) linked = linkat(fd, "", AT_FDCWD, temp->c_str(), AT_EMPTY_PATH);

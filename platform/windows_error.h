@@ -8,8 +8,9 @@ namespace plexbar {
 // a run with the same code whichever system it runs on.
 int errorCodeFromWindowsError(unsigned long error, IoSide side);
 
-// A failed operation on `path` with the Win32 error. The cause shown is the
-// one the code stands for.
+// A failed operation on `path` with the Win32 error. Its `err` is the errno
+// that says the same, so that the cause reads as on other systems; 0 where
+// none does, which shows the cause the code stands for.
 IoStatus windowsFailure(unsigned long error, FileOp op, IoSide side, const std::string& path);
 
 }  // namespace plexbar

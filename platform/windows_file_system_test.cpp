@@ -9,6 +9,7 @@
 
 #include "platform/path_lookup.h"
 #include "platform/real_file_system.h"
+#include "platform/run_error.h"
 #include "platform/windows_error.h"
 
 namespace plexbar {
@@ -146,6 +147,135 @@ TEST(WindowsFileSystem, NamesOutsideTheCodePage) {
   EXPECT_FALSE(fs.stat(dir.path + "/\xC4rger.BBS").exists);
 }
 
+TEST(WindowsFileSystem, StaleTemporaryFilesGoButNotThoseOfARunInProgress) {
+  TempDir dir;
+  std::string d = dir.path + "/";
+  for (const char* name : {".plexbar-a1B2c3", ".MAIN.BBS.Zq81xY", ".plexbar-inUse1", ".plexbar-toolong7",
+                           ".OTHER.BBS.Zq81xY", "keep.txt"})
+    std::ofstream(std::filesystem::u8path(d + name)) << "x";
+  // A live run holds its temporary file open for writing.
+  HANDLE inUse = CreateFileW(wide(d + ".plexbar-inUse1").c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(inUse, INVALID_HANDLE_VALUE);
+
+  ASSERT_TRUE(RealFileSystem().replaceFile(d + "MAIN.BBS", "new").ok());
+  EXPECT_EQ(RealFileSystem().listDirectory(dir.path),
+            (std::vector<std::string>{".OTHER.BBS.Zq81xY", ".plexbar-inUse1", ".plexbar-toolong7", "MAIN.BBS", "keep.txt"}));
+  CloseHandle(inUse);
+}
+
+// Two runs in one directory: the second one's sweep passes over the first
+// one's complete temporary file, which is still waiting to be renamed.
+std::string sweptDirectory;
+std::vector<std::string> seenAfterOtherRun;
+void runAnotherReplacement(const char* point) {
+  if (std::string(point) != "written") return;
+  RealFileSystem other;
+  other.replaceFile(sweptDirectory + "/OTHER.BBS", "other");
+  seenAfterOtherRun = other.listDirectory(sweptDirectory);
+}
+
+TEST(WindowsFileSystem, AnotherRunKeepsTheTemporaryFileOfARunInProgress) {
+  TempDir dir;
+  sweptDirectory = dir.path;
+  RealFileSystem fs;
+  fs.step = runAnotherReplacement;
+  ASSERT_TRUE(fs.replaceFile(dir.path + "/MAIN.BBS", "main").ok());
+  ASSERT_EQ(seenAfterOtherRun.size(), 2u);
+  EXPECT_EQ(seenAfterOtherRun[0].rfind(".plexbar-", 0), 0u) << seenAfterOtherRun[0];
+  EXPECT_EQ(seenAfterOtherRun[1], "OTHER.BBS");
+  EXPECT_EQ(fs.listDirectory(dir.path), (std::vector<std::string>{"MAIN.BBS", "OTHER.BBS"}));
+  std::string contents;
+  ASSERT_TRUE(fs.readFile(dir.path + "/MAIN.BBS", &contents).ok());
+  EXPECT_EQ(contents, "main");
+}
+
+// Devices answer to their names in every folder (CON.MNU is the console);
+// reading one could wait for ever, and writing over one is never ours.
+TEST(WindowsFileSystem, DevicesAreNeitherReadNorReplaced) {
+  TempDir dir;
+  RealFileSystem fs;
+  EXPECT_FALSE(fs.stat(dir.path).special);
+  ASSERT_TRUE(fs.replaceFile(dir.path + "/MAIN.BBS", "x").ok());
+  EXPECT_FALSE(fs.stat(dir.path + "/MAIN.BBS").special);
+  for (const std::string& name : {std::string("NUL"), dir.path + "/NUL", dir.path + "/con", dir.path + "/CON.MNU",
+                                   dir.path + "/COM1.BBS"}) {
+    EXPECT_TRUE(fs.stat(name).exists) << name;
+    EXPECT_TRUE(fs.stat(name).special) << name;
+    std::string contents;
+    IoStatus r = fs.readFile(name, &contents);
+    EXPECT_EQ(r.code, 5) << name;
+    EXPECT_EQ(r.op, FileOp::Open) << name;
+    IoStatus w = fs.replaceFile(name, "x");
+    EXPECT_EQ(w.code, 5) << name;
+    EXPECT_EQ(w.op, FileOp::Open) << name;
+  }
+  EXPECT_EQ(fs.listDirectory(dir.path), std::vector<std::string>{"MAIN.BBS"});
+}
+
+TEST(WindowsFileSystem, ReadsNoMoreThanAsked) {
+  TempDir dir;
+  std::string file = dir.path + "/BIG.MNU";
+  HANDLE h = CreateFileW(wide(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  LARGE_INTEGER size;
+  size.QuadPart = 1LL << 31;  // 2 GB
+  EXPECT_TRUE(SetFilePointerEx(h, size, nullptr, FILE_BEGIN) && SetEndOfFile(h));
+  CloseHandle(h);
+  RealFileSystem fs;
+  std::string contents;
+  ASSERT_TRUE(fs.readFile(file, &contents, 70000).ok());
+  EXPECT_EQ(contents, std::string(70000, '\0'));
+}
+
+TEST(WindowsFileSystem, MakesDirectories) {
+  TempDir dir;
+  RealFileSystem fs;
+  ASSERT_TRUE(fs.createDirectory(dir.path + "/views").ok());
+  EXPECT_TRUE(fs.stat(dir.path + "/views").isDirectory);
+  IoStatus again = fs.createDirectory(dir.path + "/views");
+  EXPECT_EQ(again.code, 5);
+  EXPECT_EQ(again.op, FileOp::Open);
+  EXPECT_EQ(fs.createDirectory(dir.path + "/none/views").code, 3);
+}
+
+// The display file keeps what marks the sysop gave it.
+TEST(WindowsFileSystem, HiddenMarkKept) {
+  TempDir dir;
+  RealFileSystem fs;
+  std::string file = dir.path + "/MAIN.BBS";
+  ASSERT_TRUE(fs.replaceFile(file, "old").ok());
+  ASSERT_TRUE(SetFileAttributesW(wide(file).c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(fs.replaceFile(file, "new").ok());
+  DWORD attributes = GetFileAttributesW(wide(file).c_str());
+  EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
+  EXPECT_FALSE(attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool isLink(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+TEST(WindowsFileSystem, ALinkKeepsPointingToTheReplacedFile) {
+  TempDir dir;
+  std::string d = dir.path + "/";
+  RealFileSystem fs;
+  ASSERT_TRUE(fs.createDirectory(d + "menus").ok());
+  ASSERT_TRUE(fs.replaceFile(d + "menus/real.bbs", "old").ok());
+  // Creating one needs a privilege or the developer mode, and Wine (8) only
+  // pretends to.
+  if (!CreateSymbolicLinkW(wide(d + "MAIN.BBS").c_str(), L"menus\\real.bbs", 0x2 /* unprivileged */) ||
+      !isLink(d + "MAIN.BBS"))
+    GTEST_SKIP() << "no symbolic links here";
+  ASSERT_TRUE(fs.replaceFile(d + "MAIN.BBS", "new").ok());
+  EXPECT_TRUE(isLink(d + "MAIN.BBS"));
+  std::string contents;
+  ASSERT_TRUE(fs.readFile(d + "menus/real.bbs", &contents).ok());
+  EXPECT_EQ(contents, "new");
+  EXPECT_EQ(fs.listDirectory(d + "menus"), std::vector<std::string>{"real.bbs"});
+}
+
 TEST(WindowsFileSystem, ErrorTable) {
   struct Case {
     DWORD error;
@@ -162,6 +292,17 @@ TEST(WindowsFileSystem, ErrorTable) {
       {ERROR_CRC, IoSide::Writing, 101},                {ERROR_NETNAME_DELETED, IoSide::Writing, 101},
   };
   for (const Case& c : cases) EXPECT_EQ(errorCodeFromWindowsError(c.error, c.side), c.code) << "error " << c.error;
+
+  // The cause reads as on other systems.
+  struct Cause {
+    DWORD error;
+    const char* text;
+  } causes[] = {
+      {ERROR_FILE_NOT_FOUND, "No such file or directory"}, {ERROR_PATH_NOT_FOUND, "No such file or directory"},
+      {ERROR_SHARING_VIOLATION, "Permission denied"},       {ERROR_DISK_FULL, "No space left on device"},
+  };
+  for (const Cause& c : causes)
+    EXPECT_EQ(ioFailureCause(windowsFailure(c.error, FileOp::Open, IoSide::Writing, "MAIN.BBS")), c.text) << c.error;
 
   // No error, whatever its number, comes out as a code outside the table.
   const int documented[] = {2, 3, 4, 5, 100, 101, 103, 203};
