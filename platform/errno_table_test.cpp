@@ -5,6 +5,9 @@
 
 #include "platform/file_system.h"
 
+namespace plexbar {
+namespace {
+
 TEST(RunError, EveryLinuxErrorMapsOntoADocumentedCode) {
   struct {
     int err;
@@ -30,3 +33,6 @@ TEST(RunError, EveryLinuxErrorMapsOntoADocumentedCode) {
       EXPECT_NE(std::find(std::begin(documented), std::end(documented), code), std::end(documented)) << err;
     }
 }
+
+}  // namespace
+}  // namespace plexbar

@@ -7,6 +7,8 @@
 
 #include "platform/console.h"
 
+namespace plexbar {
+
 Console systemConsole() {
   Console console;
   setlocale(LC_CTYPE, "");
@@ -17,3 +19,5 @@ Console systemConsole() {
   console.colour = isatty(STDOUT_FILENO) && !(noColour && *noColour) && !(term && strcmp(term, "dumb") == 0);
   return console;
 }
+
+}  // namespace plexbar

@@ -16,11 +16,6 @@
 #include "platform/interrupt.h"
 #include "platform/temp_file_names.h"
 
-using plexbar::isOurTempName;
-using plexbar::kTempAlphabet;
-using plexbar::kTempPrefix;
-using plexbar::kTempRandom;
-
 namespace plexbar {
 
 namespace {

@@ -9,22 +9,19 @@
 #include "platform/console.h"
 #include "platform/windows_console_state.h"
 
+namespace plexbar {
 namespace {
 
 std::atomic<UINT> savedCodePage{0};
 
-void restoreAtExit() { plexbar::restoreConsoleCodePage(); }
+void restoreAtExit() { restoreConsoleCodePage(); }
 
 }  // namespace
-
-namespace plexbar {
 
 void restoreConsoleCodePage() {
   UINT old = savedCodePage.exchange(0);
   if (old) SetConsoleOutputCP(old);
 }
-
-}  // namespace plexbar
 
 Console systemConsole() {
   Console console;
@@ -39,3 +36,5 @@ Console systemConsole() {
   }
   return console;
 }
+
+}  // namespace plexbar

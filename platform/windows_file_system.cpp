@@ -9,14 +9,7 @@
 #include "platform/windows_error.h"
 #include "platform/windows_names.h"
 
-using plexbar::isOurTempName;
-using plexbar::kTempAlphabet;
-using plexbar::kTempPrefix;
-using plexbar::kTempRandom;
-using plexbar::narrowName;
-using plexbar::wideName;
-using plexbar::windowsFailure;
-
+namespace plexbar {
 namespace {
 
 IoStatus readFailure(FileOp op, const std::string& path) {
@@ -284,3 +277,5 @@ IoStatus RealFileSystem::createDirectory(const std::string& path) {
   if (!CreateDirectoryW(wide.c_str(), nullptr)) return writeFailure(FileOp::Open, path);
   return {};
 }
+
+}  // namespace plexbar

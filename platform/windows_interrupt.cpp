@@ -10,6 +10,7 @@
 #include "platform/windows_console_state.h"
 #include "platform/windows_names.h"
 
+namespace plexbar {
 namespace {
 
 // The name lives in a fixed buffer that is published only once complete.
@@ -23,7 +24,7 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
   // Open with shared delete, so removing it works while it is being written:
   // Windows deletes it when the process ends.
   if (const wchar_t* temp = pendingTemp.load(std::memory_order_acquire)) DeleteFileW(temp);
-  plexbar::restoreConsoleCodePage();
+  restoreConsoleCodePage();
   // Ctrl+Break interrupts a DOS program as Ctrl+C does.
   bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
   if (interrupt && interruptBuild == Build::Dos) {
@@ -49,7 +50,9 @@ void setPendingTempFile(const char* path) {
   pendingTemp.store(nullptr, std::memory_order_release);
   if (!path) return;
   std::wstring wide;
-  if (!plexbar::wideName(path, &wide) || wide.size() >= sizeof pendingBuffer / sizeof pendingBuffer[0]) return;
+  if (!wideName(path, &wide) || wide.size() >= sizeof pendingBuffer / sizeof pendingBuffer[0]) return;
   memcpy(pendingBuffer, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
   pendingTemp.store(pendingBuffer, std::memory_order_release);
 }
+
+}  // namespace plexbar
