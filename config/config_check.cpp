@@ -304,6 +304,12 @@ std::vector<LineVerdict> judgeConfiguration(const ConfigReport& report) {
   return verdicts;
 }
 
+bool misreadLine(const LineReport& line) {
+  ConfigReport one;
+  one.lines.push_back(line);
+  return misreadLines(one) > 0;
+}
+
 size_t misreadLines(const ConfigReport& report) {
   size_t count = 0;
   for (const LineVerdict& v : judgeConfiguration(report))

@@ -35,6 +35,8 @@ std::vector<LineVerdict> judgeConfiguration(const ConfigReport& report);
 
 // How many lines a run should point to --check for.
 size_t misreadLines(const ConfigReport& report);
+// Whether a run points to --check for this line.
+bool misreadLine(const LineReport& line);
 
 // The real keyword nearest to an unknown one, or "" when none is near.
 std::string nearestKeyword(const std::string& token);

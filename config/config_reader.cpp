@@ -287,19 +287,26 @@ struct Reader {
 
 }  // namespace
 
-plexbar::ConfigReport readConfiguration(FileSystem& fs, Console& console, Settings& settings,
-                                       OutputSwitches& switches) {
+void readConfiguration(FileSystem& fs, Console& console, Settings& settings, OutputSwitches& switches,
+                       const std::function<void(const plexbar::LineReport&)>& onLine) {
   settings.groupBackground.fill(0x70);
   std::string path = findEntry(fs, "plexbars.cfg");
   if (path.empty()) {
     console.line("plexbars.cfg file not found");
     console.line("using default values");
-    return {};
+    return;
   }
   console.line("reading plexbars.cfg");
-  std::string contents;
-  checkIo(fs.readFile(path, &contents), kSiteReadConfiguration);
-  return applyConfiguration(contents, console, settings, switches);
+  Reader reader{console, settings, switches};
+  TextLineReader lines{[&](const std::string& text) {
+    plexbar::LineReport report;
+    ++reader.lineNumber;
+    reader.apply(text, report);
+    if (onLine) onLine(report);
+  }};
+  checkIo(fs.readPieces(path, [&](const char* data, size_t size) { return lines.take(data, size); }),
+          kSiteReadConfiguration);
+  lines.finish();
 }
 
 plexbar::ConfigReport applyConfiguration(const std::string& contents, Console& console, Settings& settings,

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "config/config_report.h"
@@ -11,9 +12,11 @@ namespace plexbar {
 // Reads plexbars.cfg from the current directory (whatever the case of its
 // name) into the settings and the output switches, printing its console
 // lines. A missing file leaves the defaults; a file that exists but cannot be
-// read stops the run. Returns what each line did (nothing for a missing file).
-plexbar::ConfigReport readConfiguration(FileSystem& fs, Console& console, Settings& settings,
-                                       OutputSwitches& switches);
+// read stops the run. The file is read a line at a time, each line cut at 255
+// bytes, so a run holds no more of it whatever its size; `onLine`, when
+// given, is told what each line did as it is read.
+void readConfiguration(FileSystem& fs, Console& console, Settings& settings, OutputSwitches& switches,
+                       const std::function<void(const plexbar::LineReport&)>& onLine = {});
 
 // The same for the contents of a configuration file already in memory.
 // Values the run could not work with are refused line by line with a

@@ -106,8 +106,9 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console, 
   console.line(std::string("Plexbar ") + plexbar::kVersion + " processing " + names.displayFile);
 
   if (!configuration.read) {
-    size_t misread =
-        plexbar::misreadLines(readConfiguration(fs, console, configuration.settings, configuration.switches));
+    size_t misread = 0;
+    readConfiguration(fs, console, configuration.settings, configuration.switches,
+                      [&](const plexbar::LineReport& line) { misread += plexbar::misreadLine(line) ? 1 : 0; });
     if (misread > 0)
       console.error("plexbar: plexbars.cfg: " + std::to_string(misread) +
                     (misread == 1 ? " line was" : " lines were") + " not understood; run plexbar --check");

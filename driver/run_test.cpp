@@ -392,4 +392,35 @@ TEST(Run, AnAllocationThatFailsEndsWithRuntimeError203) {
   EXPECT_EQ(fs.contentsOf("MAIN.BBS"), "old");
 }
 
+TEST(Run, AConfigurationTooLargeToHoldIsReadALineAtATime) {
+  // 32 MB on one line, then lines that count: the run holds no more than a
+  // line of it. Asked for the file whole, this file system fails as memory
+  // would.
+  struct Huge : FakeFileSystem {
+    const std::string tail = "\r\nNO_TWIT_GUESTS\r\nICONFILE 120 MAIL\r\n";
+    const size_t filler = size_t{32} << 20;
+    using FakeFileSystem::readFile;
+    IoStatus readFile(const std::string& path, std::string* contents, size_t maxBytes) override {
+      if (path != "plexbars.cfg") return FakeFileSystem::readFile(path, contents, maxBytes);
+      return {203, FileOp::Read, 0, path};
+    }
+    IoStatus readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) override {
+      if (path != "plexbars.cfg") return FakeFileSystem::readPieces(path, take);
+      const std::string piece(kPieceBytes, 'x');
+      for (size_t sent = 0; sent < filler; sent += piece.size())
+        if (!take(piece.data(), piece.size())) return {};
+      take(tail.data(), tail.size());
+      return {};
+    }
+  } fs;
+  fs.addFile("plexbars.cfg", "");
+  fs.addFile("MAIN.MNU", worked());
+  RunResult r = run(fs, {"main"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  EXPECT_NE(r.console.find("reading plexbars.cfg\nNo Menu for Twit \nGUESTS\n"), std::string::npos) << r.console;
+  EXPECT_NE(r.console.find("iconfile MAIL.ICN not found\n"), std::string::npos) << r.console;
+  EXPECT_NE(r.console.find("plexbar: plexbars.cfg: 1 line was not understood"), std::string::npos) << r.console;
+  EXPECT_TRUE(fs.contentsOf("MAIN.BBS").has_value());
+}
+
 }  // namespace plexbar

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,11 @@ struct FileSystem {
   IoStatus readFile(const std::string& path, std::string* contents) {
     return readFile(path, contents, static_cast<size_t>(-1));
   }
+
+  // Reads the file as readFile does, handing its bytes to `take` a piece at
+  // a time, so that the caller holds no more of it than it keeps; `take`
+  // returns false to leave the rest unread.
+  virtual IoStatus readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) = 0;
 
   // Writes `contents` to a new file beside `path` and renames it over `path`
   // (open, write, close, rename). On failure `path` is as it was and the new

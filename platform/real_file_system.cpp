@@ -166,6 +166,13 @@ std::vector<std::string> RealFileSystem::listDirectory(const std::string& dir) {
 
 IoStatus RealFileSystem::readFile(const std::string& path, std::string* contents, size_t maxBytes) {
   contents->clear();
+  return readPieces(path, [&](const char* data, size_t size) {
+    contents->append(data, std::min(size, maxBytes - contents->size()));
+    return contents->size() < maxBytes;
+  });
+}
+
+IoStatus RealFileSystem::readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return readFailure(FileOp::Open, path);
@@ -176,17 +183,15 @@ IoStatus RealFileSystem::readFile(const std::string& path, std::string* contents
     return ioFailure(err, FileOp::Open, IoSide::Reading, path);
   }
   char buf[65536];
-  while (contents->size() < maxBytes) {
-    size_t want = std::min(sizeof buf, maxBytes - contents->size());
-    ssize_t n = ::read(fd, buf, want);
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN) continue;
       IoStatus s = readFailure(FileOp::Read, path);
       ::close(fd);
       return s;
     }
-    if (n == 0) break;
-    contents->append(buf, static_cast<size_t>(n));
+    if (n == 0 || !take(buf, static_cast<size_t>(n))) break;
   }
   if (::close(fd) != 0) return readFailure(FileOp::Close, path);
   return {};

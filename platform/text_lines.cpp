@@ -2,23 +2,40 @@
 
 namespace plexbar {
 
-std::vector<std::string> splitTextLines(const std::string& contents) {
-  std::vector<std::string> lines;
-  size_t end = contents.find('\x1A');
-  if (end == std::string::npos) end = contents.size();
-  size_t i = 0;
-  while (i < end) {
-    size_t stop = i;
-    while (stop < end && contents[stop] != '\r' && contents[stop] != '\n') ++stop;
-    lines.push_back(contents.substr(i, std::min(stop - i, kMaxLine)));
-    i = stop;
-    if (i < end && contents[i] == '\r') {
-      ++i;
-      if (i < end && contents[i] == '\n') ++i;
-    } else if (i < end) {
-      ++i;
+bool TextLineReader::take(const char* data, size_t size) {
+  for (size_t i = 0; i < size && !ended; ++i) {
+    char c = data[i];
+    bool lf = c == '\n';
+    if (lf && afterCr) {
+      afterCr = false;
+      continue;
+    }
+    afterCr = c == '\r';
+    if (c == '\x1A') {
+      ended = true;
+    } else if (afterCr || lf) {
+      onLine(line);
+      line.clear();
+      lineOpen = false;
+    } else {
+      if (line.size() < kMaxLine) line.push_back(c);
+      lineOpen = true;
     }
   }
+  return !ended;
+}
+
+void TextLineReader::finish() {
+  if (lineOpen) onLine(line);
+  line.clear();
+  lineOpen = false;
+}
+
+std::vector<std::string> splitTextLines(const std::string& contents) {
+  std::vector<std::string> lines;
+  TextLineReader reader{[&](const std::string& line) { lines.push_back(line); }};
+  reader.take(contents.data(), contents.size());
+  reader.finish();
   return lines;
 }
 

@@ -34,4 +34,22 @@ TEST(TextLines, LongLineKeepsFirst255BytesAndNextLineFollows) {
   EXPECT_EQ(lines[1], "next");
 }
 
+TEST(TextLines, PiecesOfAnySizeGiveTheSameLines) {
+  // A file read in pieces: a CR LF, a long line or the end byte may fall
+  // across two pieces.
+  const std::string contents = "one\r\ntwo\r\r\n" + std::string(600, 'z') + "\nthree\rfour\x1Alost\r\n";
+  const Lines whole = splitTextLines(contents);
+  ASSERT_EQ(whole, (Lines{"one", "two", "", std::string(255, 'z'), "three", "four"}));
+  for (size_t piece = 1; piece <= 13; ++piece) {
+    Lines lines;
+    TextLineReader reader{[&](const std::string& line) { lines.push_back(line); }};
+    bool wanted = true;
+    for (size_t at = 0; at < contents.size() && wanted; at += piece)
+      wanted = reader.take(contents.data() + at, std::min(piece, contents.size() - at));
+    reader.finish();
+    EXPECT_FALSE(wanted) << piece;
+    EXPECT_EQ(lines, whole) << "pieces of " << piece;
+  }
+}
+
 }  // namespace plexbar

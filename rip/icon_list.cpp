@@ -82,7 +82,10 @@ void readIconLine(FileSystem& fs, Console& console, std::string line, IconList& 
   report.file = file;
   report.found = found;
   if (valid && number >= kLowestIconNumber && found) {
-    icons.entries.push_back({number, baseName(file)});
+    // Only the first icon of a command is drawn; the list holds no more, so
+    // it stays small whatever the file's length.
+    if (std::none_of(icons.entries.begin(), icons.entries.end(), [&](const IconEntry& e) { return e.number == number; }))
+      icons.entries.push_back({number, baseName(file)});
     report.kept = true;
     return;
   }
@@ -90,6 +93,25 @@ void readIconLine(FileSystem& fs, Console& console, std::string line, IconList& 
   if (number < kLowestIconNumber) console.line(kWrongNumber);
   if (!found) console.line("iconfile " + file + " not found");
 }
+
+// The configuration's lines in turn, each ICONFILE line read for its icon.
+struct IconLines {
+  FileSystem& fs;
+  Console& console;
+  IconList& icons;
+  std::vector<plexbar::IconLineReport>* report = nullptr;
+  size_t lineNumber = 0;
+
+  void read(const std::string& line) {
+    ++lineNumber;
+    if (!isIconFileLine(line)) return;
+    plexbar::IconLineReport lineReport;
+    lineReport.lineNumber = lineNumber;
+    lineReport.text = line;
+    readIconLine(fs, console, line, icons, lineReport);
+    if (report) report->push_back(lineReport);
+  }
+};
 
 }  // namespace
 
@@ -100,24 +122,21 @@ IconList loadIconList(FileSystem& fs, Console& console) {
     console.line("No Icons used for RIP");
     return icons;
   }
-  std::string contents;
-  checkIo(fs.readFile(path, &contents), kSiteReadIconList);
-  return readIconLines(fs, console, contents);
+  // A line at a time, as the configuration reader reads it.
+  IconLines lines{fs, console, icons};
+  TextLineReader reader{[&](const std::string& line) { lines.read(line); }};
+  checkIo(fs.readPieces(path, [&](const char* data, size_t size) { return reader.take(data, size); }),
+          kSiteReadIconList);
+  reader.finish();
+  icons.loaded = true;
+  return icons;
 }
 
 IconList readIconLines(FileSystem& fs, Console& console, const std::string& contents,
                        std::vector<plexbar::IconLineReport>* report) {
   IconList icons;
-  size_t lineNumber = 0;
-  for (const std::string& line : splitTextLines(contents)) {
-    ++lineNumber;
-    if (!isIconFileLine(line)) continue;
-    plexbar::IconLineReport lineReport;
-    lineReport.lineNumber = lineNumber;
-    lineReport.text = line;
-    readIconLine(fs, console, line, icons, lineReport);
-    if (report) report->push_back(lineReport);
-  }
+  IconLines lines{fs, console, icons, report};
+  for (const std::string& line : splitTextLines(contents)) lines.read(line);
   icons.loaded = true;
   return icons;
 }

@@ -88,7 +88,8 @@ TEST(IconList, MessagesInLineOrderAndFirstEntryWins) {
   std::string messages;
   IconList icons = load(fs, &messages);
   EXPECT_EQ(messages, "iconfile BELL.ICN not found\n" + kWrong);
-  ASSERT_EQ(icons.entries.size(), 3u);
+  // A second icon for command 120 is never drawn and is not kept.
+  ASSERT_EQ(icons.entries.size(), 2u);
   EXPECT_EQ(iconNameFor(icons, 120), "MAIL");
   EXPECT_EQ(iconNameFor(icons, 140), "BELL");
   EXPECT_EQ(iconNameFor(icons, 130), "");

@@ -1,5 +1,7 @@
 #include "testsupport/fake_file_system.h"
 
+#include <algorithm>
+
 #include <cerrno>
 
 namespace plexbar {
@@ -67,13 +69,22 @@ std::vector<std::string> FakeFileSystem::listDirectory(const std::string& dir) {
 
 IoStatus FakeFileSystem::readFile(const std::string& path, std::string* contents, size_t maxBytes) {
   contents->clear();
+  return readPieces(path, [&](const char* data, size_t size) {
+    contents->append(data, std::min(size, maxBytes - contents->size()));
+    return contents->size() < maxBytes;
+  });
+}
+
+IoStatus FakeFileSystem::readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) {
   if (int code = check(FileOp::Open, path)) return {code, FileOp::Open, 0, path};
   auto it = entries.find(path);
   if (it == entries.end()) return {stat(parentOf(path)).exists ? 2 : 3, FileOp::Open, 0, path};
   if (it->second.isDirectory) return {5, FileOp::Open, 0, path};
   if (it->second.special) return {5, FileOp::Open, EPERM, path};
   if (int code = check(FileOp::Read, path)) return {code, FileOp::Read, 0, path};
-  *contents = it->second.contents.substr(0, maxBytes);
+  const std::string& bytes = it->second.contents;
+  for (size_t at = 0; at < bytes.size(); at += kPieceBytes)
+    if (!take(bytes.data() + at, std::min(kPieceBytes, bytes.size() - at))) break;
   if (int code = check(FileOp::Close, path)) return {code, FileOp::Close, 0, path};
   return {};
 }

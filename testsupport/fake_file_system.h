@@ -42,6 +42,9 @@ struct FakeFileSystem : FileSystem {
   std::vector<std::string> listDirectory(const std::string& dir) override;
   using FileSystem::readFile;
   IoStatus readFile(const std::string& path, std::string* contents, size_t maxBytes) override;
+  // Hands the contents on in pieces of kPieceBytes, as a real read would.
+  IoStatus readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) override;
+  static constexpr size_t kPieceBytes = 4096;
   IoStatus replaceFile(const std::string& path, const std::string& contents) override;
   IoStatus removeFile(const std::string& path) override;
   IoStatus createDirectory(const std::string& path) override;
