@@ -2,6 +2,8 @@
 
 #include "plexbar_version.h"
 
+#include <new>
+
 #include "menu/compiled_menu.h"
 #include "menu/file_names.h"
 #include "plexmenu/menu_json.h"
@@ -17,6 +19,12 @@ namespace {
 
 constexpr int kStatusError = 1;
 constexpr int kStatusUsage = 2;
+// As plexbar's run-time error for a failed allocation.
+constexpr int kStatusOutOfMemory = 203;
+
+// A description of the largest menu file, every byte written as a \u
+// escape, is under 1 MB; beyond this a file is no description and is not read.
+constexpr size_t kMaxDescriptionBytes = 4 << 20;
 
 const char kUsage[] =
     "usage: plexmenu build MENU.json [-o MENU.MNU]\n"
@@ -32,7 +40,8 @@ const char kUsage[] =
     "  -o FILE        the file to write; - for standard output\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n"
-    "Exit status: 0 done, 1 error, 2 wrong usage.\n";
+    "Inputs: a description of at most 4 MiB, a compiled menu of at most 72436 bytes.\n"
+    "Exit status: 0 done, 1 error, 2 wrong usage, 203 out of memory.\n";
 
 constexpr const char* kStandardOutput = "-";
 constexpr const char* kTryHelp = "Try 'plexmenu --help' for more information.\n";
@@ -54,13 +63,24 @@ bool readInput(FileSystem& fs, Output& o, const std::string& name, bool menu, st
     o.fail(shownName(name) + ": not found");
     return false;
   }
-  if (fs.stat(path).isDirectory) {
+  FileStat st = fs.stat(path);
+  if (st.isDirectory) {
     o.fail(shownName(name) + ": is a directory");
     return false;
   }
-  IoStatus status = fs.readFile(path, contents);
-  if (status.ok()) return true;
-  o.fail(shownName(name) + ": cannot " + fileOpName(status.op) + " it: " + ioFailureCause(status));
+  if (st.special) {
+    o.fail(shownName(name) + ": not a regular file");
+    return false;
+  }
+  const size_t limit = menu ? kMaxMenuFileBytes : kMaxDescriptionBytes;
+  IoStatus status = fs.readFile(path, contents, limit + 1);
+  if (!status.ok()) {
+    o.fail(shownName(name) + ": cannot " + fileOpName(status.op) + " it: " + ioFailureCause(status));
+    return false;
+  }
+  if (contents->size() <= limit) return true;
+  o.fail(shownName(name) + ": larger than " + std::to_string(limit) + " bytes, which no " +
+         (menu ? "compiled menu" : "menu description") + " is");
   return false;
 }
 
@@ -69,7 +89,14 @@ bool writeOutput(FileSystem& fs, Output& o, const std::string& name, const std::
     *o.out += contents;
     return true;
   }
-  IoStatus status = fs.replaceFile(pathForCreate(fs, name), contents);
+  std::string path = pathForCreate(fs, name);
+  // A device or FIFO is the system's, not a file to replace: -o - is
+  // standard output.
+  if (fs.stat(path).special) {
+    o.fail(shownName(name) + ": not a regular file; it is left as it is");
+    return false;
+  }
+  IoStatus status = fs.replaceFile(path, contents);
   if (status.ok()) return true;
   o.fail(shownName(name) + ": cannot " + fileOpName(status.op) + " it: " + ioFailureCause(status));
   return false;
@@ -133,9 +160,8 @@ int dump(FileSystem& fs, Output& o, const std::string& input, const std::string&
   return writeOutput(fs, o, output, json) ? 0 : kStatusError;
 }
 
-}  // namespace
-
-int runPlexmenu(const std::vector<std::string>& args, FileSystem& fs, std::string* out, std::string* err) {
+// The run for the command line.
+int runCommand(const std::vector<std::string>& args, FileSystem& fs, std::string* out, std::string* err) {
   Output o{out, err};
   std::vector<std::string> operands;
   std::string output;
@@ -169,6 +195,18 @@ int runPlexmenu(const std::vector<std::string>& args, FileSystem& fs, std::strin
     return kStatusUsage;
   }
   return operands[0] == "build" ? build(fs, o, operands[1], output) : dump(fs, o, operands[1], output);
+}
+
+}  // namespace
+
+int runPlexmenu(const std::vector<std::string>& args, FileSystem& fs, std::string* out, std::string* err) {
+  try {
+    return runCommand(args, fs, out, err);
+  } catch (const std::bad_alloc&) {
+    out->clear();
+    *err += "plexmenu: out of memory\n";
+    return kStatusOutOfMemory;
+  }
 }
 
 }  // namespace plexbar

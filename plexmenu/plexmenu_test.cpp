@@ -317,7 +317,7 @@ TEST(Plexmenu, BadDescriptionsOfAWholeMenu) {
       {R"({"type": "N", "title": "T", "options": [{"x": [[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]}]})",
        "1: values nested deeper than 16 levels; a menu description needs three"},
       // Echoed input is cut to a readable length.
-      {"{\"" + std::string(5000000, 'k') + "\": 1}", "1: unknown field \"" + std::string(40, 'k') + "…\""},
+      {"{\"" + std::string(4000000, 'k') + "\": 1}", "1: unknown field \"" + std::string(40, 'k') + "…\""},
       {"{\"type\": \"N\", \"" + std::string(100, 'x') + "\": 1, \"" + std::string(100, 'x') + "\": 2}",
        "1: the field \"" + std::string(40, 'x') + "…\" appears twice in one object"},
       {"{\"type\": \"N\", \"title\": \"T\", \"options\": \"" + std::string(1000000, 'n') + "}",
@@ -492,3 +492,54 @@ TEST(PlexmenuCommandLine, BuildWarnsAboutWhatPlexbarCuts) {
 
 }  // namespace
 }  // namespace plexbar
+
+TEST(Plexmenu, FilesItRefusesToReadOrReplace) {
+  // Devices and FIFOs are neither read nor replaced (-o - is standard
+  // output); files larger than any menu or description are refused unread.
+  const std::string json = readSourceFile("plexmenu/testdata/WORKED.json");
+  const std::string mnu = readSourceFile("menu/testdata/WORKED.MNU");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"build", "M.json", "-o", "/dev/null"}, "plexmenu: /dev/null: not a regular file; it is left as it is\n"},
+      {{"dump", "M.MNU", "-o", "fifo"}, "plexmenu: fifo: not a regular file; it is left as it is\n"},
+      {{"build", "fifo", "-o", "X.MNU"}, "plexmenu: fifo: not a regular file\n"},
+      {{"dump", "/dev/null"}, "plexmenu: /dev/null: not a regular file\n"},
+      {{"build", "HUGE.json", "-o", "X.MNU"}, "plexmenu: HUGE.json: larger than 4194304 bytes, which no menu description is\n"},
+      {{"dump", "HUGE.MNU"}, "plexmenu: HUGE.MNU: larger than 72436 bytes, which no compiled menu is\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.addFile("M.json", json);
+    fs.addFile("M.MNU", mnu);
+    fs.addSpecial("/dev/null");
+    fs.addSpecial("fifo");
+    fs.addFile("HUGE.json", json + std::string(4 << 20, ' '));
+    fs.addFile("HUGE.MNU", mnu + std::string(72436, '\0'));
+    Outcome r = plexmenu(fs, c.args);
+    EXPECT_EQ(r.status, 1) << c.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(fs.entries.at("/dev/null").special && fs.entries.at("fifo").special) << c.err;
+    EXPECT_FALSE(fs.contentsOf("X.MNU")) << c.err;
+  }
+  // At the limit a description is read and judged on its text.
+  FakeFileSystem fs;
+  fs.addFile("M.json", json + std::string((4 << 20) - json.size(), ' '));
+  EXPECT_EQ(plexmenu(fs, {"build", "M.json", "-o", "X.MNU"}).status, 0);
+  EXPECT_EQ(fs.contentsOf("X.MNU"), mnu);
+}
+
+TEST(Plexmenu, AnAllocationThatFailsIsAnError) {
+  struct Exhausted : FakeFileSystem {
+    using FakeFileSystem::readFile;
+    IoStatus readFile(const std::string&, std::string*, size_t) override { throw std::bad_alloc(); }
+  } fs;
+  fs.addFile("M.json", readSourceFile("plexmenu/testdata/WORKED.json"));
+  Outcome r = plexmenu(fs, {"build", "M.json", "-o", "X.MNU"});
+  EXPECT_EQ(r.status, 203);
+  EXPECT_EQ(r.err, "plexmenu: out of memory\n");
+  EXPECT_FALSE(fs.contentsOf("X.MNU"));
+}

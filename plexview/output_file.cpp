@@ -19,6 +19,8 @@ std::string reason(int code) {
 }  // namespace
 
 void writeOutputFile(FileSystem& fs, const std::string& path, const std::string& contents) {
+  // A device or FIFO is the system's, not a picture to replace.
+  if (fs.stat(path).special) throw Refusal{1, path + ": not a regular file; it is left as it is"};
   IoStatus status = fs.replaceFile(path, contents);
   if (!status.ok())
     throw Refusal{1, "cannot write " + path + ": " + fileOpName(status.op) + " failed: " + reason(status.code)};

@@ -3,9 +3,11 @@
 #include "plexbar_version.h"
 
 #include <cstdlib>
+#include <new>
 #include <optional>
 
 #include "config/levels.h"
+#include "menu/compiled_menu.h"
 #include "menu/file_names.h"
 #include "menu/menu_file.h"
 #include "platform/path_lookup.h"
@@ -27,6 +29,10 @@
 namespace plexbar {
 
 namespace {
+
+constexpr size_t kMaxDisplayFileBytes = 1 << 20;
+// As plexbar's run-time error for a failed allocation.
+constexpr int kStatusOutOfMemory = 203;
 
 const char kUsage[] =
     "usage: plexview FILE.BBS [--level LEVEL] [--help-level NOVICE|REGULAR|EXPERT] [--keys KEYS]\n"
@@ -60,7 +66,8 @@ const char kUsage[] =
     "                  MENU is found as plexbar finds it (main: MAIN.MNU)\n"
     "  -h, --help      show this text\n"
     "  -V, --version   show the version\n"
-    "Exit status: 0 done, 1 error, 2 wrong usage.";
+    "Inputs: a display file of at most 1 MiB, a compiled menu of at most 72436 bytes.\n"
+    "Exit status: 0 done, 1 error, 2 wrong usage, 203 out of memory.";
 
 struct Options {
   std::string display;
@@ -189,13 +196,22 @@ Options parseOptions(const std::vector<std::string>& args) {
 }
 
 // The whole file `name` names; a compiled menu is found as plexbar finds it.
+// A file larger than any the format allows is refused unread: plexbar's
+// largest display file (255 options shown at every level, RIP menus too)
+// stays under 400 KB.
 std::string readInput(FileSystem& fs, const std::string& name, bool menu = false) {
   std::string path = menu ? findMenuFile(fs, name) : findEntry(fs, name);
   if (path.empty()) throw Refusal{1, shownName(name) + ": not found"};
-  if (fs.stat(path).isDirectory) throw Refusal{1, shownName(name) + ": is a directory"};
+  FileStat st = fs.stat(path);
+  if (st.isDirectory) throw Refusal{1, shownName(name) + ": is a directory"};
+  if (st.special) throw Refusal{1, shownName(name) + ": not a regular file"};
+  const size_t limit = menu ? kMaxMenuFileBytes : kMaxDisplayFileBytes;
   std::string bytes;
-  IoStatus status = fs.readFile(path, &bytes);
+  IoStatus status = fs.readFile(path, &bytes, limit + 1);
   if (!status.ok()) throw Refusal{1, shownName(name) + ": " + ioFailureCause(status)};
+  if (bytes.size() > limit)
+    throw Refusal{1, shownName(name) + ": larger than " + std::to_string(limit) + " bytes, which no " +
+                         (menu ? "compiled menu" : "display file") + " is"};
   return bytes;
 }
 
@@ -347,6 +363,9 @@ int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& c
   } catch (const Refusal& refusal) {
     console.error("plexview: " + refusal.message);
     return refusal.status;
+  } catch (const std::bad_alloc&) {
+    console.error("plexview: out of memory");
+    return kStatusOutOfMemory;
   }
 }
 

@@ -349,3 +349,51 @@ TEST(ViewCommandLine, NoColorUnlessAskedFor) {
 
 }  // namespace
 }  // namespace plexbar
+
+TEST(View, FilesItRefusesToReadOrReplace) {
+  // Devices and FIFOs are neither read nor replaced; files larger than the
+  // format allows are refused unread.
+  FakeFileSystem fs;
+  fs.addFile("MAIN.BBS", sampleFile());
+  fs.addFile("Menus/MAIN.MNU", readSourceFile("menu/testdata/WORKED.MNU"));
+  fs.addSpecial("/dev/null");
+  fs.addSpecial("fifo");
+  fs.addFile("HUGE.BBS", std::string((1 << 20) + 1, '\x0B'));
+  fs.addFile("FULL.BBS", std::string(1 << 20, '\x0B'));
+  fs.addFile("HUGE.MNU", readSourceFile("menu/testdata/WORKED.MNU") + std::string(72436, '\0'));
+  struct Case {
+    std::vector<std::string> args;
+    std::string output;
+  };
+  const Case cases[] = {
+      {{"MAIN.BBS", "--png", "/dev/null"}, "plexview: /dev/null: not a regular file; it is left as it is\n"},
+      {{"MAIN.BBS", "--rip", "--svg", "fifo"}, "plexview: fifo: not a regular file; it is left as it is\n"},
+      {{"MAIN.BBS", "--rip", "--buttons", "/dev/null"}, "plexview: /dev/null: not a regular file; it is left as it is\n"},
+      {{"fifo"}, "plexview: fifo: not a regular file\n"},
+      {{"--menu", "/dev/null"}, "plexview: /dev/null: not a regular file\n"},
+      {{"HUGE.BBS"}, "plexview: HUGE.BBS: larger than 1048576 bytes, which no display file is\n"},
+      {{"--menu", "HUGE"}, "plexview: HUGE: larger than 72436 bytes, which no compiled menu is\n"},
+  };
+  for (const Case& c : cases) {
+    Outcome r = run(fs, c.args);
+    EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(r.output.substr(r.output.size() - std::min(r.output.size(), c.output.size())), c.output)
+        << c.args.back();
+  }
+  // At the limit a file is read and judged on its bytes.
+  Outcome full = run(fs, {"FULL.BBS"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_FALSE(contains(full.output, "larger than")) << full.output;
+  EXPECT_TRUE(fs.entries.at("/dev/null").special);
+}
+
+TEST(View, AnAllocationThatFailsIsAnError) {
+  struct Exhausted : FakeFileSystem {
+    using FakeFileSystem::readFile;
+    IoStatus readFile(const std::string&, std::string*, size_t) override { throw std::bad_alloc(); }
+  } fs;
+  fs.addFile("MAIN.BBS", sampleFile());
+  Outcome r = run(fs, {"MAIN.BBS"});
+  EXPECT_EQ(r.status, 203);
+  EXPECT_EQ(r.output, "plexview: out of memory\n");
+}
