@@ -380,10 +380,7 @@ TEST(Run, SpecialFilesAreRefused) {
 }
 
 TEST(Run, AnAllocationThatFailsEndsWithRuntimeError203) {
-  struct Exhausted : FakeFileSystem {
-    using FakeFileSystem::readFile;
-    IoStatus readFile(const std::string&, std::string*, size_t) override { throw std::bad_alloc(); }
-  } fs;
+  ExhaustedFileSystem fs;
   fs.addFile("MAIN.MNU", worked());
   fs.addFile("MAIN.BBS", "old");
   RunResult r = run(fs, {"main"});

@@ -533,10 +533,7 @@ TEST(Plexmenu, FilesItRefusesToReadOrReplace) {
 }
 
 TEST(Plexmenu, AnAllocationThatFailsIsAnError) {
-  struct Exhausted : FakeFileSystem {
-    using FakeFileSystem::readFile;
-    IoStatus readFile(const std::string&, std::string*, size_t) override { throw std::bad_alloc(); }
-  } fs;
+  ExhaustedFileSystem fs;
   fs.addFile("M.json", readSourceFile("plexmenu/testdata/WORKED.json"));
   Outcome r = plexmenu(fs, {"build", "M.json", "-o", "X.MNU"});
   EXPECT_EQ(r.status, 203);

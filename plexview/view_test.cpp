@@ -388,10 +388,7 @@ TEST(View, FilesItRefusesToReadOrReplace) {
 }
 
 TEST(View, AnAllocationThatFailsIsAnError) {
-  struct Exhausted : FakeFileSystem {
-    using FakeFileSystem::readFile;
-    IoStatus readFile(const std::string&, std::string*, size_t) override { throw std::bad_alloc(); }
-  } fs;
+  ExhaustedFileSystem fs;
   fs.addFile("MAIN.BBS", sampleFile());
   Outcome r = run(fs, {"MAIN.BBS"});
   EXPECT_EQ(r.status, 203);

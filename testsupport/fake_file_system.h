@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -51,6 +52,15 @@ struct FakeFileSystem : FileSystem {
 
  private:
   int check(FileOp op, const std::string& path);
+};
+
+// Every read fails as an allocation that fails would.
+struct ExhaustedFileSystem : FakeFileSystem {
+  using FakeFileSystem::readFile;
+  IoStatus readFile(const std::string&, std::string*, size_t) override { throw std::bad_alloc(); }
+  IoStatus readPieces(const std::string&, const std::function<bool(const char*, size_t)>&) override {
+    throw std::bad_alloc();
+  }
 };
 
 }  // namespace plexbar
