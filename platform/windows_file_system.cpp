@@ -206,6 +206,13 @@ std::vector<std::string> RealFileSystem::listDirectory(const std::string& dir) {
 
 IoStatus RealFileSystem::readFile(const std::string& path, std::string* contents, size_t maxBytes) {
   contents->clear();
+  return readPieces(path, [&](const char* data, size_t size) {
+    contents->append(data, std::min(size, maxBytes - contents->size()));
+    return contents->size() < maxBytes;
+  });
+}
+
+IoStatus RealFileSystem::readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) {
   std::wstring wide;
   if (!wideName(path, &wide)) return badName(FileOp::Open, IoSide::Reading, path);
   if (isDeviceName(wide)) return windowsFailure(ERROR_ACCESS_DENIED, FileOp::Open, IoSide::Reading, path);
@@ -216,12 +223,10 @@ IoStatus RealFileSystem::readFile(const std::string& path, std::string* contents
   if (GetFileType(file.h) != FILE_TYPE_DISK)
     return windowsFailure(ERROR_ACCESS_DENIED, FileOp::Open, IoSide::Reading, path);
   char buf[65536];
-  while (contents->size() < maxBytes) {
-    DWORD want = static_cast<DWORD>(std::min(sizeof buf, maxBytes - contents->size()));
+  for (;;) {
     DWORD n = 0;
-    if (!ReadFile(file.h, buf, want, &n, nullptr)) return readFailure(FileOp::Read, path);
-    if (n == 0) break;
-    contents->append(buf, n);
+    if (!ReadFile(file.h, buf, sizeof buf, &n, nullptr)) return readFailure(FileOp::Read, path);
+    if (n == 0 || !take(buf, n)) break;
   }
   if (!file.close()) return readFailure(FileOp::Close, path);
   return {};

@@ -491,7 +491,6 @@ TEST(PlexmenuCommandLine, BuildWarnsAboutWhatPlexbarCuts) {
 }
 
 }  // namespace
-}  // namespace plexbar
 
 TEST(Plexmenu, FilesItRefusesToReadOrReplace) {
   // Devices and FIFOs are neither read nor replaced (-o - is standard
@@ -540,3 +539,5 @@ TEST(Plexmenu, AnAllocationThatFailsIsAnError) {
   EXPECT_EQ(r.err, "plexmenu: out of memory\n");
   EXPECT_FALSE(fs.contentsOf("X.MNU"));
 }
+
+}  // namespace plexbar

@@ -348,7 +348,6 @@ TEST(ViewCommandLine, NoColorUnlessAskedFor) {
 }
 
 }  // namespace
-}  // namespace plexbar
 
 TEST(View, FilesItRefusesToReadOrReplace) {
   // Devices and FIFOs are neither read nor replaced; files larger than the
@@ -394,3 +393,5 @@ TEST(View, AnAllocationThatFailsIsAnError) {
   EXPECT_EQ(r.status, 203);
   EXPECT_EQ(r.output, "plexview: out of memory\n");
 }
+
+}  // namespace plexbar
