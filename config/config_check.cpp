@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/group_letters.h"
 #include "config/keywords.h"
 #include "config/levels.h"
 #include "config/settings.h"
@@ -10,8 +11,6 @@
 namespace plexbar {
 
 namespace {
-
-const char* const kGroupNames[kColorGroups] = {"N", "M", "F", "C", "CH"};
 
 const char* const kColourNames[16] = {
     "black",     "blue",       "green",       "cyan",       "red",       "magenta",       "brown",  "light grey",
@@ -49,13 +48,13 @@ std::string bareToken(const std::string& keywordToken) {
 std::string effectInWords(const Keyword& k, const KeywordEffect& e) {
   switch (k.kind) {
     case KeywordKind::TextColour:
-      return std::string(kGroupNames[k.subject]) + " " + kTextParts[k.field] + ": " +
+      return std::string(kGroupLetters[k.subject]) + " " + kTextParts[k.field] + ": " +
              attributeInWords(static_cast<uint8_t>(e.stored));
     case KeywordKind::BoxCharacter:
       return std::string(kBoxParts[k.field]) + ": " + std::string(1, static_cast<char>(e.stored));
     case KeywordKind::Blanking: return k.field == kNoTime ? "time field: blanked" : "title symbol: blanked";
     case KeywordKind::RipColour:
-      return std::string(kGroupNames[k.subject]) + " RIP " + kRipParts[k.field] + ": " +
+      return std::string(kGroupLetters[k.subject]) + " RIP " + kRipParts[k.field] + ": " +
              std::to_string(e.stored) + " (" + colourName(static_cast<int>(e.stored)) +
              (reversedRipField(k.field) ? ", as 15 - " + std::to_string(15 - e.stored) : "") + ")";
     case KeywordKind::RipLayout:

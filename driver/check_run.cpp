@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "menu/file_names.h"
 #include "menu/menu_loader.h"
+#include "platform/exit_status.h"
 #include "platform/path_lookup.h"
 #include "rip/icon_list.h"
 #include "rip/rip_layout.h"
@@ -17,10 +18,6 @@
 namespace plexbar {
 
 namespace {
-
-constexpr int kStatusClean = 0;
-constexpr int kStatusAttention = 1;
-constexpr int kStatusUnreadable = 2;
 
 // A caller's screen; the line after the prompt row holds the cursor.
 constexpr int kScreenRows = 25;
@@ -184,13 +181,13 @@ int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>&
   bool configFound = !configPath.empty();
   if (configFound && !fs.readFile(configPath, &contents).ok()) {
     console.error("plexbar: " + configName + ": cannot be read");
-    if (configFile) return kStatusUnreadable;
+    if (configFile) return kStatusCheckUnreadable;
     // A run would stop at it.
-    return kStatusAttention;
+    return kStatusCheckAttention;
   }
   if (!configFound && configFile) {
     console.error("plexbar: " + configName + ": not found");
-    return kStatusUnreadable;
+    return kStatusCheckUnreadable;
   }
 
   CompiledMenu menu;
@@ -202,11 +199,11 @@ int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>&
     std::string bytes, problem;
     if (menuPath.empty() || !fs.readFile(menuPath, &bytes).ok()) {
       console.error("plexbar: " + menuFileName + ": not found");
-      return kStatusUnreadable;
+      return kStatusCheckUnreadable;
     }
     if (parseCompiledMenu(bytes, &menu, &problem) != MenuLoad::Loaded) {
       console.error("plexbar: " + menuFileName + ": " + problem);
-      return kStatusUnreadable;
+      return kStatusCheckUnreadable;
     }
   }
 
@@ -244,7 +241,7 @@ int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>&
   if (clean) summary = "nothing needs attention";
   if (report.notes) summary += " (" + plural(report.notes, "note", "notes") + ")";
   console.line(report.paint(clean ? kGreen : kRed, "summary: " + summary));
-  return clean ? kStatusClean : kStatusAttention;
+  return clean ? kStatusCheckClean : kStatusCheckAttention;
 }
 
 }  // namespace plexbar

@@ -11,6 +11,7 @@
 #include "menu/menu_loader.h"
 #include "platform/path_lookup.h"
 #include "platform/error_sites.h"
+#include "platform/exit_status.h"
 #include "platform/run_error.h"
 #include "plexbar_version.h"
 #include "rip/rip_renderer.h"
@@ -23,10 +24,6 @@ namespace {
 constexpr int kMemoryExhausted = 203;
 
 constexpr size_t kDisplayReserve = 512 * 1024;
-
-constexpr int kStatusRefused = 1;
-constexpr int kStatusMenuNotFound = 2;
-constexpr int kStatusUsage = 2;
 
 const char kUsage[] =
     "usage: plexbar [--] MENU...\n"

@@ -38,7 +38,4 @@ int standardOutputError();
 // A console for standard output that converts when the locale asks for UTF-8.
 Console systemConsole();
 
-// CP437 bytes as UTF-8, for showing them on a terminal.
-std::string cp437ToUtf8(const std::string& bytes);
-
 }  // namespace plexbar

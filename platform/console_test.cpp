@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include "platform/cp437.h"
+
 namespace plexbar {
 
 namespace {

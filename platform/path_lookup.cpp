@@ -10,14 +10,7 @@ namespace plexbar {
 namespace {
 
 bool equalIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 0x20);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 0x20);
-    if (x != y) return false;
-  }
-  return true;
+  return a.size() == b.size() && plainUpper(a) == plainUpper(b);
 }
 
 // Resolves one component inside `dir` (a prefix ending in '/' or ""): the

@@ -6,8 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "config/group_letters.h"
 #include "config/levels.h"
-#include "plexmenu/cp437.h"
+#include "menu/key_letters.h"
+#include "platform/cp437.h"
+#include "platform/upper_case.h"
 
 namespace plexbar {
 
@@ -15,14 +18,6 @@ namespace {
 
 using json = nlohmann::json;
 
-const char* const kGroupLetters[] = {"N", "M", "F", "C", "CH"};
-constexpr char kKeyLetters[] = "12345678ABCDEFGHIJKLMNOPQRSTUVWX";
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
 
 // Reading one JSON text: where its values stand, and the first problem met.
 struct Reader {
@@ -92,7 +87,7 @@ bool readText(Reader& r, const json& v, const Field& f, bool zeroAllowed, bool a
 
 bool readType(Reader& r, const json& v, const Field& f, uint16_t* type) {
   if (v.is_string()) {
-    std::string letter = upper(v.get<std::string>());
+    std::string letter = plainUpper(v.get<std::string>());
     for (uint16_t t = 0; t < 5; ++t) {
       if (letter == kGroupLetters[t]) {
         *type = t;
@@ -110,7 +105,7 @@ bool readType(Reader& r, const json& v, const Field& f, uint16_t* type) {
 
 bool readLevel(Reader& r, const json& v, const Field& f, int16_t* level) {
   if (v.is_string()) {
-    std::string name = upper(v.get<std::string>());
+    std::string name = plainUpper(v.get<std::string>());
     for (int l = kLowestLevel; l <= kHighestLevel; ++l) {
       if (*levelName(l) && name == levelName(l)) {
         *level = static_cast<int16_t>(l);
@@ -130,7 +125,7 @@ bool readLevel(Reader& r, const json& v, const Field& f, int16_t* level) {
 bool readKeys(Reader& r, const json& v, const Field& f, uint32_t* keys) {
   if (!v.is_string()) return r.fail(f.path, f.describe() + " must be a string of key letters such as \"1A\"");
   *keys = 0;
-  for (char c : upper(v.get<std::string>())) {
+  for (char c : plainUpper(v.get<std::string>())) {
     const char* at = c ? strchr(kKeyLetters, c) : nullptr;
     if (!at)
       return r.fail(f.path, f.owner + "unknown key \"" + std::string(1, c) + "\" in \"" + v.get<std::string>() +
@@ -281,7 +276,7 @@ bool menuFromJson(const std::string& text, MenuDescription* menu, JsonProblem* p
 std::string menuToJson(const MenuDescription& menu) {
   std::string out = "{\n  \"type\": ";
   out += menu.type < 5 ? quoted(kGroupLetters[menu.type]) : std::to_string(menu.type);
-  out += ",\n  \"title\": " + quoted(utf8FromCp437(menu.title));
+  out += ",\n  \"title\": " + quoted(cp437ToUtf8(menu.title));
   if (menu.unused.find_first_not_of('\0') != std::string::npos)
     out += ",\n  \"unused\": " + quoted(hexBytes(menu.unused));
   out += ",\n  \"options\": [";
@@ -292,14 +287,14 @@ std::string menuToJson(const MenuDescription& menu) {
     out += ", \"level\": " + (*levelName(o.level) ? quoted(levelName(o.level)) : std::to_string(o.level));
     out += ", \"keys\": " + quoted(keyLettersOf(o.keys));
     out += std::string(", \"hidden\": ") + (o.hidden ? "true" : "false");
-    out += ", \"text\": " + quoted(utf8FromCp437(o.text));
+    out += ", \"text\": " + quoted(cp437ToUtf8(o.text));
     if (o.extraFlags) out += ", \"extraFlags\": " + std::to_string(o.extraFlags);
     if (o.unused.find_first_not_of('\0') != std::string::npos) out += ", \"unused\": " + quoted(hexBytes(o.unused));
     if (o.offset) out += ", \"offset\": " + std::to_string(*o.offset);
     out += "}";
   }
   out += menu.options.empty() ? "]" : "\n  ]";
-  if (menu.stringArea) out += ",\n  \"stringArea\": " + quoted(utf8FromCp437(*menu.stringArea));
+  if (menu.stringArea) out += ",\n  \"stringArea\": " + quoted(cp437ToUtf8(*menu.stringArea));
   return out + "\n}\n";
 }
 

@@ -8,17 +8,18 @@
 #include "menu/file_names.h"
 #include "plexmenu/menu_json.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/exit_status.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
 #include "platform/shown_name.h"
+#include "platform/upper_case.h"
 #include "text/section_drawing.h"
 
 namespace plexbar {
 
 namespace {
 
-constexpr int kStatusError = 1;
-constexpr int kStatusUsage = 2;
 // As plexbar's run-time error for a failed allocation.
 constexpr int kStatusOutOfMemory = 203;
 
@@ -51,7 +52,7 @@ struct Output {
   std::string* err;
   int fail(const std::string& message) {
     *err += "plexmenu: " + message + "\n";
-    return kStatusError;
+    return kStatusRefused;
   }
 };
 
@@ -123,26 +124,24 @@ std::string defaultMenuFileName(const std::string& jsonName) {
   size_t start = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = jsonName.rfind('.');
   std::string base = jsonName.substr(start, dot == std::string::npos || dot < start ? std::string::npos : dot - start);
-  for (char& c : base)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return jsonName.substr(0, start) + base + ".MNU";
+  return jsonName.substr(0, start) + plainUpper(base) + ".MNU";
 }
 
 int build(FileSystem& fs, Output& o, const std::string& input, std::string output) {
   std::string text;
-  if (!readInput(fs, o, input, /*menu=*/false, &text)) return kStatusError;
+  if (!readInput(fs, o, input, /*menu=*/false, &text)) return kStatusRefused;
   MenuDescription menu;
   JsonProblem problem;
   if (!menuFromJson(text, &menu, &problem))
     return o.fail(shownName(input) + ":" + std::to_string(problem.line) + ": " + problem.message);
   warnAboutCuts(o, input, menu);
   if (output.empty()) output = defaultMenuFileName(input);
-  return writeOutput(fs, o, output, menuFileBytes(menu)) ? 0 : kStatusError;
+  return writeOutput(fs, o, output, menuFileBytes(menu)) ? 0 : kStatusRefused;
 }
 
 int dump(FileSystem& fs, Output& o, const std::string& input, const std::string& output) {
   std::string bytes;
-  if (!readInput(fs, o, input, /*menu=*/true, &bytes)) return kStatusError;
+  if (!readInput(fs, o, input, /*menu=*/true, &bytes)) return kStatusRefused;
   MenuDescription menu;
   std::vector<std::string> notes;
   std::string problem;
@@ -157,7 +156,7 @@ int dump(FileSystem& fs, Output& o, const std::string& input, const std::string&
     *o.out += json;
     return 0;
   }
-  return writeOutput(fs, o, output, json) ? 0 : kStatusError;
+  return writeOutput(fs, o, output, json) ? 0 : kStatusRefused;
 }
 
 // The run for the command line.

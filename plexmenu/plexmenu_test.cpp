@@ -8,7 +8,7 @@
 #include "testsupport/menu_files.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
-#include "plexmenu/cp437.h"
+#include "platform/cp437.h"
 
 namespace plexbar {
 
@@ -417,12 +417,12 @@ TEST(Plexmenu, FailedWriteKeepsTheOldFile) {
 TEST(Cp437, EveryByteHasOneUtf8Form) {
   std::string all;
   for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
-  std::string utf8 = utf8FromCp437(all);
+  std::string utf8 = cp437ToUtf8(all);
   std::string back;
   uint32_t missing = 0;
   ASSERT_TRUE(cp437FromUtf8(utf8, &back, &missing));
   EXPECT_EQ(back, all);
-  EXPECT_EQ(utf8FromCp437("\xB3\xC4\xFE\xE1"), "│─■ß");
+  EXPECT_EQ(cp437ToUtf8("\xB3\xC4\xFE\xE1"), "│─■ß");
   EXPECT_FALSE(cp437FromUtf8("β", &back, &missing));  // only ß stands for 0xE1
   EXPECT_EQ(missing, 0x03B2u);
 }

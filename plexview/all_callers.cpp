@@ -2,6 +2,7 @@
 
 #include "config/levels.h"
 #include "platform/console.h"
+#include "platform/cp437.h"
 #include "platform/run_error.h"
 #include "plexview/avatar.h"
 #include "plexview/host_reader.h"

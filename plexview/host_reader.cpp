@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <set>
 
+#include "menu/key_letters.h"
 #include "platform/run_error.h"
 #include "plexview/avatar.h"
 
@@ -59,7 +60,7 @@ std::optional<Test> testAt(std::string_view f, size_t at, const Caller& caller) 
     size_t end = at + 3;
     bool holds = true;
     while (end < f.size() && f[end] != ' ') {
-      if (kKeyLetters.find(f[end]) == std::string::npos)
+      if (std::string_view(kKeyLetters).find(f[end]) == std::string::npos)
         refuse(end, "a key test holding a byte that names no key; its closing blank may be missing");
       if (caller.keys.find(f[end]) == std::string::npos) holds = false;
       ++end;

@@ -61,7 +61,4 @@ Reading readDisplayFile(std::string_view file, const Caller& caller);
 // The level a condition letter names, or nullopt.
 std::optional<int> levelOfLetter(char letter);
 
-// The key letters, 1-8 then A-X.
-inline const std::string kKeyLetters = "12345678ABCDEFGHIJKLMNOPQRSTUVWX";
-
 }  // namespace plexbar

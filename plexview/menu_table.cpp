@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "config/group_letters.h"
 #include "config/levels.h"
 #include "menu/menu_loader.h"
 #include "platform/run_error.h"
@@ -51,8 +52,7 @@ std::vector<std::string> menuTable(const std::string& bytes) {
   CompiledMenu menu;
   menuAsShown(file, &menu);
 
-  static const char* const kGroups[] = {"N", "M", "F", "C", "CH"};
-  std::string group = menu.headerType < 5 ? std::string("colour group ") + kGroups[menu.headerType] : "no colour group";
+  std::string group = menu.headerType < 5 ? std::string("colour group ") + kGroupLetters[menu.headerType] : "no colour group";
   std::vector<std::string> lines;
   lines.push_back("header type " + std::to_string(menu.headerType) + " (" + group + "), " +
                   std::to_string(menu.optionCount) + " options, title \"" + printable(menu.title.substr(1)) + "\"");

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/console.h"
+#include "platform/cp437.h"
 
 namespace plexbar {
 

@@ -9,10 +9,12 @@
 #include "config/levels.h"
 #include "menu/compiled_menu.h"
 #include "menu/file_names.h"
+#include "menu/key_letters.h"
 #include "menu/menu_file.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
 #include "platform/shown_name.h"
+#include "platform/upper_case.h"
 #include "plexview/all_callers.h"
 #include "plexview/avatar.h"
 #include "plexview/host_reader.h"
@@ -89,19 +91,13 @@ struct UsageError {
   std::string message;
 };
 
-std::string upperCase(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
 bool isHelpLevel(const std::string& word) {
-  std::string w = upperCase(word);
+  std::string w = plainUpper(word);
   return w == kNovice || w == kRegular || w == kExpert;
 }
 
 int parseLevel(const std::string& text) {
-  std::string word = upperCase(text);
+  std::string word = plainUpper(text);
   for (int level = kLowestLevel; level <= kHighestLevel; ++level)
     if (*levelName(level) && word == levelName(level)) return level;
   try {
@@ -114,9 +110,9 @@ int parseLevel(const std::string& text) {
 }
 
 std::string parseKeys(const std::string& text) {
-  std::string keys = upperCase(text);
+  std::string keys = plainUpper(text);
   for (char c : keys)
-    if (kKeyLetters.find(c) == std::string::npos) throw UsageError{std::string("'") + c + "' names no key (keys are 1-8 and A-X)"};
+    if (std::string_view(kKeyLetters).find(c) == std::string::npos) throw UsageError{std::string("'") + c + "' names no key (keys are 1-8 and A-X)"};
   return keys;
 }
 
@@ -135,14 +131,14 @@ Options parseOptions(const std::vector<std::string>& args) {
       // The caller's help level once went with --help: say where it went
       // rather than show the usage to a script that meant a level.
       if (i + 1 < args.size() && isHelpLevel(args[i + 1]))
-        throw UsageError{"the caller's help level goes with --help-level (--help-level " + upperCase(args[i + 1]) + ")"};
+        throw UsageError{"the caller's help level goes with --help-level (--help-level " + plainUpper(args[i + 1]) + ")"};
       o.usage = true;
     } else if (name == "--help") {
       throw UsageError{"the caller's help level goes with --help-level"};
     } else if (a == "--version" || a == "-V") {
       o.version = true;
     } else if (name == "--help-level") {
-      std::string level = upperCase(value());
+      std::string level = plainUpper(value());
       if (!isHelpLevel(level)) throw UsageError{"unknown help level '" + level + "'"};
       o.caller.help = level;
       o.levelGiven = true;

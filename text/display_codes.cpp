@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "config/levels.h"
+#include "menu/key_letters.h"
 
 namespace plexbar {
 
@@ -20,10 +21,9 @@ std::string levelTestCode(int level, const std::string& text) {
 void writeLevelTest(std::string& file, int level, const std::string& text) { file += levelTestCode(level, text); }
 
 std::string keyLetters(uint32_t keys) {
-  static const char kLetters[] = "12345678ABCDEFGHIJKLMNOPQRSTUVWX";
   std::string letters;
   for (int bit = 0; bit < 32; ++bit)
-    if (keys & (1u << bit)) letters += kLetters[bit];
+    if (keys & (1u << bit)) letters += kKeyLetters[bit];
   return letters;
 }
 

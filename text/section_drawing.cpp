@@ -23,8 +23,7 @@ constexpr int kRegularCellsPerRow = 20;
 // box character empty; a repeat needs a byte, and a blank keeps the width.
 char edgeCharacter(const std::string& boxCharacter) { return boxCharacter.empty() ? ' ' : boxCharacter[0]; }
 
-// colorIfChanged in place: this runs for every cell, and a returned string
-// costs a copy each time.
+// A colour code is written only when it differs from the one in force.
 void color(TextCanvas& c, const std::string& code) {
   if (code == c.lastColor) return;
   c.lastColor = code;
@@ -196,12 +195,6 @@ int sharedRows(SectionLevel level, uint16_t headerType) {
 }
 
 }  // namespace
-
-std::string colorIfChanged(std::string& lastColor, const std::string& color) {
-  if (color == lastColor) return "";
-  lastColor = color;
-  return color;
-}
 
 uint8_t hotKeyBackground(const Settings& settings, uint16_t headerType) {
   return settings.groupBackground[headerType < kColorGroups ? headerType : static_cast<int>(Group::N)];

@@ -25,10 +25,6 @@ struct TextCanvas {
   std::string lastColor;
 };
 
-// Returns `color` when it differs from the cached code, else nothing; either
-// way it becomes the cached code.
-std::string colorIfChanged(std::string& lastColor, const std::string& color);
-
 // The background attribute hot keys are drawn on: that of the menu's colour
 // group, or of group N for a header type without a group.
 uint8_t hotKeyBackground(const Settings& settings, uint16_t headerType);

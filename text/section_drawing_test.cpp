@@ -81,16 +81,6 @@ TEST(SectionDrawing, WorkedNoviceSection) {
   EXPECT_EQ(hexOf(drawOne(menu, settings, SectionLevel::NOVICE)), hexOf(expected));
 }
 
-TEST(SectionDrawing, ColorIfChangedPassesOnlyChanges) {
-  std::string last;
-  EXPECT_EQ(colorIfChanged(last, kBlack), kBlack);
-  EXPECT_EQ(last, kBlack);
-  EXPECT_EQ(colorIfChanged(last, kBlack), "");
-  EXPECT_EQ(colorIfChanged(last, kInputColor), kInputColor);
-  EXPECT_EQ(colorIfChanged(last, kBlack), kBlack);
-  EXPECT_EQ(last, kBlack);
-}
-
 // The margin and the footer change the colour on screen behind the cache's
 // back, so a colour equal to the cached one is left out after them.
 TEST(SectionDrawing, CacheIgnoresMarginAndFooterAndOutlivesSections) {

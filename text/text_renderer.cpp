@@ -1,5 +1,6 @@
 #include "text/text_renderer.h"
 
+#include "platform/exit_status.h"
 #include "platform/run_error.h"
 #include "text/dispatch_header.h"
 #include "text/display_codes.h"
@@ -9,7 +10,6 @@ namespace plexbar {
 
 namespace {
 
-constexpr int kStatusRefused = 1;
 // Texts of the display file are at most 255 bytes.
 constexpr size_t kMaxText = 255;
 

@@ -1,4 +1,4 @@
-#include "plexmenu/cp437.h"
+#include "platform/cp437.h"
 
 #include <array>
 
@@ -41,8 +41,9 @@ void appendUtf8(std::string& out, uint32_t cp) {
 
 }  // namespace
 
-std::string utf8FromCp437(const std::string& bytes) {
+std::string cp437ToUtf8(const std::string& bytes) {
   std::string out;
+  out.reserve(bytes.size());
   for (char c : bytes) {
     auto b = static_cast<unsigned char>(c);
     appendUtf8(out, b < 0x80 ? b : kUpperHalf[b - 0x80]);
