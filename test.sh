@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, in build-sanitize/.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh valgrind  # the memcheck test runs on every set-up, CI too
 dir=build
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${1:-}" = "--sanitize" ]; then

@@ -1,7 +1,8 @@
 // The real plexbar under valgrind's memcheck, for whole runs that succeed,
 // refuse their input or stop on a failure: no memory error and no leak.
-// Skipped where valgrind is missing, and in the sanitizer build, whose
-// programs valgrind cannot run (the sanitizers check those runs themselves).
+// Skipped where valgrind is missing (test.sh installs it; under CI=true a
+// missing valgrind fails) and in the sanitizer build, whose programs
+// valgrind cannot run (the sanitizers check those runs themselves).
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,7 +53,12 @@ TEST(Valgrind, WholeRunsHaveNoMemoryErrorsOrLeaks) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "sanitizer build";
 #endif
-  if (!onPath("valgrind")) GTEST_SKIP() << "valgrind is not installed";
+  if (!onPath("valgrind")) {
+    // test.sh installs it: in CI a missing valgrind is a broken set-up.
+    const char* ci = std::getenv("CI");
+    if (ci && std::string(ci) == "true") FAIL() << "valgrind is not installed (CI=true)";
+    GTEST_SKIP() << "valgrind is not installed";
+  }
 
   const fs::path golden = fs::path(PLEXBAR_SOURCE_DIR) / "testdata/golden/message_m";
   struct Case {

@@ -42,6 +42,16 @@ Outcome dump(const std::string& bytes) {
 
 std::string s(const char* bytes, size_t n) { return std::string(bytes, n); }
 
+// The message of M.json's refusal. A JSON syntax error's own wording is the
+// JSON library's: only its line and its kind are checked.
+void expectMessage(const std::string& err, const std::string& message) {
+  const std::string expected = "plexmenu: M.json:" + message;
+  if (message.ends_with(": syntax error"))
+    EXPECT_EQ(err.substr(0, expected.size() + 1), expected + " ") << err;
+  else
+    EXPECT_EQ(err, expected + "\n");
+}
+
 }  // namespace
 
 TEST(Plexmenu, WorkedExampleRoundTrips) {
@@ -228,10 +238,8 @@ TEST(Plexmenu, BadDescriptionsNameTheLine) {
     std::string message;  // after "plexmenu: M.json:"
   };
   Case cases[] = {
-      {"\"level\": 10,", "\"level\": 10",
-       "9: syntax error while parsing object - unexpected string literal; expected '}'"},
-      {"\"title\": \"MAIN\",", "\"title\": \"MAIN\" ,,",
-       "3: syntax error while parsing object key - unexpected ','; expected string literal"},
+      {"\"level\": 10,", "\"level\": 10", "9: syntax error"},
+      {"\"title\": \"MAIN\",", "\"title\": \"MAIN\" ,,", "3: syntax error"},
       {"\"NORMAL\"", "\"SUPERUSER\"",
        "5: option 1: unknown level name \"SUPERUSER\"; use TWIT, DISGRACE, LIMITED, NORMAL, WORTHY, PRIVIL, FAVORED, "
        "EXTRA, CLERK, ASSTSYSOP, SYSOP, HIDDEN or a number"},
@@ -265,7 +273,7 @@ TEST(Plexmenu, BadDescriptionsNameTheLine) {
        "9: option 2: \"unused\" must be 14 bytes in hexadecimal, such as \"00 1F …\""},
       {"\"title\": \"MAIN\",", "\"title\": \"MAIN\", \"stringArea\": \"\\u0000MAIN\\u0000\",",
        "5: option 1: \"offset\" is missing; with a \"stringArea\" every option needs one"},
-      {"[", "{", "5: syntax error while parsing object key - unexpected '{'; expected string literal"},
+      {"[", "{", "5: syntax error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.to);
@@ -279,7 +287,7 @@ TEST(Plexmenu, BadDescriptionsNameTheLine) {
     fs.addFile("M.MNU", "old");
     Outcome r = plexmenu(fs, {"build", "M.json", "-o", "M.MNU"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "plexmenu: M.json:" + c.message + "\n");
+    expectMessage(r.err, c.message);
     EXPECT_EQ(fs.contentsOf("M.MNU"), "old");
   }
 }
@@ -293,7 +301,7 @@ TEST(Plexmenu, BadDescriptionsOfAWholeMenu) {
   for (int i = 0; i < 256; ++i)
     options256 += std::string(i ? ",\n" : "\n") + R"({"command": 1, "level": 2, "text": "x"})";
   Case cases[] = {
-      {"", "1: syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal"},
+      {"", "1: syntax error"},
       {"[]", "1: expected an object {…}"},
       {R"({"type": "N", "title": "T", "options": {}})", "1: \"options\" must be a list [...]"},
       {"{\"type\": \"N\", \"title\": \"T\", \"options\": [" + options256 + "]}",
@@ -308,9 +316,7 @@ TEST(Plexmenu, BadDescriptionsOfAWholeMenu) {
        "and the offsets to have the strings laid out anew"},
       {"{\"type\": \"N\", \"title\": \"T\", \"options\": [], \"x\": 1, \"x\": 2}",
        "1: the field \"x\" appears twice in one object"},
-      {"{\"type\": \"N\", \"title\": \"T\", \"options\": []} trailing",
-       "1: syntax error while parsing value - invalid literal; last read: '\"options\": []} tra'; expected end of "
-       "input"},
+      {"{\"type\": \"N\", \"title\": \"T\", \"options\": []} trailing", "1: syntax error"},
       // Nesting is refused at the 17th level, before it costs memory.
       {std::string(100000, '[') + std::string(100000, ']'),
        "1: values nested deeper than 16 levels; a menu description needs three"},
@@ -320,16 +326,20 @@ TEST(Plexmenu, BadDescriptionsOfAWholeMenu) {
       {"{\"" + std::string(4000000, 'k') + "\": 1}", "1: unknown field \"" + std::string(40, 'k') + "…\""},
       {"{\"type\": \"N\", \"" + std::string(100, 'x') + "\": 1, \"" + std::string(100, 'x') + "\": 2}",
        "1: the field \"" + std::string(40, 'x') + "…\" appears twice in one object"},
-      {"{\"type\": \"N\", \"title\": \"T\", \"options\": \"" + std::string(1000000, 'n') + "}",
-       "1: syntax error while parsing value - invalid string: missing closing quote; last read: '\"" +
-           std::string(113, 'n') + "…"},
+      {"{\"type\": \"N\", \"title\": \"T\", \"options\": \"" + std::string(1000000, 'n') + "}", "1: syntax error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json.substr(0, 80));
     Outcome r = build(c.json);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "plexmenu: M.json:" + c.message + "\n");
+    expectMessage(r.err, c.message);
   }
+  // The parser's message is the JSON library's: only its length is ours.
+  Outcome r = build("{\"type\": \"N\", \"title\": \"T\", \"options\": \"" + std::string(1000000, 'n') + "}");
+  const std::string start = "plexmenu: M.json:1: syntax error";
+  EXPECT_EQ(r.err.substr(0, start.size()), start);
+  EXPECT_EQ(r.err.substr(r.err.size() - 4), "…\n");
+  EXPECT_LE(r.err.size(), std::string("plexmenu: M.json:1: ").size() + 200 + 4);
 }
 
 TEST(Plexmenu, RefusedMenuFiles) {
