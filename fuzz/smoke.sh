@@ -23,7 +23,7 @@ run() {
   fi
   echo "fuzz_$target: $(grep -o 'number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$') executions, no failure"
 }
-run menu 400000 -max_len=8192
+run menu 400000 -max_len=8192 -dict=fuzz/menu.dict
 run configuration 60000 -max_len=4096 -dict=fuzz/configuration.dict
 run generation 40000 -max_len=12288 -dict=fuzz/generation.dict
 echo "fuzz: 3 passed, 0 failed"
