@@ -87,12 +87,8 @@ bool textPartFits(int count) {
   std::string problem;
   if (parseCompiledMenu(compiledMenuBytes(mixedMenu(count)), &menu, &problem) != MenuLoad::Loaded) return false;
   std::string display;
-  try {
-    renderTextMenus(menu, settings, display, true);
-  } catch (const Refusal&) {
-    return false;
-  }
-  return true;
+  std::optional<size_t> ripJump;
+  return renderTextMenus(menu, settings, display, true, &ripJump, &problem);
 }
 
 int largestMixedCount() {

@@ -66,7 +66,7 @@ struct Stages {
     applyConfiguration(c.configuration, console, settings, switches);
     std::string problem;
     parseCompiledMenu(c.menuBytes, &menu, &problem);
-    ripJump = renderTextMenus(menu, settings, display, true);
+    renderTextMenus(menu, settings, display, true, &ripJump, &problem);
     textBytes = display.size();
   }
 };
@@ -97,7 +97,8 @@ void BM_LargeTextMenus(benchmark::State& state) {
   Stages s;
   for (auto _ : state) {
     s.display.clear();
-    benchmark::DoNotOptimize(renderTextMenus(s.menu, s.settings, s.display, true));
+    std::string problem;
+    benchmark::DoNotOptimize(renderTextMenus(s.menu, s.settings, s.display, true, &s.ripJump, &problem));
   }
   setCounters(state, s.c, s.display.size());
 }

@@ -38,9 +38,10 @@ const char kUsage[] =
     "Exit status: 0 done, 1 a menu refused, 2 wrong usage or a menu not found,\n"
     "other: the code of a failed file operation, 255 interrupted.";
 
-// Builds the display file in memory and puts it in place of the old one.
-void writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, CompiledMenu& menu,
-                      Settings& settings, const OutputSwitches& switches) {
+// Builds the display file in memory and puts it in place of the old one;
+// refuses (false, *err) a menu too large for the host's jumps.
+bool writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, CompiledMenu& menu,
+                      Settings& settings, const OutputSwitches& switches, std::string* err) {
   std::string old = findEntry(fs, names.displayLookup);
   if (!old.empty()) {
     // A file that could not be deleted stops the run before anything is written.
@@ -55,7 +56,7 @@ void writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, 
   std::string display;
   display.reserve(kDisplayReserve);
   std::optional<size_t> ripJump;
-  if (switches.DO_ANSI) ripJump = renderTextMenus(menu, settings, display, switches.DO_RIP);
+  if (switches.DO_ANSI && !renderTextMenus(menu, settings, display, switches.DO_RIP, &ripJump, err)) return false;
   if (switches.DO_RIP) {
     IconList icons = loadIconList(fs, console);
     RipOutcome rip = renderRipMenus(icons, menu, settings, display, ripJump);
@@ -73,6 +74,7 @@ void writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, 
     IoStatus removed = fs.removeFile(old);
     if (removed.code != 2) checkIo(removed, kSiteRemoveOldDisplay);
   }
+  return true;
 }
 
 // What one run reads once for all its menus.
@@ -133,13 +135,12 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console, 
     console.error("plexbar: " + old + ": not a regular file; it is left as it is");
     return kStatusRefused;
   }
-  try {
-    writeDisplayFile(fs, console, names, menu, settings, switches);
-  } catch (const Refusal& refusal) {
-    console.error("plexbar: " + names.menuFile + ": " + refusal.message);
-    return refusal.status;
+  std::string err;
+  if (!writeDisplayFile(fs, console, names, menu, settings, switches, &err)) {
+    console.error("plexbar: " + names.menuFile + ": " + err);
+    return kStatusRefused;
   }
-  return 0;
+  return kStatusDone;
 }
 
 // Each menu in turn; one that fails does not stop the others, but a

@@ -29,13 +29,6 @@ std::string runtimeErrorCause(const RuntimeError& error);
 // The same for a failed operation that does not stop the run.
 std::string ioFailureCause(const IoStatus& status);
 
-// Thrown where the run refuses its input; the driver prints the message on
-// standard error and exits with the status.
-struct Refusal {
-  int status;
-  std::string message;
-};
-
 // Stops the run: the failing operation moves the location on by its kind, so
 // each file operation of a site has its own location.
 [[noreturn]] void runtimeErrorStop(const IoStatus& status, ErrorSite site);

@@ -12,6 +12,7 @@
 #include "plexview/icon_files.h"
 #include "plexview/rip_picture.h"
 #include "plexview/route_report.h"
+#include "plexview/refusal.h"
 
 namespace plexbar {
 

@@ -6,6 +6,7 @@
 #include "menu/key_letters.h"
 #include "platform/run_error.h"
 #include "plexview/avatar.h"
+#include "plexview/refusal.h"
 
 namespace plexbar {
 

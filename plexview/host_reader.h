@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/levels.h"
+#include "plexview/refusal.h"
 
 namespace plexbar {
 

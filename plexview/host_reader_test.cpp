@@ -4,6 +4,7 @@
 
 #include "platform/run_error.h"
 #include "testsupport/display_fixtures.h"
+#include "plexview/refusal.h"
 
 namespace plexbar {
 

@@ -8,6 +8,7 @@
 #include "platform/run_error.h"
 #include "plexview/route_report.h"
 #include "text/display_codes.h"
+#include "plexview/refusal.h"
 
 namespace plexbar {
 

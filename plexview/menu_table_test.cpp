@@ -8,6 +8,7 @@
 #include "testsupport/menu_files.h"
 #include "testsupport/source_files.h"
 #include "platform/run_error.h"
+#include "plexview/refusal.h"
 
 namespace plexbar {
 

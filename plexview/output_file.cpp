@@ -1,6 +1,7 @@
 #include "plexview/output_file.h"
 
 #include "platform/run_error.h"
+#include "plexview/refusal.h"
 
 namespace plexbar {
 

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "plexview/refusal.h"
 
 namespace plexbar {
 

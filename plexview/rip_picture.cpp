@@ -10,6 +10,7 @@
 
 #include "platform/run_error.h"
 #include "plexview/rip_font.h"
+#include "plexview/refusal.h"
 
 namespace plexbar {
 namespace {

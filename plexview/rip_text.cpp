@@ -10,6 +10,7 @@ extern "C" {  // the library's header declares C functions without saying so
 
 #include "config/settings.h"
 #include "platform/run_error.h"
+#include "plexview/refusal.h"
 
 namespace plexbar {
 namespace {

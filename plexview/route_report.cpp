@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/run_error.h"
+#include "plexview/refusal.h"
 
 namespace plexbar {
 

@@ -27,6 +27,7 @@
 #include "plexview/rip_picture.h"
 #include "plexview/route_report.h"
 #include "plexview/screen_text.h"
+#include "plexview/refusal.h"
 
 namespace plexbar {
 

@@ -1,7 +1,5 @@
 #include "text/text_renderer.h"
 
-#include "platform/exit_status.h"
-#include "platform/run_error.h"
 #include "text/dispatch_header.h"
 #include "text/display_codes.h"
 #include "text/section_drawing.h"
@@ -15,8 +13,8 @@ constexpr size_t kMaxText = 255;
 
 }  // namespace
 
-std::optional<size_t> renderTextMenus(CompiledMenu& menu, Settings& settings, std::string& display,
-                                      bool ripJumpLine) {
+bool renderTextMenus(CompiledMenu& menu, Settings& settings, std::string& display, bool ripJumpLine,
+                     std::optional<size_t>* ripJump, std::string* err) {
   if (menu.headerType < kColorGroups) settings.currentColors = settings.colorGroups[menu.headerType];
 
   DispatchJumps jumps = writeDispatchHeader(display, settings, ripJumpLine);
@@ -35,13 +33,14 @@ std::optional<size_t> renderTextMenus(CompiledMenu& menu, Settings& settings, st
   // The RIP section will begin where the text part ends.
   const size_t farthestTarget = ripJumpLine ? display.size() : expertStart;
   if (farthestTarget > kLargestJumpTarget) {
-    throw Refusal{kStatusRefused, "the text menus take " + std::to_string(display.size()) +
-                                      " bytes; the host's jumps reach at most " +
-                                      std::to_string(kLargestJumpTarget)};
+    *err = "the text menus take " + std::to_string(display.size()) + " bytes; the host's jumps reach at most " +
+           std::to_string(kLargestJumpTarget);
+    return false;
   }
   patchJumps(display, jumps.regular, static_cast<uint32_t>(regularStart));
   patchJumps(display, jumps.expert, static_cast<uint32_t>(expertStart));
-  return jumps.ripKey;
+  *ripJump = jumps.ripKey;
+  return true;
 }
 
 }  // namespace plexbar

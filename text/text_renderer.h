@@ -11,10 +11,10 @@ namespace plexbar {
 // the (empty) display buffer, with every jump patched. Writes the RIP-key
 // jump line only when `ripJumpLine` is set, and returns the offset of its
 // five digits for the RIP renderer to fill in. Lengthens an odd title by a
-// blank; the title box shows at most its first 50 characters. Refuses a text
-// part whose jumps would need more than five digits (with the RIP-key jump,
-// the RIP section begins at the end of the text part).
-std::optional<size_t> renderTextMenus(CompiledMenu& menu, Settings& settings, std::string& display,
-                                      bool ripJumpLine);
+// blank; the title box shows at most its first 50 characters. Refuses
+// (false, *err) a text part whose jumps would need more than five digits
+// (with the RIP-key jump, the RIP section begins at the end of the text part).
+bool renderTextMenus(CompiledMenu& menu, Settings& settings, std::string& display, bool ripJumpLine,
+                     std::optional<size_t>* ripJump, std::string* err);
 
 }  // namespace plexbar

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/run_error.h"
 #include "text/display_codes.h"
 #include "testsupport/display_bytes.h"
 
@@ -39,13 +38,21 @@ std::string jumpLine(const std::string& tests, const std::string& digits) {
   return tests + "\x0FV" + digits + "\r\n";
 }
 
+// Renders a menu that must not be refused; the offset of the RIP-key jump.
+std::optional<size_t> render(CompiledMenu& menu, Settings& settings, std::string& display, bool ripJumpLine) {
+  std::optional<size_t> ripJump;
+  std::string err;
+  EXPECT_TRUE(renderTextMenus(menu, settings, display, ripJumpLine, &ripJump, &err)) << err;
+  return ripJump;
+}
+
 }  // namespace
 
 TEST(TextRenderer, DefaultHeader) {
   CompiledMenu menu = smallMenu();
   Settings settings;
   std::string display;
-  std::optional<size_t> ripJump = renderTextMenus(menu, settings, display, true);
+  std::optional<size_t> ripJump = render(menu, settings, display, true);
 
   std::vector<size_t> starts = sectionStarts(display);
   ASSERT_EQ(starts.size(), 3u);
@@ -66,7 +73,7 @@ TEST(TextRenderer, WithoutTheRipLine) {
   CompiledMenu menu = smallMenu();
   Settings settings;
   std::string display;
-  EXPECT_EQ(renderTextMenus(menu, settings, display, false), std::nullopt);
+  EXPECT_EQ(render(menu, settings, display, false), std::nullopt);
   std::vector<size_t> starts = sectionStarts(display);
   ASSERT_EQ(starts.size(), 3u);
   EXPECT_EQ(starts[0], 24u);
@@ -81,7 +88,7 @@ TEST(TextRenderer, AlternativeMenuLinesComeFirst) {
   settings.noMenuName[levelSlot(Level::SYSOP)] = "WELCOME";
   settings.hasMenu[levelSlot(Level::SYSOP)] = 0;
   std::string display;
-  std::optional<size_t> ripJump = renderTextMenus(menu, settings, display, true);
+  std::optional<size_t> ripJump = render(menu, settings, display, true);
 
   EXPECT_EQ(hexOf(display.substr(0, 11)), "10 51 54 0F 53 54 57 49 54 0D 0A");
   EXPECT_EQ(display.substr(11, 14), "\x10QS\x0FSWELCOME\r\n");
@@ -114,7 +121,7 @@ TEST(TextRenderer, LevelLinesJumpToTheirSection) {
     for (int level : c.regular) settings.helpLevel[levelSlot(level)] = kRegular;
     for (int level : c.expert) settings.helpLevel[levelSlot(level)] = kExpert;
     std::string display;
-    renderTextMenus(menu, settings, display, true);
+    render(menu, settings, display, true);
     std::vector<size_t> starts = sectionStarts(display);
     ASSERT_EQ(starts.size(), 3u);
 
@@ -139,7 +146,7 @@ TEST(TextRenderer, LevelLinesJumpToTheirSection) {
   settings.helpLevel[levelSlot(Level::SYSOP)] = kRegular;
   settings.helpLevel[levelSlot(Level::TWIT)] = kRegular;
   std::string display;
-  renderTextMenus(menu, settings, display, true);
+  render(menu, settings, display, true);
   EXPECT_EQ(sectionStarts(display)[0], 62u);
   EXPECT_EQ(display.substr(38, 12), jumpLine("\x10QS", display.substr(19, 5)));
 }
@@ -151,7 +158,7 @@ TEST(TextRenderer, ColoursOfTheMenusGroup) {
   settings.colorGroups[Group::M].OPTBACK = setAttributeCode(0x4E);
   settings.groupBackground[Group::M] = 0x30;
   std::string display;
-  renderTextMenus(menu, settings, display, true);
+  render(menu, settings, display, true);
   EXPECT_EQ(settings.currentColors.OPTBACK, setAttributeCode(0x4E));
   EXPECT_NE(display.find(fromHex("16 01 4E FE")), std::string::npos);
   EXPECT_NE(display.find(fromHex("16 01 3E 52")), std::string::npos);
@@ -164,7 +171,7 @@ TEST(TextRenderer, ColoursOfTheMenusGroup) {
   settings.colorGroups[Group::N].OPTBACK = setAttributeCode(0x4E);
   settings.groupBackground[Group::N] = 0x10;
   display.clear();
-  renderTextMenus(menu, settings, display, true);
+  render(menu, settings, display, true);
   EXPECT_EQ(settings.currentColors.HEADER, setAttributeCode(0x70));
   EXPECT_EQ(settings.currentColors.OPTBACK, setAttributeCode(0x7E));
   std::vector<std::string> lines = linesOf(display.substr(sectionStarts(display)[0]));
@@ -190,7 +197,7 @@ TEST(TextRenderer, TitleMadeEvenAndCutForTheTitleBox) {
     menu.title = c.title;
     Settings settings;
     std::string display;
-    renderTextMenus(menu, settings, display, true);
+    render(menu, settings, display, true);
     EXPECT_EQ(menu.title, c.after);
     std::vector<std::string> lines = linesOf(display.substr(sectionStarts(display)[0]));
     EXPECT_NE(lines[1].find(c.field + fromHex("19 20")), std::string::npos) << hexOf(lines[1]);
@@ -217,11 +224,9 @@ std::optional<size_t> farthestTarget(int count, const Settings& settings, bool r
   CompiledMenu menu = manyOptions(count);
   Settings copy = settings;
   std::string display;
-  try {
-    renderTextMenus(menu, copy, display, ripJumpLine);
-  } catch (const Refusal&) {
-    return std::nullopt;
-  }
+  std::optional<size_t> ripJump;
+  std::string err;
+  if (!renderTextMenus(menu, copy, display, ripJumpLine, &ripJump, &err)) return std::nullopt;
   return ripJumpLine ? display.size() : sectionStarts(display)[2];
 }
 
@@ -265,7 +270,7 @@ TEST(TextRenderer, RefusesJumpsBeyondFiveDigitsWithTheRipLine) {
   Settings settings = atTheLimit(true, &count);
   CompiledMenu menu = manyOptions(count);
   std::string display;
-  std::optional<size_t> ripJump = renderTextMenus(menu, settings, display, true);
+  std::optional<size_t> ripJump = render(menu, settings, display, true);
   EXPECT_EQ(display.size(), 99999u);
   ASSERT_TRUE(ripJump);
   EXPECT_EQ(display.substr(*ripJump, 5), "00000");
@@ -273,13 +278,9 @@ TEST(TextRenderer, RefusesJumpsBeyondFiveDigitsWithTheRipLine) {
   settings.noMenuName[levelSlot(Level::TWIT)] += "X";
   menu = manyOptions(count);
   display.clear();
-  try {
-    renderTextMenus(menu, settings, display, true);
-    FAIL() << "not refused";
-  } catch (const Refusal& refusal) {
-    EXPECT_EQ(refusal.status, 1);
-    EXPECT_EQ(refusal.message, "the text menus take 100000 bytes; the host's jumps reach at most 99999");
-  }
+  std::string err;
+  EXPECT_FALSE(renderTextMenus(menu, settings, display, true, &ripJump, &err)) << "not refused";
+  EXPECT_EQ(err, "the text menus take 100000 bytes; the host's jumps reach at most 99999");
 }
 
 TEST(TextRenderer, WithoutTheRipLineOnlyTheExpertSectionMustBeReached) {
@@ -287,7 +288,7 @@ TEST(TextRenderer, WithoutTheRipLineOnlyTheExpertSectionMustBeReached) {
   Settings settings = atTheLimit(false, &count);
   CompiledMenu menu = manyOptions(count);
   std::string display;
-  renderTextMenus(menu, settings, display, false);
+  render(menu, settings, display, false);
   std::vector<size_t> starts = sectionStarts(display);
   ASSERT_EQ(starts.size(), 3u);
   EXPECT_EQ(starts[2], 99999u);
@@ -297,13 +298,11 @@ TEST(TextRenderer, WithoutTheRipLineOnlyTheExpertSectionMustBeReached) {
   settings.noMenuName[levelSlot(Level::TWIT)] += "X";
   menu = manyOptions(count);
   std::string refused;
-  try {
-    renderTextMenus(menu, settings, refused, false);
-    FAIL() << "not refused";
-  } catch (const Refusal& refusal) {
-    EXPECT_EQ(refusal.message, "the text menus take " + std::to_string(display.size() + 1) +
-                                   " bytes; the host's jumps reach at most 99999");
-  }
+  std::optional<size_t> ripJump;
+  std::string err;
+  EXPECT_FALSE(renderTextMenus(menu, settings, refused, false, &ripJump, &err)) << "not refused";
+  EXPECT_EQ(err, "the text menus take " + std::to_string(display.size() + 1) +
+                     " bytes; the host's jumps reach at most 99999");
 }
 
 }  // namespace plexbar
