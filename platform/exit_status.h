@@ -13,6 +13,9 @@ constexpr int kStatusRefused = 1;
 constexpr int kStatusMenuNotFound = 2;
 // Wrong arguments; the usage or a hint to --help follows the message.
 constexpr int kStatusUsage = 2;
+// plexmenu, plexview: an allocation failed; plexbar stops with the run-time
+// error of the same number.
+constexpr int kStatusOutOfMemory = 203;
 
 // plexbar --check: nothing needs attention, something does, a file named
 // cannot be found or read.

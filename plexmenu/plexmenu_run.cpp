@@ -20,8 +20,6 @@ namespace plexbar {
 
 namespace {
 
-// As plexbar's run-time error for a failed allocation.
-constexpr int kStatusOutOfMemory = 203;
 
 // A description of the largest menu file, every byte written as a \u
 // escape, is under 1 MB; beyond this a file is no description and is not read.

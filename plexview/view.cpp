@@ -11,6 +11,7 @@
 #include "menu/file_names.h"
 #include "menu/key_letters.h"
 #include "menu/menu_file.h"
+#include "platform/exit_status.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
 #include "platform/shown_name.h"
@@ -34,8 +35,6 @@ namespace plexbar {
 namespace {
 
 constexpr size_t kMaxDisplayFileBytes = 1 << 20;
-// As plexbar's run-time error for a failed allocation.
-constexpr int kStatusOutOfMemory = 203;
 
 const char kUsage[] =
     "usage: plexview FILE.BBS [--level LEVEL] [--help-level NOVICE|REGULAR|EXPERT] [--keys KEYS]\n"
