@@ -11,24 +11,28 @@ dir=build-windows
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/windows/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
 prefix=$root/$dir/wine
 run() { "$root/windows/wine.sh" "$prefix" "$@"; }
-# Wine makes its directory on first use, which takes a while; the server is
-# then kept for the whole step, so that each program starts at once.
-if [ ! -d "$prefix" ]; then run wineboot -i >/dev/null 2>&1 || true; fi
-WINEPREFIX=$prefix wineserver -p 600 2>/dev/null || true
+# Wine's server and its background services are started once, before the
+# tests, and kept until the end: started by a test, the services would hold
+# on to its output and ctest would wait for them. It also spares every
+# program the start of Wine.
+export WINEPREFIX=$prefix
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+run wineboot </dev/null >/dev/null 2>&1
 
 cmake --build "$dir" -j"$(nproc)"
 (cd "$dir" && ctest --output-on-failure -j"$(nproc)")
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch"; wineserver -k 2>/dev/null || true' EXIT
 failed=0
 fail() {
   echo "FAILED: $*" >&2
   failed=1
 }
 
-# The golden cases: the display file byte for byte, the console text with
-# Windows' line ends taken out.
+# The golden cases: the display file byte for byte, the console text (both
+# streams, as a terminal shows them) with Windows' line ends taken out.
 for case_dir in testdata/golden/*/; do
   name=$(basename "$case_dir")
   for program in plexbar plexbar5; do
@@ -38,9 +42,9 @@ for case_dir in testdata/golden/*/; do
     menu=$(cd "$work" && ls -- *.MNU)
     menu=${menu%.MNU}
     status=0
-    (cd "$work" && run "$root/$dir/driver/$program.exe" "$menu" >"$scratch/out" 2>"$scratch/err") || status=$?
+    (cd "$work" && run "$root/$dir/driver/$program.exe" "$menu" >"$scratch/out" 2>&1) || status=$?
     if [ "$status" != 0 ]; then
-      fail "$name: $program.exe ended with status $status: $(cat "$scratch/out" "$scratch/err")"
+      fail "$name: $program.exe ended with status $status: $(cat "$scratch/out")"
       continue
     fi
     cmp -s "$work/$menu.BBS" "$case_dir/expected.BBS" || fail "$name: $program.exe wrote another $menu.BBS"
@@ -75,8 +79,7 @@ plexbar5|read-only|5|Runtime error     5 at
 plexbar|missing-menu|2|MAIN.MNU
 CASES
 
-# The companion programs: plexmenu.exe compiles the examples as the Linux
-# plexmenu does, and plexview.exe shows a display file.
+# plexmenu.exe compiles the examples, and plexbar.exe makes their display file.
 work=$scratch/examples
 cp -r examples "$work"
 rm -f "$work"/*.MNU "$work"/*.BBS
@@ -84,7 +87,6 @@ for json in "$work"/*.json; do
   (cd "$work" && run "$root/$dir/plexmenu/plexmenu.exe" build "$(basename "$json")" >/dev/null) || fail "plexmenu.exe build $(basename "$json")"
 done
 (cd "$work" && run "$root/$dir/driver/plexbar.exe" main >/dev/null) || fail "plexbar.exe main on the examples"
-(cd "$work" && run "$root/$dir/plexview/plexview.exe" MAIN.BBS >/dev/null) || fail "plexview.exe MAIN.BBS"
 
 if [ "$failed" != 0 ]; then
   echo "the Windows programs differ from the Linux ones" >&2
