@@ -7,6 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 scripts/setup.sh g++-mingw-w64-x86-64-posix wine wine64 googletest
+if command -v ccache >/dev/null; then export CMAKE_CXX_COMPILER_LAUNCHER=ccache; fi
 dir=build-windows
 cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/windows/toolchain.cmake" -DCMAKE_BUILD_TYPE=Release >/dev/null
 prefix=$root/$dir/wine
@@ -16,7 +17,7 @@ run() { "$root/windows/wine.sh" "$prefix" "$@"; }
 # on to its output and ctest would wait for them. It also spares every
 # program the start of Wine.
 export WINEPREFIX=$prefix
-wineserver -p
+wineserver -p 2>/dev/null || true  # already running for this prefix: kept
 trap 'wineserver -k 2>/dev/null || true' EXIT
 run wineboot </dev/null >/dev/null 2>&1
 
