@@ -54,20 +54,22 @@ for case_dir in testdata/golden/*/; do
 done
 
 # Files that refuse a run: the old display file stays and nothing is left
-# beside it. Each line: program, what is in the way, expected status, the
-# expected run-time error line.
+# beside it. Each line: program, what is in the way, expected status, a line
+# expected among its messages.
 menu_file=menu/testdata/WORKED.MNU
 while IFS='|' read -r program obstacle expected_status expected_line; do
   work=$scratch/refused-$program-$obstacle
   mkdir "$work"
   cp "$menu_file" "$work/MAIN.MNU"
   printf 'old' >"$work/MAIN.BBS"
+  menu=main
   case $obstacle in
     read-only) chmod 0444 "$work/MAIN.BBS" ;;
     missing-menu) rm "$work/MAIN.MNU" ;;
+    device-menu) menu=con ;;  # CON.MNU is the console, in any folder
   esac
   status=0
-  (cd "$work" && run "$root/$dir/driver/$program.exe" main >"$scratch/out" 2>"$scratch/err") || status=$?
+  (cd "$work" && run "$root/$dir/driver/$program.exe" "$menu" >"$scratch/out" 2>"$scratch/err") || status=$?
   got=$(cat "$scratch/out" "$scratch/err" | tr -d '\r' | grep -F "$expected_line" || true)
   [ "$status" = "$expected_status" ] || fail "$program with $obstacle: status $status, not $expected_status"
   [ -n "$got" ] || fail "$program with $obstacle: no line \"$expected_line\" in: $(cat "$scratch/out" "$scratch/err")"
@@ -78,16 +80,16 @@ done <<'CASES'
 plexbar|read-only|5|Runtime error 005 at
 plexbar5|read-only|5|Runtime error     5 at
 plexbar|missing-menu|2|MAIN.MNU
+plexbar|device-menu|1|plexbar: CON.MNU: not a regular file
 CASES
 
-# plexmenu.exe compiles the examples, and plexbar.exe makes their display file.
-work=$scratch/examples
-cp -r examples "$work"
-rm -f "$work"/*.MNU "$work"/*.BBS
-for json in "$work"/*.json; do
-  (cd "$work" && run "$root/$dir/plexmenu/plexmenu.exe" build "$(basename "$json")" >/dev/null) || fail "plexmenu.exe build $(basename "$json")"
-done
-(cd "$work" && run "$root/$dir/driver/plexbar.exe" main >/dev/null) || fail "plexbar.exe main on the examples"
+# The zip as a sysop gets it: unpacked, plexbar.exe run in its examples
+# folder (whose menus plexmenu.exe compiled) as the README says.
+zip=$(windows/package.sh | tail -1)
+(cd "$scratch" && cmake -E tar xf "$root/$zip")
+examples=$scratch/${zip%.zip}/examples
+(cd "$examples" && run ../plexbar.exe main >/dev/null) || fail "plexbar.exe main in the zip's examples"
+[ -s "$examples/MAIN.BBS" ] || fail "plexbar.exe main in the zip's examples wrote no MAIN.BBS"
 
 if [ "$failed" != 0 ]; then
   echo "the Windows programs differ from the Linux ones" >&2
