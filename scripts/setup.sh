@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
 set -euo pipefail
+# --no-recommends: without the packages those recommend (Wine's would add some
+# 500 MB of desktop libraries that programs in a console never load).
+recommends=()
+if [ "${1:-}" = --no-recommends ]; then
+  recommends=(--no-install-recommends)
+  shift
+fi
 packages=(cmake g++ make pkgconf libgtest-dev nlohmann-json3-dev libansilove-dev libcairo2-dev libhersheyfont-dev hershey-fonts-data mandoc)
 packages+=("$@")
 missing=()
@@ -11,5 +18,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
-  apt-get install -y -qq "${missing[@]}" >/dev/null
+  apt-get install -y -qq "${recommends[@]}" "${missing[@]}" >/dev/null
 fi

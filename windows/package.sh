@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-scripts/setup.sh g++-mingw-w64-x86-64-posix wine wine64 googletest
+scripts/setup.sh --no-recommends g++-mingw-w64-x86-64-posix wine wine64 googletest
 if command -v ccache >/dev/null; then export CMAKE_CXX_COMPILER_LAUNCHER=ccache; fi
 version=$(sed -n 's/^project(plexbar VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 # The build that windows/check.sh tests.
