@@ -8,7 +8,6 @@
 #include "platform/run_error.h"
 #include "plexview/route_report.h"
 #include "text/display_codes.h"
-#include "plexview/refusal.h"
 
 namespace plexbar {
 
@@ -46,10 +45,9 @@ std::string padded(const std::string& s, size_t width) { return s.size() >= widt
 
 }  // namespace
 
-std::vector<std::string> menuTable(const std::string& bytes) {
+bool menuTable(const std::string& bytes, std::vector<std::string>* table, std::string* err) {
   MenuDescription file;
-  std::string problem;
-  if (!readMenuFile(bytes, &file, &problem)) throw Refusal{1, problem};
+  if (!readMenuFile(bytes, &file, err)) return false;
   CompiledMenu menu;
   menuAsShown(file, &menu);
 
@@ -66,7 +64,8 @@ std::vector<std::string> menuTable(const std::string& bytes) {
              o.keys ? keyLetters(o.keys).c_str() : "-", o.flags);
     lines.push_back(std::string(head) + padded("\"" + text + "\"", 22) + why(menu, slot));
   }
-  return lines;
+  *table = std::move(lines);
+  return true;
 }
 
 }  // namespace plexbar

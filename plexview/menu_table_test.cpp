@@ -8,7 +8,6 @@
 #include "testsupport/menu_files.h"
 #include "testsupport/source_files.h"
 #include "platform/run_error.h"
-#include "plexview/refusal.h"
 
 namespace plexbar {
 
@@ -24,10 +23,18 @@ std::vector<std::string> reasons(const std::vector<std::string>& table) {
   return out;
 }
 
+// The table of a menu file that must not be refused.
+std::vector<std::string> tableOf(const std::string& bytes) {
+  std::vector<std::string> table;
+  std::string err;
+  EXPECT_TRUE(menuTable(bytes, &table, &err)) << err;
+  return table;
+}
+
 }  // namespace
 
 TEST(MenuTable, WorkedExampleMenu) {
-  std::vector<std::string> table = menuTable(readSourceFile("menu/testdata/WORKED.MNU"));
+  std::vector<std::string> table = tableOf(readSourceFile("menu/testdata/WORKED.MNU"));
   ASSERT_EQ(table.size(), 5u);
   EXPECT_EQ(table[0], "header type 1 (colour group M), 3 options, title \"MAIN\"");
   EXPECT_EQ(table[2].substr(0, 64), "  1  101      NORMAL     -         0000   \"Files\"               ");
@@ -48,7 +55,7 @@ TEST(MenuTable, WhyAnOptionIsOrIsNotShown) {
                                 {0, -1, 0x100, 0, keyed},
                                 {7, 9, 0, 0, same}},
                                strings);
-  EXPECT_EQ(reasons(menuTable(bytes)),
+  EXPECT_EQ(reasons(tableOf(bytes)),
             (std::vector<std::string>{"no: same text as option 2 after it", "no: same text as option 3 after it",
                                       "yes, at every level", "no: level HIDDEN is above SYSOP",
                                       "yes, from DISGRACE up, in a row of its own behind its keys; no RIP button (command 0)",
@@ -56,13 +63,10 @@ TEST(MenuTable, WhyAnOptionIsOrIsNotShown) {
 }
 
 TEST(MenuTable, RefusesWhatTheLoaderRefuses) {
-  try {
-    menuTable(std::string(10, '\0'));
-    FAIL();
-  } catch (const Refusal& refusal) {
-    EXPECT_EQ(refusal.status, 1);
-    EXPECT_NE(refusal.message.find("16-byte header"), std::string::npos);
-  }
+  std::vector<std::string> table;
+  std::string err;
+  EXPECT_FALSE(menuTable(std::string(10, '\0'), &table, &err));
+  EXPECT_NE(err.find("16-byte header"), std::string::npos);
 }
 
 }  // namespace plexbar

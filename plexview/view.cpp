@@ -235,11 +235,9 @@ void lines(Console& console, const std::vector<std::string>& text, const std::st
 int showMenu(FileSystem& fs, Console& console, const std::string& name) {
   std::string bytes = readInput(fs, name, /*menu=*/true);
   std::vector<std::string> table;
-  try {
-    table = menuTable(bytes);
-  } catch (const Refusal& refusal) {
-    throw Refusal{1, shownName(name) + ": not a compiled menu file: " + refusal.message};
-  }
+  std::string err;
+  if (!menuTable(bytes, &table, &err))
+    throw Refusal{kStatusRefused, shownName(name) + ": not a compiled menu file: " + err};
   console.line(name + ": " + table[0]);
   lines(console, std::vector<std::string>(table.begin() + 1, table.end()));
   return 0;
