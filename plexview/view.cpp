@@ -332,19 +332,19 @@ int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& c
   } catch (const UsageError& e) {
     console.error("plexview: " + e.message);
     console.error("Try 'plexview --help' for more information.");
-    return 2;
+    return kStatusUsage;
   }
   if (args.empty()) {
     console.error(kUsage);
-    return 2;
+    return kStatusUsage;
   }
   if (o.usage) {
     console.line(kUsage);
-    return 0;
+    return kStatusDone;
   }
   if (o.version) {
     console.line(std::string("plexview (Plexbar) ") + plexbar::kVersion);
-    return 0;
+    return kStatusDone;
   }
   // NO_COLOR, when set and not empty, asks every program for no colours
   // unless told otherwise on its command line.
