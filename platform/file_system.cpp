@@ -1,8 +1,17 @@
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace plexbar {
+
+IoStatus FileSystem::readFile(const std::string& path, std::string* contents, size_t maxBytes) {
+  contents->clear();
+  return readPieces(path, [&](const char* data, size_t size) {
+    contents->append(data, std::min(size, maxBytes - contents->size()));
+    return contents->size() < maxBytes;
+  });
+}
 
 const char* fileOpName(FileOp op) {
   switch (op) {

@@ -44,7 +44,8 @@ struct FileSystem {
   // Reads the file (open, read, close), at most `maxBytes` of it: what lies
   // beyond is left unread. Only a regular file is read; anything else fails
   // to open, without waiting for a writer or a device.
-  virtual IoStatus readFile(const std::string& path, std::string* contents, size_t maxBytes) = 0;
+  // Built on readPieces; a file system overrides it only to watch it.
+  virtual IoStatus readFile(const std::string& path, std::string* contents, size_t maxBytes);
   IoStatus readFile(const std::string& path, std::string* contents) {
     return readFile(path, contents, static_cast<size_t>(-1));
   }

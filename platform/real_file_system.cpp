@@ -164,14 +164,6 @@ std::vector<std::string> RealFileSystem::listDirectory(const std::string& dir) {
   return names;
 }
 
-IoStatus RealFileSystem::readFile(const std::string& path, std::string* contents, size_t maxBytes) {
-  contents->clear();
-  return readPieces(path, [&](const char* data, size_t size) {
-    contents->append(data, std::min(size, maxBytes - contents->size()));
-    return contents->size() < maxBytes;
-  });
-}
-
 IoStatus RealFileSystem::readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -10,10 +10,8 @@ namespace plexbar {
 // A run holds a lock on its own temporary file, so that a run in progress
 // never loses it.
 struct RealFileSystem : FileSystem {
-  using FileSystem::readFile;
   FileStat stat(const std::string& path) override;
   std::vector<std::string> listDirectory(const std::string& dir) override;
-  IoStatus readFile(const std::string& path, std::string* contents, size_t maxBytes) override;
   IoStatus readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) override;
   IoStatus replaceFile(const std::string& path, const std::string& contents) override;
   IoStatus removeFile(const std::string& path) override;

@@ -204,14 +204,6 @@ std::vector<std::string> RealFileSystem::listDirectory(const std::string& dir) {
   return names;
 }
 
-IoStatus RealFileSystem::readFile(const std::string& path, std::string* contents, size_t maxBytes) {
-  contents->clear();
-  return readPieces(path, [&](const char* data, size_t size) {
-    contents->append(data, std::min(size, maxBytes - contents->size()));
-    return contents->size() < maxBytes;
-  });
-}
-
 IoStatus RealFileSystem::readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) {
   std::wstring wide;
   if (!wideName(path, &wide)) return badName(FileOp::Open, IoSide::Reading, path);

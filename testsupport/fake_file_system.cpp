@@ -67,14 +67,6 @@ std::vector<std::string> FakeFileSystem::listDirectory(const std::string& dir) {
   return names;
 }
 
-IoStatus FakeFileSystem::readFile(const std::string& path, std::string* contents, size_t maxBytes) {
-  contents->clear();
-  return readPieces(path, [&](const char* data, size_t size) {
-    contents->append(data, std::min(size, maxBytes - contents->size()));
-    return contents->size() < maxBytes;
-  });
-}
-
 IoStatus FakeFileSystem::readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) {
   if (int code = check(FileOp::Open, path)) return {code, FileOp::Open, 0, path};
   auto it = entries.find(path);

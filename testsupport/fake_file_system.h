@@ -41,8 +41,6 @@ struct FakeFileSystem : FileSystem {
 
   FileStat stat(const std::string& path) override;
   std::vector<std::string> listDirectory(const std::string& dir) override;
-  using FileSystem::readFile;
-  IoStatus readFile(const std::string& path, std::string* contents, size_t maxBytes) override;
   // Hands the contents on in pieces of kPieceBytes, as a real read would.
   IoStatus readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) override;
   static constexpr size_t kPieceBytes = 4096;
@@ -56,8 +54,6 @@ struct FakeFileSystem : FileSystem {
 
 // Every read fails as an allocation that fails would.
 struct ExhaustedFileSystem : FakeFileSystem {
-  using FakeFileSystem::readFile;
-  IoStatus readFile(const std::string&, std::string*, size_t) override { throw std::bad_alloc(); }
   IoStatus readPieces(const std::string&, const std::function<bool(const char*, size_t)>&) override {
     throw std::bad_alloc();
   }
