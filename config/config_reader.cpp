@@ -298,15 +298,14 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings, Out
   }
   console.line("reading plexbars.cfg");
   Reader reader{console, settings, switches};
-  TextLineReader lines{[&](const std::string& text) {
-    plexbar::LineReport report;
-    ++reader.lineNumber;
-    reader.apply(text, report);
-    if (onLine) onLine(report);
-  }};
-  checkIo(fs.readPieces(path, [&](const char* data, size_t size) { return lines.take(data, size); }),
+  checkIo(readTextLines(fs, path,
+                        [&](const std::string& text) {
+                          plexbar::LineReport report;
+                          ++reader.lineNumber;
+                          reader.apply(text, report);
+                          if (onLine) onLine(report);
+                        }),
           kSiteReadConfiguration);
-  lines.finish();
 }
 
 plexbar::ConfigReport applyConfiguration(const std::string& contents, Console& console, Settings& settings,

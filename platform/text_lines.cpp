@@ -31,6 +31,13 @@ void TextLineReader::finish() {
   lineOpen = false;
 }
 
+IoStatus readTextLines(FileSystem& fs, const std::string& path, const std::function<void(const std::string&)>& onLine) {
+  TextLineReader reader{onLine};
+  IoStatus status = fs.readPieces(path, [&](const char* data, size_t size) { return reader.take(data, size); });
+  if (status.ok()) reader.finish();
+  return status;
+}
+
 std::vector<std::string> splitTextLines(const std::string& contents) {
   std::vector<std::string> lines;
   TextLineReader reader{[&](const std::string& line) { lines.push_back(line); }};

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace plexbar {
 
 constexpr size_t kMaxLine = 255;
@@ -24,6 +26,10 @@ struct TextLineReader {
   bool afterCr = false;    // a LF next belongs to the CR before it
   bool ended = false;
 };
+
+// Reads the file at `path` a piece at a time and hands on each line; the
+// lines before a failure have been handed on.
+IoStatus readTextLines(FileSystem& fs, const std::string& path, const std::function<void(const std::string&)>& onLine);
 
 // The lines of a whole file at once.
 std::vector<std::string> splitTextLines(const std::string& contents);

@@ -124,10 +124,7 @@ IconList loadIconList(FileSystem& fs, Console& console) {
   }
   // A line at a time, as the configuration reader reads it.
   IconLines lines{fs, console, icons};
-  TextLineReader reader{[&](const std::string& line) { lines.read(line); }};
-  checkIo(fs.readPieces(path, [&](const char* data, size_t size) { return reader.take(data, size); }),
-          kSiteReadIconList);
-  reader.finish();
+  checkIo(readTextLines(fs, path, [&](const std::string& line) { lines.read(line); }), kSiteReadIconList);
   icons.loaded = true;
   return icons;
 }
