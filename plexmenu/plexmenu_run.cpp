@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/exit_status.h"
+#include "platform/input_file.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
 #include "platform/shown_name.h"
@@ -55,49 +56,29 @@ struct Output {
 };
 
 // Reads the whole file `name` names; a compiled menu is found as plexbar
-// finds it.
-bool readInput(FileSystem& fs, Output& o, const std::string& name, bool menu, std::string* contents) {
-  std::string path = menu ? findMenuFile(fs, name) : findEntry(fs, name);
-  if (path.empty()) {
-    o.fail(shownName(name) + ": not found");
-    return false;
-  }
-  FileStat st = fs.stat(path);
-  if (st.isDirectory) {
-    o.fail(shownName(name) + ": is a directory");
-    return false;
-  }
-  if (st.special) {
-    o.fail(shownName(name) + ": not a regular file");
-    return false;
-  }
-  const size_t limit = menu ? kMaxMenuFileBytes : kMaxDescriptionBytes;
-  IoStatus status = fs.readFile(path, contents, limit + 1);
-  if (!status.ok()) {
-    o.fail(shownName(name) + ": cannot " + fileOpName(status.op) + " it: " + ioFailureCause(status));
-    return false;
-  }
-  if (contents->size() <= limit) return true;
-  o.fail(shownName(name) + ": larger than " + std::to_string(limit) + " bytes, which no " +
-         (menu ? "compiled menu" : "menu description") + " is");
-  return false;
+// finds it. `err` names the file.
+bool readInput(FileSystem& fs, const std::string& name, bool menu, std::string* contents, std::string* err) {
+  if (menu) return readInputFile(fs, name, findMenuFile(fs, name), kMaxMenuFileBytes, "compiled menu", contents, err);
+  return readInputFile(fs, name, findEntry(fs, name), kMaxDescriptionBytes, "menu description", contents, err);
 }
 
-bool writeOutput(FileSystem& fs, Output& o, const std::string& name, const std::string& contents) {
+// Writes the file `name` names, or standard output for -. `err` names the file.
+bool writeOutput(FileSystem& fs, const std::string& name, const std::string& contents, std::string* out,
+                 std::string* err) {
   if (name == kStandardOutput) {
-    *o.out += contents;
+    *out += contents;
     return true;
   }
   std::string path = pathForCreate(fs, name);
   // A device or FIFO is the system's, not a file to replace: -o - is
   // standard output.
   if (fs.stat(path).special) {
-    o.fail(shownName(name) + ": not a regular file; it is left as it is");
+    *err = shownName(name) + ": not a regular file; it is left as it is";
     return false;
   }
   IoStatus status = fs.replaceFile(path, contents);
   if (status.ok()) return true;
-  o.fail(shownName(name) + ": cannot " + fileOpName(status.op) + " it: " + ioFailureCause(status));
+  *err = shownName(name) + ": cannot " + fileOpName(status.op) + " it: " + ioFailureCause(status);
   return false;
 }
 
@@ -126,23 +107,22 @@ std::string defaultMenuFileName(const std::string& jsonName) {
 }
 
 int build(FileSystem& fs, Output& o, const std::string& input, std::string output) {
-  std::string text;
-  if (!readInput(fs, o, input, /*menu=*/false, &text)) return kStatusRefused;
+  std::string text, problem;
+  if (!readInput(fs, input, /*menu=*/false, &text, &problem)) return o.fail(problem);
   MenuDescription menu;
-  JsonProblem problem;
-  if (!menuFromJson(text, &menu, &problem))
-    return o.fail(shownName(input) + ":" + std::to_string(problem.line) + ": " + problem.message);
+  JsonProblem json;
+  if (!menuFromJson(text, &menu, &json))
+    return o.fail(shownName(input) + ":" + std::to_string(json.line) + ": " + json.message);
   warnAboutCuts(o, input, menu);
   if (output.empty()) output = defaultMenuFileName(input);
-  return writeOutput(fs, o, output, menuFileBytes(menu)) ? 0 : kStatusRefused;
+  return writeOutput(fs, output, menuFileBytes(menu), o.out, &problem) ? kStatusDone : o.fail(problem);
 }
 
 int dump(FileSystem& fs, Output& o, const std::string& input, const std::string& output) {
-  std::string bytes;
-  if (!readInput(fs, o, input, /*menu=*/true, &bytes)) return kStatusRefused;
+  std::string bytes, problem;
+  if (!readInput(fs, input, /*menu=*/true, &bytes, &problem)) return o.fail(problem);
   MenuDescription menu;
   std::vector<std::string> notes;
-  std::string problem;
   if (!readMenuFile(bytes, &menu, &problem)) return o.fail(shownName(input) + ": not a compiled menu file: " + problem);
   noteForeignBytes(&menu, &notes);
   // Whatever is dumped must build back to the very same bytes.
@@ -152,9 +132,9 @@ int dump(FileSystem& fs, Output& o, const std::string& input, const std::string&
   std::string json = menuToJson(menu);
   if (output.empty()) {
     *o.out += json;
-    return 0;
+    return kStatusDone;
   }
-  return writeOutput(fs, o, output, json) ? 0 : kStatusRefused;
+  return writeOutput(fs, output, json, o.out, &problem) ? kStatusDone : o.fail(problem);
 }
 
 // The run for the command line.

@@ -12,7 +12,7 @@
 #include "plexview/icon_files.h"
 #include "plexview/rip_picture.h"
 #include "plexview/route_report.h"
-#include "plexview/refusal.h"
+#include "plexview/rip_text.h"
 
 namespace plexbar {
 
@@ -42,33 +42,45 @@ std::string html(const std::string& text, bool cp437 = false) {
   return out;
 }
 
-CallerPicture ripPicture(FileSystem& fs, const std::string& display, const std::string& displayName,
-                         const SectionNames& names, const std::string& dir, int level, const std::string& keys) {
-  CallerPicture picture;
-  picture.level = level;
-  picture.help = kRip;
+// One caller's screen into the directory. A reading refused is the
+// picture's outcome; false, with `err`, when the picture cannot be made or
+// written, which stops them all.
+bool textPicture(FileSystem& fs, const std::string& display, const SectionNames& names, const std::string& dir,
+                 const Caller& caller, CallerPicture* picture, std::string* err) {
   Reading reading;
-  try {
-    reading = readDisplayFile(display, Caller{level, kNovice, keys});
-  } catch (const Refusal& refusal) {
-    picture.failed = true;
-    picture.outcome = refusal.message;
-    return picture;
+  if (!readDisplayFile(display, caller, &reading, &picture->outcome)) {
+    picture->failed = true;
+    return true;
   }
-  picture.outcome = routeSummary(reading, names);
+  Screen screen;
+  drawReceived(screen, reading.received, reading.from);
+  picture->outcome = routeSummary(reading, names);
+  picture->file = pictureName(caller.level, caller.help);
+  std::string png;
+  return screenPng(screen, &png, err) && writeOutputFile(fs, joinPath(dir, picture->file), png, err);
+}
+
+bool ripPicture(FileSystem& fs, const std::string& display, const std::string& displayName, const SectionNames& names,
+                const std::string& dir, const Caller& caller, CallerPicture* picture, std::string* err) {
+  Reading reading;
+  if (!readDisplayFile(display, caller, &reading, &picture->outcome)) {
+    picture->failed = true;
+    return true;
+  }
+  picture->outcome = routeSummary(reading, names);
   if (reading.end != DisplayEnd::RipEndOfScene) {
-    if (reading.end == DisplayEnd::EndOfDisplay) picture.outcome += ": no RIP section reached";
-    return picture;
+    if (reading.end == DisplayEnd::EndOfDisplay) picture->outcome += ": no RIP section reached";
+    return true;
   }
   RipStream stream = parseRip(reading.received, reading.from);
   if (!stream.problems.empty()) {
-    picture.failed = true;
-    picture.outcome = "byte " + std::to_string(stream.problems[0].offset) + ": " + printable(stream.problems[0].message);
+    picture->failed = true;
+    picture->outcome = "byte " + std::to_string(stream.problems[0].offset) + ": " + printable(stream.problems[0].message);
   }
-  picture.file = pictureName(level, kRip);
-  writeOutputFile(fs, joinPath(dir, picture.file),
-                  plexbar::ripSvg(plexbar::ripScene(stream, plexbar::iconsBeside(fs, displayName))));
-  return picture;
+  picture->file = pictureName(caller.level, kRip);
+  std::string svg;
+  return loadRipFonts(err) && ripSvg(ripScene(stream, iconsBeside(fs, displayName)), &svg, err) &&
+         writeOutputFile(fs, joinPath(dir, picture->file), svg, err);
 }
 
 }  // namespace
@@ -77,34 +89,28 @@ std::string pictureName(int level, const std::string& help) {
   return lowerCase(levelName(level)) + "-" + lowerCase(help) + (help == kRip ? ".svg" : ".png");
 }
 
-std::vector<CallerPicture> writeAllCallers(FileSystem& fs, const std::string& display, const std::string& displayName,
-                                           const std::string& dir, const std::string& keys,
-                                           const std::string& ripKey) {
-  std::vector<CallerPicture> pictures;
+bool writeAllCallers(FileSystem& fs, const std::string& display, const std::string& displayName, const std::string& dir,
+                     const std::string& keys, const std::string& ripKey, std::vector<CallerPicture>* pictures,
+                     std::string* err) {
+  pictures->clear();
   SectionNames names = sectionNames(display);
   for (int level : kDrawnLevels) {
     for (const std::string& help : kHelpLevels) {
       CallerPicture picture;
       picture.level = level;
       picture.help = help;
-      try {
-        Reading reading = readDisplayFile(display, Caller{level, help, keys});
-        Screen screen;
-        drawReceived(screen, reading.received, reading.from);
-        picture.outcome = routeSummary(reading, names);
-        picture.file = pictureName(level, help);
-        writeOutputFile(fs, joinPath(dir, picture.file), screenPng(screen));
-      } catch (const Refusal& refusal) {
-        if (!picture.file.empty()) throw;  // the picture could not be written
-        picture.failed = true;
-        picture.outcome = refusal.message;
-      }
-      pictures.push_back(picture);
+      if (!textPicture(fs, display, names, dir, Caller{level, help, keys}, &picture, err)) return false;
+      pictures->push_back(picture);
     }
-    if (!ripKey.empty()) pictures.push_back(ripPicture(fs, display, displayName, names, dir, level, keys + ripKey));
+    if (ripKey.empty()) continue;
+    CallerPicture picture;
+    picture.level = level;
+    picture.help = kRip;
+    if (!ripPicture(fs, display, displayName, names, dir, Caller{level, kNovice, keys + ripKey}, &picture, err))
+      return false;
+    pictures->push_back(picture);
   }
-  writeOutputFile(fs, joinPath(dir, "index.html"), indexPage(displayName, keys, pictures));
-  return pictures;
+  return writeOutputFile(fs, joinPath(dir, "index.html"), indexPage(displayName, keys, *pictures), err);
 }
 
 std::string indexPage(const std::string& displayName, const std::string& keys,

@@ -25,9 +25,11 @@ std::string pictureName(int level, const std::string& help);
 // labels. With `ripKey` set, also a RIP caller's screen per level, holding
 // that key as well. A caller whose reading fails gets no picture, and the
 // index says why; a RIP picture with malformed commands is kept but marked.
-std::vector<CallerPicture> writeAllCallers(FileSystem& fs, const std::string& display, const std::string& displayName,
-                                           const std::string& dir, const std::string& keys,
-                                           const std::string& ripKey = "");
+// False, with `err`, when a picture cannot be drawn or written: the pictures
+// written so far stay.
+bool writeAllCallers(FileSystem& fs, const std::string& display, const std::string& displayName, const std::string& dir,
+                     const std::string& keys, const std::string& ripKey, std::vector<CallerPicture>* pictures,
+                     std::string* err);
 
 // The index page for the pictures.
 std::string indexPage(const std::string& displayName, const std::string& keys,

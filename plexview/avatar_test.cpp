@@ -4,6 +4,7 @@
 
 #include "plexview/host_reader.h"
 #include "testsupport/display_fixtures.h"
+#include "testsupport/display_reading.h"
 
 namespace plexbar {
 
@@ -46,7 +47,7 @@ Screen screenOf(const std::string& bytes) {
 
 TEST(Avatar, WorkedNoviceSectionCellByCell) {
   // A NORMAL caller holding key A sees every row of the section.
-  Reading reading = readDisplayFile(workedNoviceSection(), Caller{Level::NORMAL, "NOVICE", "A"});
+  Reading reading = readingFor(workedNoviceSection(), Caller{Level::NORMAL, "NOVICE", "A"});
   Screen screen;
   EXPECT_TRUE(drawReceived(screen, reading.received, reading.from).empty());
 

@@ -9,6 +9,7 @@
 #include "plexview/host_reader.h"
 #include "testsupport/display_fixtures.h"
 #include "plexview/view.h"
+#include "testsupport/display_reading.h"
 
 namespace plexbar {
 
@@ -61,8 +62,8 @@ std::string rowText(const Screen& s, int row) {
 TEST(Generated, NoviceScreenIsTheWorkedExample) {
   FakeFileSystem fs;
   std::string file = generate(fs, "");
-  Screen generated = screenOf(readDisplayFile(file, Caller{Level::NORMAL, "NOVICE", "A"}));
-  Screen worked = screenOf(readDisplayFile(workedNoviceSection(), Caller{Level::NORMAL, "NOVICE", "A"}));
+  Screen generated = screenOf(readingFor(file, Caller{Level::NORMAL, "NOVICE", "A"}));
+  Screen worked = screenOf(readingFor(workedNoviceSection(), Caller{Level::NORMAL, "NOVICE", "A"}));
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) {
       ASSERT_EQ(generated.at(r, c).character, worked.at(r, c).character) << "row " << r << " column " << c;
@@ -78,11 +79,11 @@ TEST(Generated, EachKindOfCallerReachesItsSection) {
   FakeFileSystem fs;
   std::string file = generate(fs, "TWIT_REGULAR\r\nSYSOP_EXPERT\r\nNO_DISGRACE\r\nNO_RIP\r\n");
 
-  Reading novice = readDisplayFile(file, Caller{Level::NORMAL, "NOVICE", ""});
-  Reading regular = readDisplayFile(file, Caller{Level::NORMAL, "REGULAR", ""});
-  Reading twit = readDisplayFile(file, Caller{Level::TWIT, "NOVICE", ""});
-  Reading expert = readDisplayFile(file, Caller{Level::NORMAL, "EXPERT", ""});
-  Reading sysop = readDisplayFile(file, Caller{Level::SYSOP, "NOVICE", ""});
+  Reading novice = readingFor(file, Caller{Level::NORMAL, "NOVICE", ""});
+  Reading regular = readingFor(file, Caller{Level::NORMAL, "REGULAR", ""});
+  Reading twit = readingFor(file, Caller{Level::TWIT, "NOVICE", ""});
+  Reading expert = readingFor(file, Caller{Level::NORMAL, "EXPERT", ""});
+  Reading sysop = readingFor(file, Caller{Level::SYSOP, "NOVICE", ""});
   ASSERT_TRUE(novice.section && regular.section && twit.section && expert.section && sysop.section);
   EXPECT_LT(*novice.section, *regular.section);
   EXPECT_LT(*regular.section, *expert.section);
@@ -95,7 +96,7 @@ TEST(Generated, EachKindOfCallerReachesItsSection) {
   EXPECT_EQ(rowText(screenOf(expert), 4).substr(10, 2), "\xC0\xC4");
   EXPECT_NE(rowText(screenOf(novice), 4).find("Read messages"), std::string::npos);
 
-  Reading disgrace = readDisplayFile(file, Caller{Level::DISGRACE, "REGULAR", ""});
+  Reading disgrace = readingFor(file, Caller{Level::DISGRACE, "REGULAR", ""});
   EXPECT_EQ(disgrace.end, DisplayEnd::AlternativeMenu);
   EXPECT_FALSE(disgrace.section);
 }

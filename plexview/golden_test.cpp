@@ -9,6 +9,7 @@
 #include "plexview/rip_listing.h"
 #include "plexview/rip_parse.h"
 #include "testsupport/source_files.h"
+#include "testsupport/display_reading.h"
 
 namespace plexbar {
 
@@ -22,7 +23,7 @@ std::string golden(const std::string& name) {
 
 // Where a caller's reading lands: the section's offset, or the alternative menu.
 std::string landing(const std::string& file, const Caller& caller) {
-  Reading r = readDisplayFile(file, caller);
+  Reading r = readingFor(file, caller);
   if (r.end == DisplayEnd::AlternativeMenu) return "menu " + r.alternativeMenu;
   return std::to_string(r.section.value_or(0)) + (r.end == DisplayEnd::RipEndOfScene ? " RIP" : "");
 }
@@ -46,7 +47,9 @@ TEST(GoldenCallers, EveryCallerOfEveryFileReadsToAnEnd) {
       for (const char* keys : {"", "R", "A", "AR", "X"}) {
         for (const std::string& help : {kNovice, kRegular, kExpert}) {
           Reading reading;
-          ASSERT_NO_THROW(reading = readDisplayFile(file, Caller{level, help, keys})) << name << " " << level;
+          std::string err;
+          ASSERT_TRUE(readDisplayFile(file, Caller{level, help, keys}, &reading, &err)) << name << " " << level << ": "
+                                                                                         << err;
           if (reading.end != DisplayEnd::RipEndOfScene) continue;
           RipStream stream = parseRip(reading.received, reading.from);
           EXPECT_TRUE(stream.problems.empty())
@@ -101,7 +104,7 @@ TEST(GoldenCallers, RipOnlyFileSendsEveryoneIntoTheRipSection) {
 }
 
 TEST(GoldenCallers, IconButtonsOfTheMessageMenu) {
-  Reading reading = readDisplayFile(golden("message_m"), Caller{Level::NORMAL, kNovice, "R"});
+  Reading reading = readingFor(golden("message_m"), Caller{Level::NORMAL, kNovice, "R"});
   std::vector<std::string> listing = ripListing(parseRip(reading.received, reading.from));
   int icons = 0;
   for (const std::string& line : listing) icons += line.find("  icon button (") != std::string::npos;

@@ -6,7 +6,6 @@
 #include "menu/key_letters.h"
 #include "platform/run_error.h"
 #include "plexview/avatar.h"
-#include "plexview/refusal.h"
 
 namespace plexbar {
 
@@ -18,12 +17,14 @@ constexpr uint8_t kHostCode = 0x0F;
 constexpr uint8_t kSectionStart = 0x0B;
 constexpr size_t kJumpLength = 7;  // 0x0F 'V' and five digits
 
-[[noreturn]] void refuse(size_t at, const std::string& what) {
-  throw Refusal{1, "byte " + std::to_string(at) + ": " + what};
+// A refusal names the byte where the reading stopped.
+bool refuse(size_t at, const std::string& what, std::string* err) {
+  *err = "byte " + std::to_string(at) + ": " + what;
+  return false;
 }
 
-[[noreturn]] void endsInside(size_t at, const std::string& what) {
-  refuse(at, "the file ends inside " + what + "; it is cut short");
+bool endsInside(size_t at, const std::string& what, std::string* err) {
+  return refuse(at, "the file ends inside " + what + "; it is cut short", err);
 }
 
 bool lineEndAt(std::string_view f, size_t at) { return at + 1 < f.size() && f[at] == '\r' && f[at + 1] == '\n'; }
@@ -31,70 +32,72 @@ bool lineEndAt(std::string_view f, size_t at) { return at + 1 < f.size() && f[at
 struct Test {
   std::string description;
   bool holds = false;
-  size_t length = 0;
+  size_t length = 0;  // 0: no test starts here
 };
 
 // The test at `at`, if one starts there.
-std::optional<Test> testAt(std::string_view f, size_t at, const Caller& caller) {
+bool testAt(std::string_view f, size_t at, const Caller& caller, Test* test, std::string* err) {
+  *test = Test{};
   uint8_t b = static_cast<uint8_t>(f[at]);
   if (b == kLevelTest && at + 1 < f.size() && f[at + 1] == 'Q') {
-    if (at + 2 >= f.size()) endsInside(at, "a level test");
+    if (at + 2 >= f.size()) return endsInside(at, "a level test", err);
     std::optional<int> level = levelOfLetter(f[at + 2]);
-    if (!level) refuse(at, std::string("level test with the unknown letter '") + f[at + 2] + "'");
-    return Test{std::string("level test ") + levelName(*level), caller.level == *level, 3};
+    if (!level) return refuse(at, std::string("level test with the unknown letter '") + f[at + 2] + "'", err);
+    *test = Test{std::string("level test ") + levelName(*level), caller.level == *level, 3};
+    return true;
   }
-  if (b != kHostTest || at + 1 >= f.size()) return std::nullopt;
+  if (b != kHostTest || at + 1 >= f.size()) return true;
   if (f[at + 1] == 'H') {
-    if (at + 2 >= f.size()) endsInside(at, "a help test");
+    if (at + 2 >= f.size()) return endsInside(at, "a help test", err);
     std::string help;
     switch (f[at + 2]) {
       case 'N': help = kNovice; break;
       case 'R': help = kRegular; break;
       case 'E': help = kExpert; break;
-      default: refuse(at, std::string("help test with the unknown letter '") + f[at + 2] + "'");
+      default: return refuse(at, std::string("help test with the unknown letter '") + f[at + 2] + "'", err);
     }
-    return Test{"help test " + help, caller.help == help, 3};
+    *test = Test{"help test " + help, caller.help == help, 3};
+    return true;
   }
   if (f[at + 1] == 'k') {
-    if (at + 2 >= f.size()) endsInside(at, "a key test");
-    if (f[at + 2] != 'I') refuse(at, "a key test without its 'I'");
+    if (at + 2 >= f.size()) return endsInside(at, "a key test", err);
+    if (f[at + 2] != 'I') return refuse(at, "a key test without its 'I'", err);
     size_t end = at + 3;
     bool holds = true;
     while (end < f.size() && f[end] != ' ') {
       if (std::string_view(kKeyLetters).find(f[end]) == std::string::npos)
-        refuse(end, "a key test holding a byte that names no key; its closing blank may be missing");
+        return refuse(end, "a key test holding a byte that names no key; its closing blank may be missing", err);
       if (caller.keys.find(f[end]) == std::string::npos) holds = false;
       ++end;
     }
-    if (end == f.size()) endsInside(at, "a key test");
-    return Test{"key test " + std::string(f.substr(at + 3, end - at - 3)), holds, end + 1 - at};
+    if (end == f.size()) return endsInside(at, "a key test", err);
+    *test = Test{"key test " + std::string(f.substr(at + 3, end - at - 3)), holds, end + 1 - at};
   }
-  return std::nullopt;
+  return true;
 }
 
-uint32_t jumpTarget(std::string_view f, size_t at) {
-  if (at + kJumpLength > f.size()) endsInside(at, "a jump");
-  uint32_t target = 0;
+bool jumpTarget(std::string_view f, size_t at, uint32_t* target, std::string* err) {
+  if (at + kJumpLength > f.size()) return endsInside(at, "a jump", err);
+  *target = 0;
   for (size_t i = at + 2; i < at + kJumpLength; ++i) {
-    if (f[i] < '0' || f[i] > '9') refuse(at, "a jump whose five digits are not all digits");
-    target = target * 10 + static_cast<uint32_t>(f[i] - '0');
+    if (f[i] < '0' || f[i] > '9') return refuse(at, "a jump whose five digits are not all digits", err);
+    *target = *target * 10 + static_cast<uint32_t>(f[i] - '0');
   }
-  return target;
+  return true;
 }
 
 // The length of the code or character at `at` inside a line.
-size_t itemLength(std::string_view f, size_t at) {
+bool itemLength(std::string_view f, size_t at, size_t* length, std::string* err) {
   uint8_t b = static_cast<uint8_t>(f[at]);
+  *length = 1;
   if (b == kAvatarCommand || b == kAvatarRepeat) {
-    size_t length = avatarCodeLength(f, at);
-    if (length == 0) endsInside(at, "an AVATAR code");
-    return length;
+    *length = avatarCodeLength(f, at);
+    if (*length == 0) return endsInside(at, "an AVATAR code", err);
+  } else if (b == kHostTest && at + 1 < f.size() && (f[at + 1] == 0x0D || f[at + 1] == 0x06)) {
+    if (at + 2 >= f.size()) return endsInside(at, "a host text code", err);
+    *length = 3;
   }
-  if (b == kHostTest && at + 1 < f.size() && (f[at + 1] == 0x0D || f[at + 1] == 0x06)) {
-    if (at + 2 >= f.size()) endsInside(at, "a host text code");
-    return 3;
-  }
-  return 1;
+  return true;
 }
 
 struct LineScan {
@@ -104,28 +107,34 @@ struct LineScan {
 };
 
 // Looks along a line without acting on it, for a skipped line's route entry.
-LineScan scanLine(std::string_view f, size_t at) {
-  LineScan scan{f.size(), std::nullopt, std::nullopt};
+bool scanLine(std::string_view f, size_t at, LineScan* scan, std::string* err) {
+  *scan = LineScan{f.size(), std::nullopt, std::nullopt};
   while (at < f.size()) {
     if (lineEndAt(f, at)) {
-      scan.end = at + 2;
-      return scan;
+      scan->end = at + 2;
+      return true;
     }
     if (static_cast<uint8_t>(f[at]) == kHostCode && at + 1 < f.size()) {
-      if (f[at + 1] == 'V' && !scan.jump) scan.jump = jumpTarget(f, at);
-      if (f[at + 1] == 'S' && !scan.alternative) {
+      if (f[at + 1] == 'V' && !scan->jump) {
+        uint32_t target = 0;
+        if (!jumpTarget(f, at, &target, err)) return false;
+        scan->jump = target;
+      }
+      if (f[at + 1] == 'S' && !scan->alternative) {
         size_t end = f.find("\r\n", at);
         if (end == std::string_view::npos) end = f.size();
-        scan.alternative = std::string(f.substr(at + 2, end - at - 2));
+        scan->alternative = std::string(f.substr(at + 2, end - at - 2));
       }
       if (f[at + 1] == 'V') {
         at += kJumpLength;
         continue;
       }
     }
-    at += itemLength(f, at);
+    size_t length = 0;
+    if (!itemLength(f, at, &length, err)) return false;
+    at += length;
   }
-  return scan;
+  return true;
 }
 
 RouteStep stepAt(StepKind kind, size_t at) {
@@ -149,8 +158,9 @@ std::optional<int> levelOfLetter(char letter) {
   return std::nullopt;
 }
 
-Reading readDisplayFile(std::string_view f, const Caller& caller) {
-  Reading reading;
+bool readDisplayFile(std::string_view f, const Caller& caller, Reading* result, std::string* err) {
+  Reading& reading = *result;
+  reading = Reading{};
   std::set<uint32_t> entered{0};
   std::vector<uint32_t> jumps;  // for the loop message
   size_t at = 0;
@@ -174,14 +184,16 @@ Reading readDisplayFile(std::string_view f, const Caller& caller) {
       RouteStep step = stepAt(StepKind::TestedLine, lineAt);
       step.held = true;
       while (at < f.size()) {
-        std::optional<Test> test = testAt(f, at, caller);
-        if (!test) break;
-        step.tests.push_back(test->description);
-        step.held = step.held && test->holds;
-        at += test->length;
+        Test test;
+        if (!testAt(f, at, caller, &test, err)) return false;
+        if (test.length == 0) break;
+        step.tests.push_back(test.description);
+        step.held = step.held && test.holds;
+        at += test.length;
       }
       if (step.tests.empty()) continue;
-      LineScan scan = scanLine(f, at);
+      LineScan scan;
+      if (!scanLine(f, at, &scan, err)) return false;
       step.target = scan.jump;
       if (scan.alternative) step.text = *scan.alternative;
       if (!reading.section || scan.jump || scan.alternative)
@@ -207,27 +219,30 @@ Reading readDisplayFile(std::string_view f, const Caller& caller) {
       continue;
     }
     if (b != kHostCode) {
-      size_t length = itemLength(f, at);
+      size_t length = 0;
+      if (!itemLength(f, at, &length, err)) return false;
       deliver(at, length);
       at += length;
       continue;
     }
-    if (at + 1 >= f.size()) endsInside(at, "a host code");
+    if (at + 1 >= f.size()) return endsInside(at, "a host code", err);
     switch (f[at + 1]) {
       case 'V': {
-        uint32_t target = jumpTarget(f, at);
+        uint32_t target = 0;
+        if (!jumpTarget(f, at, &target, err)) return false;
         RouteStep jump = stepAt(StepKind::Jump, at);
         jump.target = target;
         jumps.push_back(target);
         if (target >= f.size())
-          refuse(at, "a jump to byte " + std::to_string(target) + ", beyond the end of the file (" +
-                         std::to_string(f.size()) + " bytes)");
+          return refuse(at, "a jump to byte " + std::to_string(target) + ", beyond the end of the file (" +
+                                std::to_string(f.size()) + " bytes)", err);
         if (!entered.insert(target).second) {
           std::string path = "0";
           for (uint32_t j : jumps) path += " -> " + std::to_string(j);
-          refuse(at, "a jump loop: the jump to byte " + std::to_string(target) +
-                         " leads back where the reading has already been (" + path + ")" +
-                         (target == 0 ? "; a jump left at 00000 points at the start of the file" : ""));
+          return refuse(at, "a jump loop: the jump to byte " + std::to_string(target) +
+                                " leads back where the reading has already been (" + path + ")" +
+                                (target == 0 ? "; a jump left at 00000 points at the start of the file" : ""),
+                        err);
         }
         if (static_cast<uint8_t>(f[target]) != kSectionStart) jump.text = "the target is not a section start byte";
         reading.route.push_back(jump);
@@ -238,7 +253,7 @@ Reading readDisplayFile(std::string_view f, const Caller& caller) {
       case 'Q':
         reading.route.push_back(stepAt(StepKind::EndOfDisplay, at));
         reading.end = DisplayEnd::EndOfDisplay;
-        return reading;
+        return true;
       case 'S': {
         size_t end = f.find("\r\n", at);
         if (end == std::string_view::npos) end = f.size();
@@ -247,7 +262,7 @@ Reading readDisplayFile(std::string_view f, const Caller& caller) {
         reading.alternativeMenu = note.text;
         reading.route.push_back(note);
         reading.end = DisplayEnd::AlternativeMenu;
-        return reading;
+        return true;
       }
       case 'N':
         reading.route.push_back(stepAt(StepKind::NCode, at));
@@ -265,10 +280,10 @@ Reading readDisplayFile(std::string_view f, const Caller& caller) {
 
   // Only the RIP section ends with the file; a text display ends with its code.
   if (!endsWithRipEndOfScene(reading.received))
-    refuse(f.size(), "the file ends before the end-of-display code; it is cut short");
+    return refuse(f.size(), "the file ends before the end-of-display code; it is cut short", err);
   reading.route.push_back(stepAt(StepKind::EndOfFile, f.size()));
   reading.end = DisplayEnd::RipEndOfScene;
-  return reading;
+  return true;
 }
 
 }  // namespace plexbar

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "config/levels.h"
-#include "plexview/refusal.h"
 
 namespace plexbar {
 
@@ -55,9 +54,9 @@ struct Reading {
 // Reads the display file from its first byte as the host does for this
 // caller, following its tests and jumps. A jump loop, a jump outside the
 // file, a code the file ends inside, a malformed test or a file that ends
-// before its display does are refused (Refusal, status 1) with the byte
-// offset where it happened.
-Reading readDisplayFile(std::string_view file, const Caller& caller);
+// before its display does are refused: false, with `err` naming the byte
+// where it happened ("byte 17: ...").
+bool readDisplayFile(std::string_view file, const Caller& caller, Reading* reading, std::string* err);
 
 // The level a condition letter names, or nullopt.
 std::optional<int> levelOfLetter(char letter);

@@ -4,7 +4,7 @@
 
 #include "platform/run_error.h"
 #include "testsupport/display_fixtures.h"
-#include "plexview/refusal.h"
+#include "testsupport/display_reading.h"
 
 namespace plexbar {
 
@@ -19,13 +19,9 @@ std::string sampleFile(const DispatchLayout& layout) {
 
 // The message of the refusal the reading ends in, or "" when it succeeds.
 std::string refusalOf(const std::string& file, const Caller& caller) {
-  try {
-    readDisplayFile(file, caller);
-  } catch (const Refusal& refusal) {
-    EXPECT_EQ(refusal.status, 1);
-    return refusal.message;
-  }
-  return "";
+  Reading reading;
+  std::string err;
+  return readDisplayFile(file, caller, &reading, &err) ? "" : err;
 }
 
 }  // namespace
@@ -60,14 +56,14 @@ TEST(HostReader, EachKindOfCallerReachesItsSection) {
       {"RIP caller of help level EXPERT", {Level::SYSOP, "EXPERT", "AR"}, DisplayEnd::RipEndOfScene, rip},
   };
   for (const Case& c : cases) {
-    Reading reading = readDisplayFile(file, c.caller);
+    Reading reading = readingFor(file, c.caller);
     EXPECT_EQ(reading.end, c.end) << c.who;
     ASSERT_TRUE(reading.section) << c.who;
     EXPECT_EQ(*reading.section, c.section) << c.who;
   }
 
   // The alternative-menu level ends with its note before any section.
-  Reading disgraced = readDisplayFile(file, Caller{Level::DISGRACE, "REGULAR", "R"});
+  Reading disgraced = readingFor(file, Caller{Level::DISGRACE, "REGULAR", "R"});
   EXPECT_EQ(disgraced.end, DisplayEnd::AlternativeMenu);
   EXPECT_EQ(disgraced.alternativeMenu, "DISGRACE");
   EXPECT_FALSE(disgraced.section);
@@ -78,7 +74,7 @@ TEST(HostReader, RouteListsTheHeaderLinesAndTheJumpTaken) {
   DispatchLayout layout;
   layout.regularLevels = {Level::WORTHY};
   const std::string file = sampleFile(layout);
-  Reading reading = readDisplayFile(file, Caller{Level::WORTHY, "NOVICE", ""});
+  Reading reading = readingFor(file, Caller{Level::WORTHY, "NOVICE", ""});
   const uint32_t regular = static_cast<uint32_t>(50 + workedNoviceSection().size());
 
   ASSERT_GE(reading.route.size(), 6u);
@@ -107,9 +103,9 @@ TEST(HostReader, RouteListsTheHeaderLinesAndTheJumpTaken) {
 
 TEST(HostReader, LinesOfOtherLevelsAndKeysAreLeftOut) {
   const std::string file = sampleFile({});
-  Reading plain = readDisplayFile(file, Caller{Level::NORMAL, "NOVICE", ""});
-  Reading withKey = readDisplayFile(file, Caller{Level::NORMAL, "NOVICE", "A"});
-  Reading other = readDisplayFile(file, Caller{Level::SYSOP, "NOVICE", "A"});
+  Reading plain = readingFor(file, Caller{Level::NORMAL, "NOVICE", ""});
+  Reading withKey = readingFor(file, Caller{Level::NORMAL, "NOVICE", "A"});
+  Reading other = readingFor(file, Caller{Level::SYSOP, "NOVICE", "A"});
   EXPECT_NE(plain.received.find("ead messages"), std::string::npos);
   EXPECT_EQ(plain.received.find("ysop chat"), std::string::npos);
   EXPECT_NE(withKey.received.find("ysop chat"), std::string::npos);
@@ -125,7 +121,7 @@ TEST(HostReader, LinesOfOtherLevelsAndKeysAreLeftOut) {
 }
 
 TEST(HostReader, RipCallerReceivesOnlyTheLinesOfTheirLevel) {
-  Reading reading = readDisplayFile(sampleFile({}), Caller{Level::NORMAL, "NOVICE", "R"});
+  Reading reading = readingFor(sampleFile({}), Caller{Level::NORMAL, "NOVICE", "R"});
   EXPECT_EQ(reading.received.rfind("!|Y00000100\r\n", 0), 0u);
   EXPECT_EQ(reading.received.find("\x0FN"), std::string::npos);  // the N code is passed over
   EXPECT_NE(reading.received.find("Read messages"), std::string::npos);
@@ -189,7 +185,7 @@ TEST(HostReader, RepeatCountsAndHotKeyColoursAreNotLineEnds) {
   // A repeat count of 13 and a raw hot-key attribute of 13 on a skipped line.
   std::string file = "\x0B" + bytesOf({0x10, 'Q', 'S', 0x19, ' ', 0x0D, 0x0A, 0x16, 0x01, 0x0D, 'x'}) + "\r\n" +
                      "shown\r\n\x0FQ";
-  Reading reading = readDisplayFile(file, Caller{Level::NORMAL, "NOVICE", ""});
+  Reading reading = readingFor(file, Caller{Level::NORMAL, "NOVICE", ""});
   EXPECT_EQ(reading.received, "shown\r\n");
 }
 

@@ -1,7 +1,6 @@
 #include "plexview/output_file.h"
 
 #include "platform/run_error.h"
-#include "plexview/refusal.h"
 
 namespace plexbar {
 
@@ -19,12 +18,16 @@ std::string reason(int code) {
 
 }  // namespace
 
-void writeOutputFile(FileSystem& fs, const std::string& path, const std::string& contents) {
+bool writeOutputFile(FileSystem& fs, const std::string& path, const std::string& contents, std::string* err) {
   // A device or FIFO is the system's, not a picture to replace.
-  if (fs.stat(path).special) throw Refusal{1, path + ": not a regular file; it is left as it is"};
+  if (fs.stat(path).special) {
+    *err = path + ": not a regular file; it is left as it is";
+    return false;
+  }
   IoStatus status = fs.replaceFile(path, contents);
-  if (!status.ok())
-    throw Refusal{1, "cannot write " + path + ": " + fileOpName(status.op) + " failed: " + reason(status.code)};
+  if (status.ok()) return true;
+  *err = "cannot write " + path + ": " + fileOpName(status.op) + " failed: " + reason(status.code);
+  return false;
 }
 
 std::string joinPath(const std::string& dir, const std::string& name) {

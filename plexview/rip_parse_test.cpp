@@ -5,6 +5,7 @@
 #include "plexview/host_reader.h"
 #include "plexview/rip_listing.h"
 #include "testsupport/display_fixtures.h"
+#include "testsupport/display_reading.h"
 
 namespace plexbar {
 
@@ -100,7 +101,7 @@ TEST(RipParse, MalformedCommandsAreReportedAtTheirOffset) {
 
 TEST(RipParse, ListingOfWhatARipCallerReceives) {
   std::string file = displayFile({}, workedNoviceSection(), stubSection("R"), stubSection("E"), ripSection());
-  Reading reading = readDisplayFile(file, Caller{Level::SYSOP, "NOVICE", "R"});
+  Reading reading = readingFor(file, Caller{Level::SYSOP, "NOVICE", "R"});
   RipStream stream = parseRip(reading.received, reading.from);
   ASSERT_TRUE(stream.problems.empty()) << stream.problems[0].message;
   // Offsets are those of the display file.

@@ -10,7 +10,6 @@
 
 #include "platform/run_error.h"
 #include "plexview/rip_font.h"
-#include "plexview/refusal.h"
 
 namespace plexbar {
 namespace {
@@ -142,46 +141,48 @@ cairo_status_t append(void* closure, const unsigned char* data, unsigned int len
   return CAIRO_STATUS_SUCCESS;
 }
 
-// Paints onto a surface, finishes it and reports what went wrong.
-void paintOnto(cairo_surface_t* surface, const RipScene& scene) {
+bool drawingFailed(cairo_status_t status, std::string* err) {
+  *err = std::string("drawing the RIP screen failed: ") + cairo_status_to_string(status);
+  return false;
+}
+
+// Paints onto a surface, finishes it and reports what went wrong; the surface
+// is destroyed on failure.
+bool paintOnto(cairo_surface_t* surface, const RipScene& scene, std::string* err) {
   cairo_t* cr = cairo_create(surface);
   paint(cr, scene);
   cairo_status_t status = cairo_status(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
-  if (status != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    throw Refusal{1, std::string("drawing the RIP screen failed: ") + cairo_status_to_string(status)};
-  }
+  if (status == CAIRO_STATUS_SUCCESS) return true;
+  cairo_surface_destroy(surface);
+  return drawingFailed(status, err);
 }
 
 }  // namespace
 
-std::string ripPng(const RipScene& scene) {
+bool ripPng(const RipScene& scene, std::string* png, std::string* err) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kRipScreenWidth, kRipScreenHeight);
-  paintOnto(surface, scene);
-  std::string png;
-  cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, &png);
+  if (!paintOnto(surface, scene, err)) return false;
+  png->clear();
+  cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, png);
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS)
-    throw Refusal{1, std::string("drawing the RIP screen failed: ") + cairo_status_to_string(status)};
-  return png;
+  return status == CAIRO_STATUS_SUCCESS || drawingFailed(status, err);
 }
 
-std::string ripSvg(const RipScene& scene) {
-  std::string svg;
-  cairo_surface_t* surface = cairo_svg_surface_create_for_stream(append, &svg, kRipScreenWidth, kRipScreenHeight);
+bool ripSvg(const RipScene& scene, std::string* svg, std::string* err) {
+  svg->clear();
+  cairo_surface_t* surface = cairo_svg_surface_create_for_stream(append, svg, kRipScreenWidth, kRipScreenHeight);
   cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
-  paintOnto(surface, scene);
+  if (!paintOnto(surface, scene, err)) return false;
   cairo_surface_finish(surface);
   cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS)
-    throw Refusal{1, std::string("drawing the RIP screen failed: ") + cairo_status_to_string(status)};
+  if (status != CAIRO_STATUS_SUCCESS) return drawingFailed(status, err);
   // Browsers smooth the edges of shapes unless told not to.
-  size_t root = svg.find("<svg ");
-  if (root != std::string::npos) svg.insert(root + 5, "shape-rendering=\"crispEdges\" ");
-  return svg;
+  size_t root = svg->find("<svg ");
+  if (root != std::string::npos) svg->insert(root + 5, "shape-rendering=\"crispEdges\" ");
+  return true;
 }
 
 }  // namespace plexbar

@@ -32,7 +32,8 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
 }
 
 Picture pictureOf(const std::string& commands, const IconSource& icons = {}) {
-  std::string png = ripPng(ripScene(parseRip(commands, {}), icons));
+  std::string png, err;
+  EXPECT_TRUE(ripPng(ripScene(parseRip(commands, {}), icons), &png, &err)) << err;
   PngReader reader{png};
   cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &reader);
   Picture p;
@@ -171,7 +172,9 @@ TEST(RipPicture, StrokedLabelsAreDrawnInsideTheirButton) {
 }
 
 TEST(RipPicture, TheSameScreenAsSvg) {
-  std::string svg = ripSvg(ripScene(parseRip(std::string(kOptionStyle) + "!|1U0U3W4N4B2900<>Quit<>Q\r\n", {}), {}));
+  std::string svg, err;
+  ASSERT_TRUE(ripSvg(ripScene(parseRip(std::string(kOptionStyle) + "!|1U0U3W4N4B2900<>Quit<>Q\r\n", {}), {}), &svg, &err))
+      << err;
   EXPECT_NE(svg.find("<svg shape-rendering=\"crispEdges\" xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos)
       << svg.substr(0, 300);
   EXPECT_NE(svg.find("width=\"640px\" height=\"350px\""), std::string::npos);

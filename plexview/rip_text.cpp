@@ -10,7 +10,6 @@ extern "C" {  // the library's header declares C functions without saying so
 
 #include "config/settings.h"
 #include "platform/run_error.h"
-#include "plexview/refusal.h"
 
 namespace plexbar {
 namespace {
@@ -39,15 +38,11 @@ struct FontFree {
   void operator()(hershey_font* f) const { hershey_font_free(f); }
 };
 
+// Loaded on first use and kept; null when the font's file cannot be read.
 hershey_font* hersheyFont(int font) {
   static std::array<std::unique_ptr<hershey_font, FontFree>, kRipFonts> loaded;
   auto& slot = loaded[static_cast<size_t>(font)];
-  if (!slot) {
-    slot.reset(hershey_font_load(kHersheyNames[font]));
-    if (!slot)
-      throw Refusal{1, std::string("the stroked RIP font ") + kHersheyNames[font] +
-                           " cannot be read (the package hershey-fonts-data holds it)"};
-  }
+  if (!slot) slot.reset(hershey_font_load(kHersheyNames[font]));
   return slot.get();
 }
 
@@ -85,12 +80,22 @@ bool bitmapDescender(unsigned char c) { return c == 'Q' || c == 'g' || c == 'j' 
 
 }  // namespace
 
+bool loadRipFonts(std::string* err) {
+  for (int font = 1; font < kRipFonts; ++font) {
+    if (hersheyFont(font)) continue;
+    *err = std::string("the stroked RIP font ") + kHersheyNames[font] +
+           " cannot be read (the package hershey-fonts-data holds it)";
+    return false;
+  }
+  return true;
+}
+
 int ripBitmapScale(const RipTextStyle& style) { return std::max(1, style.size); }
 
 int ripTextWidth(const RipTextStyle& style, std::string_view text) {
   if (style.font == 0) return static_cast<int>(text.size()) * 8 * ripBitmapScale(style);
-  if (!stroked(style)) return 0;
-  hershey_font* font = hersheyFont(style.font);
+  hershey_font* font = stroked(style) ? hersheyFont(style.font) : nullptr;
+  if (!font) return 0;
   double width = 0;
   for (char c : text) {
     auto u = static_cast<unsigned char>(c);
@@ -108,8 +113,8 @@ RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text) 
       if (bitmapDescender(static_cast<unsigned char>(c))) h.drop = scale;
     return h;
   }
-  if (!stroked(style)) return h;
-  hershey_font* font = hersheyFont(style.font);
+  hershey_font* font = stroked(style) ? hersheyFont(style.font) : nullptr;
+  if (!font) return h;
   double k = unitScale(style);
   h.main = static_cast<int>(kCapUnits * k);
   for (char c : text)
@@ -120,8 +125,8 @@ RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text) 
 
 std::vector<RipPolyline> ripTextStrokes(const RipTextStyle& style, int x, int y, std::string_view text) {
   std::vector<RipPolyline> lines;
-  if (!stroked(style)) return lines;
-  hershey_font* font = hersheyFont(style.font);
+  hershey_font* font = stroked(style) ? hersheyFont(style.font) : nullptr;
+  if (!font) return lines;
   double k = unitScale(style), kx = k * kWidthRatio[style.font];
   double left = x, capTop = y + metricOf(style).first;
   for (char c : text) {

@@ -24,6 +24,11 @@ struct RipTextHeights {
   int above = 0;  // from the text position down to the top of the letters
 };
 
+// Reads the stroked fonts' files; false, naming the font that cannot be read,
+// when one is missing. A stroked font that cannot be read measures and draws
+// as nothing, so a picture is drawn only after this succeeded.
+bool loadRipFonts(std::string* err);
+
 int ripTextWidth(const RipTextStyle& style, std::string_view text);
 RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text);
 

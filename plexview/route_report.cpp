@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "platform/run_error.h"
-#include "plexview/refusal.h"
 
 namespace plexbar {
 
@@ -32,11 +31,8 @@ SectionNames sectionNames(std::string_view file) {
   // A caller for whom no test holds reads the whole dispatch header.
   SectionNames names;
   Reading reading;
-  try {
-    reading = readDisplayFile(file, Caller{Level::HIDDEN, "", ""});
-  } catch (const Refusal&) {
-    return names;
-  }
+  std::string err;
+  if (!readDisplayFile(file, Caller{Level::HIDDEN, "", ""}, &reading, &err)) return names;
   bool header = false;
   for (const RouteStep& step : reading.route) {
     if (step.kind == StepKind::TestedLine && step.target && step.tests.size() == 1) {

@@ -2,6 +2,7 @@
 
 #include "plexbar_version.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "menu/key_letters.h"
 #include "menu/menu_file.h"
 #include "platform/exit_status.h"
+#include "platform/input_file.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
 #include "platform/shown_name.h"
@@ -27,8 +29,8 @@
 #include "plexview/icon_files.h"
 #include "plexview/rip_picture.h"
 #include "plexview/route_report.h"
+#include "plexview/rip_text.h"
 #include "plexview/screen_text.h"
-#include "plexview/refusal.h"
 
 namespace plexbar {
 
@@ -87,128 +89,145 @@ struct Options {
   bool version = false;
 };
 
-struct UsageError {
-  std::string message;
-};
-
 bool isHelpLevel(const std::string& word) {
   std::string w = plainUpper(word);
   return w == kNovice || w == kRegular || w == kExpert;
 }
 
-int parseLevel(const std::string& text) {
+bool wrongUsage(const std::string& why, std::string* err) {
+  *err = why;
+  return false;
+}
+
+bool parseLevel(const std::string& text, int* level, std::string* err) {
   std::string word = plainUpper(text);
-  for (int level = kLowestLevel; level <= kHighestLevel; ++level)
-    if (*levelName(level) && word == levelName(level)) return level;
-  try {
-    size_t used = 0;
-    int level = std::stoi(text, &used);
-    if (used == text.size() && level >= -32768 && level <= 32767) return level;
-  } catch (const std::exception&) {
+  for (int named = kLowestLevel; named <= kHighestLevel; ++named) {
+    if (!*levelName(named) || word != levelName(named)) continue;
+    *level = named;
+    return true;
   }
-  throw UsageError{"unknown privilege level '" + text + "'"};
+  // A level number in the range of the host's 16-bit level field.
+  const char* digits = text.c_str();
+  char* end = nullptr;
+  errno = 0;
+  long number = std::strtol(digits, &end, 10);
+  bool whole = end != digits && end == digits + text.size();
+  if (whole && errno == 0 && number >= -32768 && number <= 32767) {
+    *level = static_cast<int>(number);
+    return true;
+  }
+  return wrongUsage("unknown privilege level '" + text + "'", err);
 }
 
-std::string parseKeys(const std::string& text) {
-  std::string keys = plainUpper(text);
-  for (char c : keys)
-    if (std::string_view(kKeyLetters).find(c) == std::string::npos) throw UsageError{std::string("'") + c + "' names no key (keys are 1-8 and A-X)"};
-  return keys;
+bool parseKeys(const std::string& text, std::string* keys, std::string* err) {
+  *keys = plainUpper(text);
+  for (char c : *keys)
+    if (std::string_view(kKeyLetters).find(c) == std::string::npos)
+      return wrongUsage(std::string("'") + c + "' names no key (keys are 1-8 and A-X)", err);
+  return true;
 }
 
-Options parseOptions(const std::vector<std::string>& args) {
-  Options o;
+// The options, or false with what is wrong with them in `err`.
+bool parseOptions(const std::vector<std::string>& args, Options* options, std::string* err) {
+  Options& o = *options;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&]() -> std::string {
+    std::string v;
+    auto value = [&]() {
       size_t eq = a.find('=');
-      if (eq != std::string::npos) return a.substr(eq + 1);
-      if (i + 1 >= args.size()) throw UsageError{a + " needs a value"};
-      return args[++i];
+      if (eq != std::string::npos) {
+        v = a.substr(eq + 1);
+        return true;
+      }
+      if (i + 1 >= args.size()) return wrongUsage(a + " needs a value", err);
+      v = args[++i];
+      return true;
     };
     std::string name = a.substr(0, a.find('='));
     if (a == "--help" || a == "-h") {
       // The caller's help level once went with --help: say where it went
       // rather than show the usage to a script that meant a level.
       if (i + 1 < args.size() && isHelpLevel(args[i + 1]))
-        throw UsageError{"the caller's help level goes with --help-level (--help-level " + plainUpper(args[i + 1]) + ")"};
+        return wrongUsage(
+            "the caller's help level goes with --help-level (--help-level " + plainUpper(args[i + 1]) + ")", err);
       o.usage = true;
     } else if (name == "--help") {
-      throw UsageError{"the caller's help level goes with --help-level"};
+      return wrongUsage("the caller's help level goes with --help-level", err);
     } else if (a == "--version" || a == "-V") {
       o.version = true;
     } else if (name == "--help-level") {
-      std::string level = plainUpper(value());
-      if (!isHelpLevel(level)) throw UsageError{"unknown help level '" + level + "'"};
+      if (!value()) return false;
+      std::string level = plainUpper(v);
+      if (!isHelpLevel(level)) return wrongUsage("unknown help level '" + level + "'", err);
       o.caller.help = level;
       o.levelGiven = true;
     } else if (name == "--level") {
-      o.caller.level = parseLevel(value());
+      if (!value() || !parseLevel(v, &o.caller.level, err)) return false;
       o.levelGiven = true;
     } else if (name == "--keys") {
-      o.caller.keys = parseKeys(value());
+      if (!value() || !parseKeys(v, &o.caller.keys, err)) return false;
     } else if (name == "--rip-key") {
-      o.ripKey = parseKeys(value());
-      if (o.ripKey.size() != 1) throw UsageError{"--rip-key takes one key"};
+      if (!value() || !parseKeys(v, &o.ripKey, err)) return false;
+      if (o.ripKey.size() != 1) return wrongUsage("--rip-key takes one key", err);
     } else if (a == "--rip") {
       o.rip = true;
     } else if (a == "--plain" || a == "--color" || a == "--colour") {
       bool colours = a != "--plain";
-      if (o.colours && *o.colours != colours) throw UsageError{"--plain and --color contradict each other"};
+      if (o.colours && *o.colours != colours) return wrongUsage("--plain and --color contradict each other", err);
       o.colours = colours;
     } else if (name == "--png") {
-      o.png = value();
+      if (!value()) return false;
+      o.png = v;
     } else if (name == "--svg") {
-      o.svg = value();
+      if (!value()) return false;
+      o.svg = v;
     } else if (name == "--buttons") {
-      o.buttons = value();
+      if (!value()) return false;
+      o.buttons = v;
     } else if (name == "--all") {
-      o.allDir = value();
+      if (!value()) return false;
+      o.allDir = v;
     } else if (name == "--menu") {
-      o.menu = value();
+      if (!value()) return false;
+      o.menu = v;
     } else if (a.size() > 1 && a[0] == '-') {
-      throw UsageError{"unknown option '" + a + "'"};
+      return wrongUsage("unknown option '" + a + "'", err);
     } else if (o.display.empty()) {
       o.display = a;
     } else {
-      throw UsageError{"one display file at a time (" + shownName(o.display) + ", " + shownName(a) + ")"};
+      return wrongUsage("one display file at a time (" + shownName(o.display) + ", " + shownName(a) + ")", err);
     }
   }
-  if (o.usage || o.version) return o;
+  if (o.usage || o.version) return true;
   if (!o.menu.empty()) {
     if (!o.display.empty() || !o.allDir.empty() || !o.png.empty() || !o.svg.empty() || !o.buttons.empty() || o.rip)
-      throw UsageError{"--menu goes alone"};
-    return o;
+      return wrongUsage("--menu goes alone", err);
+    return true;
   }
-  if (o.display.empty()) throw UsageError{"no display file given"};
+  if (o.display.empty()) return wrongUsage("no display file given", err);
   if (!o.allDir.empty() && (!o.png.empty() || !o.svg.empty() || !o.buttons.empty()))
-    throw UsageError{"--all names its pictures itself"};
+    return wrongUsage("--all names its pictures itself", err);
   if (!o.allDir.empty() && o.levelGiven)
-    throw UsageError{"--all shows every privilege and help level: leave out --level and --help-level"};
-  if (!o.svg.empty() && !o.rip) throw UsageError{"--svg draws a RIP screen: add --rip"};
-  if (!o.buttons.empty() && !o.rip) throw UsageError{"--buttons lists a RIP screen's buttons: add --rip"};
+    return wrongUsage("--all shows every privilege and help level: leave out --level and --help-level", err);
+  if (!o.svg.empty() && !o.rip) return wrongUsage("--svg draws a RIP screen: add --rip", err);
+  if (!o.buttons.empty() && !o.rip) return wrongUsage("--buttons lists a RIP screen's buttons: add --rip", err);
   if (o.allDir.empty() && o.rip && o.caller.keys.find(o.ripKey) == std::string::npos) o.caller.keys += o.ripKey;
-  return o;
+  return true;
+}
+
+// Prints a refusal and gives the status to exit with.
+int refuse(Console& console, const std::string& message, int status = kStatusRefused) {
+  console.error("plexview: " + message);
+  return status;
 }
 
 // The whole file `name` names; a compiled menu is found as plexbar finds it.
 // A file larger than any the format allows is refused unread: plexbar's
 // largest display file (255 options shown at every level, RIP menus too)
-// stays under 400 KB.
-std::string readInput(FileSystem& fs, const std::string& name, bool menu = false) {
-  std::string path = menu ? findMenuFile(fs, name) : findEntry(fs, name);
-  if (path.empty()) throw Refusal{1, shownName(name) + ": not found"};
-  FileStat st = fs.stat(path);
-  if (st.isDirectory) throw Refusal{1, shownName(name) + ": is a directory"};
-  if (st.special) throw Refusal{1, shownName(name) + ": not a regular file"};
-  const size_t limit = menu ? kMaxMenuFileBytes : kMaxDisplayFileBytes;
-  std::string bytes;
-  IoStatus status = fs.readFile(path, &bytes, limit + 1);
-  if (!status.ok()) throw Refusal{1, shownName(name) + ": " + ioFailureCause(status)};
-  if (bytes.size() > limit)
-    throw Refusal{1, shownName(name) + ": larger than " + std::to_string(limit) + " bytes, which no " +
-                         (menu ? "compiled menu" : "display file") + " is"};
-  return bytes;
+// stays under 400 KB. `err` names the file.
+bool readInput(FileSystem& fs, const std::string& name, bool menu, std::string* bytes, std::string* err) {
+  if (menu) return readInputFile(fs, name, findMenuFile(fs, name), kMaxMenuFileBytes, "compiled menu", bytes, err);
+  return readInputFile(fs, name, findEntry(fs, name), kMaxDisplayFileBytes, "display file", bytes, err);
 }
 
 // Why a file that is no display file was refused: a compiled menu is named
@@ -233,26 +252,28 @@ void lines(Console& console, const std::vector<std::string>& text, const std::st
 }
 
 int showMenu(FileSystem& fs, Console& console, const std::string& name) {
-  std::string bytes = readInput(fs, name, /*menu=*/true);
+  std::string bytes, err;
+  if (!readInput(fs, name, /*menu=*/true, &bytes, &err)) return refuse(console, err);
   std::vector<std::string> table;
-  std::string err;
-  if (!menuTable(bytes, &table, &err))
-    throw Refusal{kStatusRefused, shownName(name) + ": not a compiled menu file: " + err};
+  if (!menuTable(bytes, &table, &err)) return refuse(console, shownName(name) + ": not a compiled menu file: " + err);
   console.line(name + ": " + table[0]);
   lines(console, std::vector<std::string>(table.begin() + 1, table.end()));
   return 0;
 }
 
 int showAll(FileSystem& fs, Console& console, const Options& o) {
-  std::string display = readInput(fs, o.display);
+  std::string display, err;
+  if (!readInput(fs, o.display, /*menu=*/false, &display, &err)) return refuse(console, err);
   FileStat dir = fs.stat(o.allDir);
-  if (dir.exists && !dir.isDirectory) throw Refusal{1, shownName(o.allDir) + ": not a directory"};
+  if (dir.exists && !dir.isDirectory) return refuse(console, shownName(o.allDir) + ": not a directory");
   if (!dir.exists) {
     IoStatus made = fs.createDirectory(o.allDir);
-    if (!made.ok()) throw Refusal{1, shownName(o.allDir) + ": cannot make the directory: " + ioFailureCause(made)};
+    if (!made.ok())
+      return refuse(console, shownName(o.allDir) + ": cannot make the directory: " + ioFailureCause(made));
   }
-  std::vector<CallerPicture> pictures =
-      writeAllCallers(fs, display, o.display, o.allDir, o.caller.keys, o.rip ? o.ripKey : "");
+  std::vector<CallerPicture> pictures;
+  if (!writeAllCallers(fs, display, o.display, o.allDir, o.caller.keys, o.rip ? o.ripKey : "", &pictures, &err))
+    return refuse(console, err);
   int failed = 0, written = 0;
   for (const CallerPicture& p : pictures) {
     std::string who = std::string(levelName(p.level)) + " " + p.help;
@@ -271,14 +292,21 @@ int showAll(FileSystem& fs, Console& console, const Options& o) {
   return failed ? 1 : 0;
 }
 
+// Draws the RIP screen into the files asked for.
+bool drawRip(FileSystem& fs, const Options& o, const RipStream& stream, std::string* err) {
+  if (!loadRipFonts(err)) return false;
+  RipScene scene = ripScene(stream, iconsBeside(fs, o.display));
+  std::string picture;
+  if (!o.svg.empty() && !(ripSvg(scene, &picture, err) && writeOutputFile(fs, o.svg, picture, err))) return false;
+  if (!o.png.empty() && !(ripPng(scene, &picture, err) && writeOutputFile(fs, o.png, picture, err))) return false;
+  return o.buttons.empty() || writeOutputFile(fs, o.buttons, ripButtonListing(scene), err);
+}
+
 int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTerminal) {
-  std::string display = readInput(fs, o.display);
+  std::string display, err;
+  if (!readInput(fs, o.display, /*menu=*/false, &display, &err)) return refuse(console, err);
   Reading reading;
-  try {
-    reading = readDisplayFile(display, o.caller);
-  } catch (const Refusal& refusal) {
-    throw Refusal{1, displayRefusal(o.display, display, refusal.message)};
-  }
+  if (!readDisplayFile(display, o.caller, &reading, &err)) return refuse(console, displayRefusal(o.display, display, err));
   console.line(o.display + " (" + std::to_string(display.size()) + " bytes) read for a " + callerText(o.caller));
   console.line("route:");
   lines(console, routeReport(reading, sectionNames(display)), "  ");
@@ -300,12 +328,8 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
     for (const RipProblem& p : stream.problems)
       console.error("plexview: " + o.display + ": byte " + std::to_string(p.offset) + ": " + printable(p.message));
     if (!stream.problems.empty()) status = 1;
-    if (!o.svg.empty() || !o.png.empty() || !o.buttons.empty()) {
-      plexbar::RipScene scene = plexbar::ripScene(stream, plexbar::iconsBeside(fs, o.display));
-      if (!o.svg.empty()) writeOutputFile(fs, o.svg, plexbar::ripSvg(scene));
-      if (!o.png.empty()) writeOutputFile(fs, o.png, plexbar::ripPng(scene));
-      if (!o.buttons.empty()) writeOutputFile(fs, o.buttons, plexbar::ripButtonListing(scene));
-    }
+    if ((!o.svg.empty() || !o.png.empty() || !o.buttons.empty()) && !drawRip(fs, o, stream, &err))
+      return refuse(console, err);
   }
 
   Screen screen;
@@ -319,7 +343,10 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
                  ", " + attributeName(screen.attribute));
     for (const ScreenNote& n : notes) console.line("note: byte " + std::to_string(n.offset) + ": " + n.text);
   }
-  if (!o.png.empty() && !ripShown) writeOutputFile(fs, o.png, screenPng(screen));
+  if (!o.png.empty() && !ripShown) {
+    std::string png;
+    if (!screenPng(screen, &png, &err) || !writeOutputFile(fs, o.png, png, &err)) return refuse(console, err);
+  }
   return status;
 }
 
@@ -327,10 +354,9 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
 
 int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& console, bool colourTerminal) {
   Options o;
-  try {
-    o = parseOptions(args);
-  } catch (const UsageError& e) {
-    console.error("plexview: " + e.message);
+  std::string err;
+  if (!parseOptions(args, &o, &err)) {
+    console.error("plexview: " + err);
     console.error("Try 'plexview --help' for more information.");
     return kStatusUsage;
   }
@@ -354,9 +380,6 @@ int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& c
     if (!o.menu.empty()) return showMenu(fs, console, o.menu);
     if (!o.allDir.empty()) return showAll(fs, console, o);
     return showCaller(fs, console, o, colourTerminal);
-  } catch (const Refusal& refusal) {
-    console.error("plexview: " + refusal.message);
-    return refusal.status;
   } catch (const std::bad_alloc&) {
     console.error("plexview: out of memory");
     return kStatusOutOfMemory;

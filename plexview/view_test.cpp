@@ -49,6 +49,10 @@ TEST(View, UsageAndItsMistakes) {
   const Case cases[] = {
       {{"MAIN.BBS", "--bogus"}, "plexview: unknown option '--bogus'\nTry 'plexview --help' for more information.\n"},
       {{"MAIN.BBS", "--level", "KING"}, "plexview: unknown privilege level 'KING'"},
+      // A level number is whole and fits the host's 16-bit level field.
+      {{"MAIN.BBS", "--level", "3x"}, "plexview: unknown privilege level '3x'"},
+      {{"MAIN.BBS", "--level", "40000"}, "plexview: unknown privilege level '40000'"},
+      {{"MAIN.BBS", "--level="}, "plexview: unknown privilege level ''"},
       {{"MAIN.BBS", "--help-level=ADVANCED"}, "plexview: unknown help level 'ADVANCED'"},
       // The caller's help level has an option of its own; --help only asks for the usage.
       {{"MAIN.BBS", "--help", "novice"}, "plexview: the caller's help level goes with --help-level (--help-level NOVICE)"},
