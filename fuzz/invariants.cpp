@@ -6,7 +6,9 @@
 
 #include "config/config_reader.h"
 #include "driver/run.h"
+#include "menu/key_letters.h"
 #include "menu/menu_loader.h"
+#include "plexview/host_reader.h"
 #include "testsupport/display_checks.h"
 #include "testsupport/fake_file_system.h"
 #include "rip/icon_list.h"
@@ -175,6 +177,54 @@ std::string encodeGenerationInput(const GenerationInput& in) {
   return b + in.configuration + in.menu;
 }
 
+// A control byte the sysop wrote into a text (an AVATAR code, say) is passed
+// on as written, and may take the bytes after it into its code as a host or
+// terminal reads them; only files made from texts without any are read as
+// callers would read them.
+bool hasControlBytes(std::string_view text, std::string_view allowed = "") {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 && allowed.find(c) == std::string_view::npos) return true;
+  return false;
+}
+
+bool textsHoldControlBytes(const GenerationInput& in) {
+  if (in.hasConfiguration && hasControlBytes(in.configuration, "\r\n\t")) return true;
+  CompiledMenu menu;
+  std::string problem;
+  if (parseCompiledMenu(in.menu, &menu, &problem) != MenuLoad::Loaded) return true;
+  if (hasControlBytes(menu.title)) return true;
+  for (const MenuOption& option : menu.options)
+    if (hasControlBytes(option.text)) return true;
+  return false;
+}
+
+// Every caller reads the display file to an end as the host does: no jump
+// loop, no jump outside the file, nothing cut short. Where text menus are
+// made, a caller without the RIP key never reaches the RIP section; where
+// RIP menus are made too, a caller holding every key reaches it unless their
+// level is sent to another menu. The RIP key is tested before the help level,
+// so one help level stands for all among callers holding it.
+std::string checkEveryCaller(const std::string& display, const OutputSwitches& switches) {
+  std::vector<int> levels(kDrawnLevels.begin(), kDrawnLevels.end());
+  levels.push_back(Level::HIDDEN);
+  const Caller kinds[] = {{0, kNovice, ""}, {0, kRegular, ""}, {0, kExpert, ""}, {0, kNovice, kKeyLetters}};
+  for (int level : levels) {
+    for (Caller caller : kinds) {
+      caller.level = level;
+      const std::string who =
+          std::string(levelName(level)) + " " + caller.help + (caller.keys.empty() ? "" : " with keys");
+      Reading reading;
+      std::string err;
+      if (!readDisplayFile(display, caller, &reading, &err)) return who + ": " + err;
+      if (switches.DO_ANSI && caller.keys.empty() && reading.end == DisplayEnd::RipEndOfScene)
+        return who + ": reaches the RIP section without its key";
+      if (switches.DO_ANSI && switches.DO_RIP && !caller.keys.empty() && reading.end == DisplayEnd::EndOfDisplay)
+        return who + ": shown a text menu though holding the RIP key";
+    }
+  }
+  return "";
+}
+
 std::string checkGeneration(const std::string& bytes) {
   GenerationInput in = decodeGenerationInput(bytes);
   if (std::string problem = checkMenuBytes(in.menu); !problem.empty()) return problem;
@@ -226,7 +276,10 @@ std::string checkGeneration(const std::string& bytes) {
 
   std::optional<std::string> display = fs.contentsOf("MAIN.BBS");
   if (!display) return "status 0 but no display file";
-  return checkDisplayFile(*display, in.hasConfiguration ? in.configuration : "");
+  if (std::string problem = checkDisplayFile(*display, in.hasConfiguration ? in.configuration : "");
+      !problem.empty())
+    return problem;
+  return textsHoldControlBytes(in) ? "" : checkEveryCaller(*display, switches);
 }
 
 }  // namespace plexbar

@@ -1,6 +1,7 @@
 #include "plexview/host_reader.h"
 
 #include <cstdio>
+#include <numeric>
 #include <set>
 
 #include "menu/key_letters.h"
@@ -25,6 +26,13 @@ bool refuse(size_t at, const std::string& what, std::string* err) {
 
 bool endsInside(size_t at, const std::string& what, std::string* err) {
   return refuse(at, "the file ends inside " + what + "; it is cut short", err);
+}
+
+// A byte that starts no code and no line end reaches the terminal as it is.
+bool plainByte(char c) {
+  uint8_t b = static_cast<uint8_t>(c);
+  return b != '\r' && b != kSectionStart && b != kHostCode && b != kHostTest && b != kAvatarCommand &&
+         b != kAvatarRepeat;
 }
 
 bool lineEndAt(std::string_view f, size_t at) { return at + 1 < f.size() && f[at] == '\r' && f[at + 1] == '\n'; }
@@ -166,9 +174,14 @@ bool readDisplayFile(std::string_view f, const Caller& caller, Reading* result, 
   size_t at = 0;
   bool lineStart = true;
 
+  // No byte is delivered twice: a reading never enters a place twice.
+  reading.received.reserve(f.size());
+  reading.from.reserve(f.size());
   auto deliver = [&](size_t from, size_t length) {
     reading.received.append(f.substr(from, length));
-    for (size_t i = 0; i < length; ++i) reading.from.push_back(static_cast<uint32_t>(from + i));
+    size_t old = reading.from.size();
+    reading.from.resize(old + length);
+    std::iota(reading.from.begin() + static_cast<std::ptrdiff_t>(old), reading.from.end(), static_cast<uint32_t>(from));
   };
   auto passSectionStart = [&] {
     reading.route.push_back(stepAt(StepKind::SectionStart, at));
@@ -220,7 +233,11 @@ bool readDisplayFile(std::string_view f, const Caller& caller, Reading* result, 
     }
     if (b != kHostCode) {
       size_t length = 0;
-      if (!itemLength(f, at, &length, err)) return false;
+      if (plainByte(f[at])) {
+        while (at + length < f.size() && plainByte(f[at + length])) ++length;
+      } else if (!itemLength(f, at, &length, err)) {
+        return false;
+      }
       deliver(at, length);
       at += length;
       continue;
