@@ -208,18 +208,20 @@ std::string checkEveryCaller(const std::string& display, const OutputSwitches& s
   std::vector<int> levels(kDrawnLevels.begin(), kDrawnLevels.end());
   levels.push_back(Level::HIDDEN);
   const Caller kinds[] = {{0, kNovice, ""}, {0, kRegular, ""}, {0, kExpert, ""}, {0, kNovice, kKeyLetters}};
+  Reading reading;
   for (int level : levels) {
     for (Caller caller : kinds) {
       caller.level = level;
-      const std::string who =
-          std::string(levelName(level)) + " " + caller.help + (caller.keys.empty() ? "" : " with keys");
-      Reading reading;
+      auto broken = [&](const std::string& what) {
+        return std::string(levelName(level)) + " " + caller.help + (caller.keys.empty() ? "" : " with keys") + ": " +
+               what;
+      };
       std::string err;
-      if (!readDisplayFile(display, caller, &reading, &err)) return who + ": " + err;
+      if (!readDisplayFile(display, caller, &reading, &err)) return broken(err);
       if (switches.DO_ANSI && caller.keys.empty() && reading.end == DisplayEnd::RipEndOfScene)
-        return who + ": reaches the RIP section without its key";
+        return broken("reaches the RIP section without its key");
       if (switches.DO_ANSI && switches.DO_RIP && !caller.keys.empty() && reading.end == DisplayEnd::EndOfDisplay)
-        return who + ": shown a text menu though holding the RIP key";
+        return broken("shown a text menu though holding the RIP key");
     }
   }
   return "";

@@ -37,10 +37,14 @@ bool plainByte(char c) {
 
 bool lineEndAt(std::string_view f, size_t at) { return at + 1 < f.size() && f[at] == '\r' && f[at + 1] == '\n'; }
 
+// Its words point into the file or at constants: most lines behind tests are
+// only counted, and their descriptions are never made.
 struct Test {
-  std::string description;
+  std::string_view kind;    // "level test", "help test", "key test"
+  std::string_view what;    // the level, help level or keys tested
   bool holds = false;
   size_t length = 0;  // 0: no test starts here
+  std::string description() const { return std::string(kind) + " " + std::string(what); }
 };
 
 // The test at `at`, if one starts there.
@@ -51,20 +55,20 @@ bool testAt(std::string_view f, size_t at, const Caller& caller, Test* test, std
     if (at + 2 >= f.size()) return endsInside(at, "a level test", err);
     std::optional<int> level = levelOfLetter(f[at + 2]);
     if (!level) return refuse(at, std::string("level test with the unknown letter '") + f[at + 2] + "'", err);
-    *test = Test{std::string("level test ") + levelName(*level), caller.level == *level, 3};
+    *test = Test{"level test", levelName(*level), caller.level == *level, 3};
     return true;
   }
   if (b != kHostTest || at + 1 >= f.size()) return true;
   if (f[at + 1] == 'H') {
     if (at + 2 >= f.size()) return endsInside(at, "a help test", err);
-    std::string help;
+    std::string_view help;
     switch (f[at + 2]) {
       case 'N': help = kNovice; break;
       case 'R': help = kRegular; break;
       case 'E': help = kExpert; break;
       default: return refuse(at, std::string("help test with the unknown letter '") + f[at + 2] + "'", err);
     }
-    *test = Test{"help test " + help, caller.help == help, 3};
+    *test = Test{"help test", help, caller.help == help, 3};
     return true;
   }
   if (f[at + 1] == 'k') {
@@ -79,7 +83,7 @@ bool testAt(std::string_view f, size_t at, const Caller& caller, Test* test, std
       ++end;
     }
     if (end == f.size()) return endsInside(at, "a key test", err);
-    *test = Test{"key test " + std::string(f.substr(at + 3, end - at - 3)), holds, end + 1 - at};
+    *test = Test{"key test", f.substr(at + 3, end - at - 3), holds, end + 1 - at};
   }
   return true;
 }
@@ -118,6 +122,10 @@ struct LineScan {
 bool scanLine(std::string_view f, size_t at, LineScan* scan, std::string* err) {
   *scan = LineScan{f.size(), std::nullopt, std::nullopt};
   while (at < f.size()) {
+    if (plainByte(f[at])) {
+      ++at;
+      continue;
+    }
     if (lineEndAt(f, at)) {
       scan->end = at + 2;
       return true;
@@ -168,7 +176,15 @@ std::optional<int> levelOfLetter(char letter) {
 
 bool readDisplayFile(std::string_view f, const Caller& caller, Reading* result, std::string* err) {
   Reading& reading = *result;
+  // A reading passed in again keeps its buffers: one caller after another
+  // reads the same file without allocating them anew.
+  std::string received = std::move(reading.received);
+  std::vector<uint32_t> from = std::move(reading.from);
+  received.clear();
+  from.clear();
   reading = Reading{};
+  reading.received = std::move(received);
+  reading.from = std::move(from);
   std::set<uint32_t> entered{0};
   std::vector<uint32_t> jumps;  // for the loop message
   size_t at = 0;
@@ -189,31 +205,36 @@ bool readDisplayFile(std::string_view f, const Caller& caller, Reading* result, 
     ++at;
   };
 
+  std::vector<Test> tests;  // the current line's
   while (at < f.size()) {
     if (lineStart) {
       lineStart = false;
       while (at < f.size() && static_cast<uint8_t>(f[at]) == kSectionStart) passSectionStart();
       size_t lineAt = at;
-      RouteStep step = stepAt(StepKind::TestedLine, lineAt);
-      step.held = true;
+      bool held = true;
+      tests.clear();
       while (at < f.size()) {
         Test test;
         if (!testAt(f, at, caller, &test, err)) return false;
         if (test.length == 0) break;
-        step.tests.push_back(test.description);
-        step.held = step.held && test.holds;
+        tests.push_back(test);
+        held = held && test.holds;
         at += test.length;
       }
-      if (step.tests.empty()) continue;
+      if (tests.empty()) continue;
       LineScan scan;
       if (!scanLine(f, at, &scan, err)) return false;
-      step.target = scan.jump;
-      if (scan.alternative) step.text = *scan.alternative;
-      if (!reading.section || scan.jump || scan.alternative)
+      if (!reading.section || scan.jump || scan.alternative) {
+        RouteStep step = stepAt(StepKind::TestedLine, lineAt);
+        step.held = held;
+        for (const Test& test : tests) step.tests.push_back(test.description());
+        step.target = scan.jump;
+        if (scan.alternative) step.text = *scan.alternative;
         reading.route.push_back(step);
-      else
-        ++(step.held ? reading.linesShown : reading.linesSkipped);
-      if (!step.held) {
+      } else {
+        ++(held ? reading.linesShown : reading.linesSkipped);
+      }
+      if (!held) {
         at = scan.end;
         lineStart = true;
       }

@@ -120,6 +120,27 @@ TEST(HostReader, LinesOfOtherLevelsAndKeysAreLeftOut) {
   for (size_t i = 0; i < withKey.received.size(); ++i) ASSERT_EQ(file[withKey.from[i]], withKey.received[i]);
 }
 
+TEST(HostReader, AReadingPassedInAgainHoldsNothingOfTheLastCaller) {
+  DispatchLayout layout;
+  layout.alternativeMenus = {{Level::DISGRACE, "DISGRACE"}};
+  const std::string file = sampleFile(layout);
+  Reading reused;
+  std::string err;
+  for (const Caller& caller : {Caller{Level::NORMAL, "NOVICE", "R"}, Caller{Level::NORMAL, "NOVICE", "A"},
+                               Caller{Level::DISGRACE, "NOVICE", ""}, Caller{Level::SYSOP, "EXPERT", ""}}) {
+    ASSERT_TRUE(readDisplayFile(file, caller, &reused, &err)) << err;
+    Reading fresh = readingFor(file, caller);
+    EXPECT_EQ(reused.received, fresh.received) << caller.level;
+    EXPECT_EQ(reused.from, fresh.from);
+    EXPECT_EQ(reused.route.size(), fresh.route.size());
+    EXPECT_EQ(reused.end, fresh.end);
+    EXPECT_EQ(reused.alternativeMenu, fresh.alternativeMenu);
+    EXPECT_EQ(reused.section, fresh.section);
+    EXPECT_EQ(reused.linesShown, fresh.linesShown);
+    EXPECT_EQ(reused.linesSkipped, fresh.linesSkipped);
+  }
+}
+
 TEST(HostReader, RipCallerReceivesOnlyTheLinesOfTheirLevel) {
   Reading reading = readingFor(sampleFile({}), Caller{Level::NORMAL, "NOVICE", "R"});
   EXPECT_EQ(reading.received.rfind("!|Y00000100\r\n", 0), 0u);
