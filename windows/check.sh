@@ -32,6 +32,30 @@ fail() {
   failed=1
 }
 
+# runIn merged|apart FOLDER PROGRAM [ARGUMENTS]: runs a program in a folder,
+# its output into $scratch/out (and with "apart" its errors into
+# $scratch/err), its exit status into $status. Wine's server now and then
+# drops a client ("wine client error:0: recvmsg: Connection reset by peer"),
+# a fault of Wine's and not of the program: such a run is made once more on
+# a fresh server.
+runIn() {
+  local mode=$1 folder=$2
+  shift 2
+  for attempt in 1 2; do
+    status=0
+    : >"$scratch/err"
+    if [ "$mode" = merged ]; then
+      (cd "$folder" && run "$@" >"$scratch/out" 2>&1) || status=$?
+    else
+      (cd "$folder" && run "$@" >"$scratch/out" 2>"$scratch/err") || status=$?
+    fi
+    grep -q "wine client error:" "$scratch/out" "$scratch/err" || return 0
+    echo "note: Wine's server dropped $(basename "$1") (attempt $attempt); it is run again" >&2
+    wineserver -k 2>/dev/null || true
+    wineserver -p 2>/dev/null || true
+  done
+}
+
 # The golden cases: the display file byte for byte, the console text (both
 # streams, as a terminal shows them) with Windows' line ends taken out.
 for case_dir in testdata/golden/*/; do
@@ -42,8 +66,7 @@ for case_dir in testdata/golden/*/; do
     find "$case_dir" -maxdepth 1 -type f ! -name 'expected.*' -exec cp {} "$work/" \;
     menu=$(cd "$work" && ls -- *.MNU)
     menu=${menu%.MNU}
-    status=0
-    (cd "$work" && run "$root/$dir/driver/$program.exe" "$menu" >"$scratch/out" 2>&1) || status=$?
+    runIn merged "$work" "$root/$dir/driver/$program.exe" "$menu"
     if [ "$status" != 0 ]; then
       fail "$name: $program.exe ended with status $status: $(cat "$scratch/out")"
       continue
@@ -68,8 +91,7 @@ while IFS='|' read -r program obstacle expected_status expected_line; do
     missing-menu) rm "$work/MAIN.MNU" ;;
     device-menu) menu=con ;;  # CON.MNU is the console, in any folder
   esac
-  status=0
-  (cd "$work" && run "$root/$dir/driver/$program.exe" "$menu" >"$scratch/out" 2>"$scratch/err") || status=$?
+  runIn apart "$work" "$root/$dir/driver/$program.exe" "$menu"
   got=$(cat "$scratch/out" "$scratch/err" | tr -d '\r' | grep -F "$expected_line" || true)
   [ "$status" = "$expected_status" ] || fail "$program with $obstacle: status $status, not $expected_status"
   [ -n "$got" ] || fail "$program with $obstacle: no line \"$expected_line\" in: $(cat "$scratch/out" "$scratch/err")"
