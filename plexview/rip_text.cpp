@@ -46,7 +46,11 @@ hershey_font* hersheyFont(int font) {
   return slot.get();
 }
 
-bool stroked(const RipTextStyle& style) { return style.font >= 1 && style.font < kRipFonts; }
+// The style's stroked font; null for font 0, a number beyond the fonts, or a
+// font that cannot be read.
+hershey_font* strokedFont(const RipTextStyle& style) {
+  return style.font >= 1 && style.font < kRipFonts ? hersheyFont(style.font) : nullptr;
+}
 
 // The font metrics at a size; sizes the table lacks draw as size 4, the
 // font's own size.
@@ -94,7 +98,7 @@ int ripBitmapScale(const RipTextStyle& style) { return std::max(1, style.size); 
 
 int ripTextWidth(const RipTextStyle& style, std::string_view text) {
   if (style.font == 0) return static_cast<int>(text.size()) * 8 * ripBitmapScale(style);
-  hershey_font* font = stroked(style) ? hersheyFont(style.font) : nullptr;
+  hershey_font* font = strokedFont(style);
   if (!font) return 0;
   double width = 0;
   for (char c : text) {
@@ -113,7 +117,7 @@ RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text) 
       if (bitmapDescender(static_cast<unsigned char>(c))) h.drop = scale;
     return h;
   }
-  hershey_font* font = stroked(style) ? hersheyFont(style.font) : nullptr;
+  hershey_font* font = strokedFont(style);
   if (!font) return h;
   double k = unitScale(style);
   h.main = static_cast<int>(kCapUnits * k);
@@ -125,7 +129,7 @@ RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text) 
 
 std::vector<RipPolyline> ripTextStrokes(const RipTextStyle& style, int x, int y, std::string_view text) {
   std::vector<RipPolyline> lines;
-  hershey_font* font = stroked(style) ? hersheyFont(style.font) : nullptr;
+  hershey_font* font = strokedFont(style);
   if (!font) return lines;
   double k = unitScale(style), kx = k * kWidthRatio[style.font];
   double left = x, capTop = y + metricOf(style).first;

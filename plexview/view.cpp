@@ -216,9 +216,9 @@ bool parseOptions(const std::vector<std::string>& args, Options* options, std::s
 }
 
 // Prints a refusal and gives the status to exit with.
-int refuse(Console& console, const std::string& message, int status = kStatusRefused) {
+int refuse(Console& console, const std::string& message) {
   console.error("plexview: " + message);
-  return status;
+  return kStatusRefused;
 }
 
 // The whole file `name` names; a compiled menu is found as plexbar finds it.
@@ -306,7 +306,8 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
   std::string display, err;
   if (!readInput(fs, o.display, /*menu=*/false, &display, &err)) return refuse(console, err);
   Reading reading;
-  if (!readDisplayFile(display, o.caller, &reading, &err)) return refuse(console, displayRefusal(o.display, display, err));
+  if (!readDisplayFile(display, o.caller, &reading, &err))
+    return refuse(console, displayRefusal(o.display, display, err));
   console.line(o.display + " (" + std::to_string(display.size()) + " bytes) read for a " + callerText(o.caller));
   console.line("route:");
   lines(console, routeReport(reading, sectionNames(display)), "  ");
