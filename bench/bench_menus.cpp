@@ -8,6 +8,7 @@
 #include "menu/menu_loader.h"
 #include "platform/run_error.h"
 #include "text/text_renderer.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -79,7 +80,7 @@ const char kMixedConfiguration[] =
 // RIP-key jump, whose target is the end of the text part) fits the jumps.
 bool textPartFits(int count) {
   std::string console;
-  Console quiet{&console};
+  FakeConsole quiet{&console};
   Settings settings;
   OutputSwitches switches;
   applyConfiguration(kMixedConfiguration, quiet, settings, switches);

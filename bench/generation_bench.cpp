@@ -12,6 +12,7 @@
 #include "testsupport/fake_file_system.h"
 #include "rip/rip_renderer.h"
 #include "text/text_renderer.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -36,7 +37,7 @@ void BM_Generation(benchmark::State& state, BenchSize size) {
   const BenchCase c = benchCase(size);
   FakeFileSystem fs = filesFor(c);
   std::string shown;
-  Console console{&shown};
+  FakeConsole console{&shown};
   const std::vector<std::string> args{c.name};
   for (auto _ : state) {
     shown.clear();
@@ -54,7 +55,7 @@ struct Stages {
   BenchCase c = benchCase(BenchSize::Large);
   FakeFileSystem fs = filesFor(c);
   std::string shown;
-  Console console{&shown};
+  FakeConsole console{&shown};
   Settings settings;
   OutputSwitches switches;
   CompiledMenu menu;

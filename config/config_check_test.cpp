@@ -4,13 +4,14 @@
 
 #include "config/config_reader.h"
 #include "config/keywords.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 namespace {
 
 std::vector<LineVerdict> judged(const std::string& contents) {
   std::string out;
-  Console console{&out};
+  FakeConsole console{&out};
   Settings settings;
   OutputSwitches switches;
   return judgeConfiguration(applyConfiguration(contents, console, settings, switches));
@@ -58,7 +59,7 @@ TEST(ConfigCheck, CountsTheLinesARunPointsToTheCheckFor) {
   };
   for (const Case& c : cases) {
     std::string out;
-    Console console{&out};
+    FakeConsole console{&out};
     Settings settings;
     OutputSwitches switches;
     EXPECT_EQ(misreadLines(applyConfiguration(c.contents, console, settings, switches)), c.misread) << c.contents;

@@ -8,6 +8,7 @@
 
 #include "testsupport/fake_file_system.h"
 #include "platform/run_error.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -112,7 +113,7 @@ Outcome readFile(const std::string& contents, const std::string& name = "plexbar
   FakeFileSystem fs;
   fs.addFile(name, contents);
   Outcome o;
-  Console console{&o.console};
+  FakeConsole console{&o.console};
   OutputSwitches switches;
   readConfiguration(fs, console, o.settings, switches);
   o.changes = changesFrom(o.settings, switches);
@@ -428,7 +429,7 @@ TEST(ConfigReader, EveryFamilyKeywordReachesItsMember) {
       FakeFileSystem fs;
       fs.addFile("plexbars.cfg", name + "_" + word);
       std::string out;
-      Console console{&out};
+      FakeConsole console{&out};
       Settings s;
       s.helpLevel.fill("X");
       OutputSwitches switches;
@@ -480,7 +481,7 @@ TEST(ConfigReader, FileNameInAnyLetterCase) {
   fs.addDirectory("sub");
   fs.addFile("sub/plexbars.cfg", "NOSYMBOL");
   std::string out;
-  Console console{&out};
+  FakeConsole console{&out};
   Settings s;
   OutputSwitches switches;
   readConfiguration(fs, console, s, switches);
@@ -498,7 +499,7 @@ TEST(ConfigReader, AFileThatCannotBeReadStopsTheRun) {
     fs.addFile("PLEXBARS.CFG", "NOSYMBOL");
     fs.faults.push_back({c.op, "PLEXBARS.CFG", c.code});
     std::string out;
-    Console console{&out};
+    FakeConsole console{&out};
     Settings s;
     OutputSwitches switches;
     try {
@@ -515,7 +516,7 @@ TEST(ConfigReader, AFileThatCannotBeReadStopsTheRun) {
   FakeFileSystem fs;
   fs.addDirectory("plexbars.cfg");
   std::string out;
-  Console console{&out};
+  FakeConsole console{&out};
   Settings s;
   OutputSwitches switches;
   EXPECT_THROW(readConfiguration(fs, console, s, switches), RuntimeError);
@@ -526,7 +527,7 @@ TEST(ConfigReader, StartsEveryReadingWithTheStartBackground) {
   FakeFileSystem fs;
   fs.addFile("plexbars.cfg", "MBACKGROUND 1");
   std::string out;
-  Console console{&out};
+  FakeConsole console{&out};
   Settings s;
   s.groupBackground.fill(0x30);
   OutputSwitches switches;

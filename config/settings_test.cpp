@@ -4,6 +4,7 @@
 
 #include "config/config_reader.h"
 #include "testsupport/fake_file_system.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -34,7 +35,7 @@ TEST(AttributeCode, BelowAndFromTheBlank) {
 TEST(Settings, DefaultsWithoutAConfigurationFile) {
   FakeFileSystem fs;
   std::string out;
-  Console console{&out};
+  FakeConsole console{&out};
   Settings s;
   s.groupBackground.fill(0);  // zero at start; the reader gives the start value
   OutputSwitches switches;

@@ -38,7 +38,7 @@ struct Report {
   size_t notes = 0;
 
   std::string paint(const char* colour, const std::string& text) const {
-    return console.colour ? colour + text + kPlain : text;
+    return console.style().colour ? colour + text + kPlain : text;
   }
   void heading(const std::string& text) { console.line(paint(kBold, text)); }
   void did(const std::string& text) { console.line("  " + text); }
@@ -172,8 +172,9 @@ size_t reportScreens(Report& report, const CompiledMenu& menu, const Settings& s
 int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>& configFile,
              const std::optional<std::string>& menuName) {
   // The run's own console lines are not part of the report.
-  std::string runLines;
-  Console quiet{&runLines};
+  struct Muted : Console {
+    int put(Stream, const std::string&) override { return 0; }
+  } quiet;
 
   std::string configName = configFile ? *configFile : "plexbars.cfg";
   std::string configPath = findEntry(fs, configName);

@@ -7,6 +7,7 @@
 #include "menu/menu_file.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/menu_files.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 namespace {
@@ -19,8 +20,7 @@ struct Checked {
 Checked check(FakeFileSystem& fs, const std::optional<std::string>& configFile = std::nullopt,
               const std::optional<std::string>& menu = std::nullopt, bool colour = false) {
   Checked c;
-  Console console{&c.out};
-  console.colour = colour;
+  FakeConsole console{&c.out, ConsoleStyle{.colour = colour}};
   c.status = runCheck(fs, console, configFile, menu);
   return c;
 }

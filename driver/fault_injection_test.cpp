@@ -13,6 +13,7 @@
 #include "driver/run.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -35,7 +36,7 @@ FakeFileSystem scenario(const std::string& oldDisplayName) {
 }
 
 int run(FakeFileSystem& fs, std::string* console) {
-  Console c{console};
+  FakeConsole c{console};
   return runPlexbar({"msg"}, fs, c, Build::Dos);
 }
 
@@ -145,7 +146,7 @@ FakeFileSystem consoleScenario() {
 TEST(FaultInjection, EveryConsoleOperationOfARunFailsInTurn) {
   FakeFileSystem clean = consoleScenario();
   std::string shown;
-  Console reference{&shown};
+  FakeConsole reference{&shown};
   ASSERT_EQ(runPlexbar({"msg"}, clean, reference, Build::Dos), 0) << shown;
   ASSERT_NE(shown.find("not understood"), std::string::npos) << shown;
   ASSERT_GE(reference.operations, 5u);
@@ -154,7 +155,7 @@ TEST(FaultInjection, EveryConsoleOperationOfARunFailsInTurn) {
     FakeFileSystem fs = consoleScenario();
     const auto before = fs.entries;
     std::string console;
-    Console c{&console};
+    FakeConsole c{&console};
     c.failIndex = i;
     int status = runPlexbar({"msg"}, fs, c, Build::Dos);
     EXPECT_EQ(status, 101) << "operation " << i << ": " << console;
@@ -166,7 +167,8 @@ TEST(FaultInjection, EveryConsoleOperationOfARunFailsInTurn) {
     std::string tail = console.substr(cause);
     EXPECT_TRUE(tail == "plexbar: standard output" + stopped || tail == "plexbar: standard error" + stopped)
         << "operation " << i << ": " << tail;
-    EXPECT_EQ(c.operations, i + 1) << "operation " << i << ": the run went on";
+    // The failed write, then the two lines of the stop.
+    EXPECT_EQ(c.operations, i + 3) << "operation " << i << ": the run went on";
     for (const auto& [name, entry] : before)
       EXPECT_EQ(fs.contentsOf(name), entry.contents) << "operation " << i << ": " << name;
     EXPECT_EQ(fs.entries.size(), before.size()) << "operation " << i;

@@ -13,6 +13,7 @@
 #include "driver/run.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -57,7 +58,7 @@ TEST_P(Golden, DisplayFileAndConsoleAsChecked) {
   ASSERT_FALSE(menu.empty()) << "no .MNU in " << dir;
 
   std::string console;
-  Console capture{&console};
+  FakeConsole capture{&console};
   ASSERT_EQ(runPlexbar({menu}, files, capture, Build::Dos), 0) << console;
   std::optional<std::string> display = files.contentsOf(menu + ".BBS");
   ASSERT_TRUE(display.has_value());

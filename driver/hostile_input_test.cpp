@@ -12,6 +12,7 @@
 #include "testsupport/menu_files.h"
 #include "menu/menu_loader.h"
 #include "testsupport/fake_file_system.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -62,7 +63,7 @@ Outcome run(const std::string& menu, const std::optional<std::string>& configura
   o.fs.addFile(menuName, menu);
   o.fs.addFile("MAIN.BBS", kOld);
   if (configuration) o.fs.addFile("plexbars.cfg", *configuration);
-  Console console{&o.console};
+  FakeConsole console{&o.console};
   o.status = runPlexbar({argument}, o.fs, console, Build::Dos);
   std::optional<std::string> display = o.fs.contentsOf("MAIN.BBS");
   if (display && *display != kOld) o.display = *display;
@@ -240,7 +241,7 @@ TEST(HostileInput, MenuNamesAreFileNamesOnly) {
     FakeFileSystem fs;
     fs.addFile(c.menuFile, menuFile(0, "Main", numbered(3)));
     std::string out;
-    Console console{&out};
+    FakeConsole console{&out};
     EXPECT_EQ(runPlexbar({"--", c.argument}, fs, console, Build::Dos), 0) << c.argument << out;
     EXPECT_TRUE(fs.contentsOf(c.displayFile).has_value()) << c.argument;
     for (const auto& [op, path] : fs.log)
@@ -286,7 +287,7 @@ TEST(HostileInput, LongestLinesTheFormatProduces) {
   o.fs.addFile("MAIN.MNU", menuFile(0, "T", options));
   o.fs.addFile("plexbars.cfg", icon);
   o.fs.addFile("!!!!!!!!.ICN", "");
-  Console console{&o.console};
+  FakeConsole console{&o.console};
   ASSERT_EQ(runPlexbar({"main"}, o.fs, console, Build::Dos), 0) << o.console;
   std::string display = *o.fs.contentsOf("MAIN.BBS");
   EXPECT_EQ(checkDisplayFile(display, icon), "");

@@ -15,6 +15,6 @@ int main(int argc, char** argv) {
   plexbar::installInterruptHandler(kBuild);
   std::vector<std::string> args(argv + 1, argv + argc);
   plexbar::RealFileSystem fs;
-  plexbar::Console console = plexbar::systemConsole();
+  plexbar::StandardConsole console(plexbar::systemConsoleStyle());
   return plexbar::runPlexbar(args, fs, console, kBuild);
 }

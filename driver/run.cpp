@@ -156,7 +156,7 @@ int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Con
     } catch (const RuntimeError& error) {
       status = reportStop(console, build, error);
       // Nothing more can be shown once the console fails.
-      if (!configuration.read || console.broken) return status;
+      if (!configuration.read || console.broken()) return status;
     } catch (const std::bad_alloc&) {
       return reportStop(console, build, RuntimeError{kMemoryExhausted, kSiteMemory});
     }
@@ -206,7 +206,7 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& co
 int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& console, Build build) {
   // What the run shows is part of its work: a console that fails stops it
   // like a file that fails, before the display file is replaced.
-  console.failuresStop = true;
+  console.stopOnFailure();
   try {
     return runCommand(args, fs, console, build);
   } catch (const RuntimeError& error) {

@@ -9,6 +9,7 @@
 
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -23,7 +24,7 @@ struct RunResult {
 
 RunResult run(FakeFileSystem& fs, std::vector<std::string> args, Build build = Build::Dos) {
   std::string out;
-  Console console{&out};
+  FakeConsole console{&out};
   int status = runPlexbar(args, fs, console, build);
   return {status, out};
 }

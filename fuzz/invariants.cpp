@@ -12,6 +12,7 @@
 #include "testsupport/display_checks.h"
 #include "testsupport/fake_file_system.h"
 #include "rip/icon_list.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -125,7 +126,7 @@ std::string checkMenuBytes(const std::string& bytes) {
 
 std::string checkConfigurationBytes(const std::string& bytes) {
   std::string out;
-  Console console{&out};
+  FakeConsole console{&out};
   Settings settings;
   OutputSwitches switches;
   applyConfiguration(bytes, console, settings, switches);
@@ -242,14 +243,14 @@ std::string checkGeneration(const std::string& bytes) {
   }
 
   std::string out;
-  Console console{&out};
+  FakeConsole console{&out};
   int status = runPlexbar({"main"}, fs, console, Build::Dos);
 
   // What the run was given, read on its own.
   Settings settings;
   OutputSwitches switches;
   std::string ignored;
-  Console quiet{&ignored};
+  FakeConsole quiet{&ignored};
   if (in.hasConfiguration) applyConfiguration(in.configuration, quiet, settings, switches);
 
   const bool faultHit = in.injectFault && in.failIndex < fs.log.size();

@@ -9,6 +9,7 @@
 #include "testsupport/fake_file_system.h"
 #include "platform/run_error.h"
 #include "testsupport/source_files.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -113,7 +114,7 @@ TEST(MenuLoader, FilesCutShort) {
 
 TEST(MenuLoader, MissingUnopenableAndUnreadableFiles) {
   std::string out;
-  Console console{&out};
+  FakeConsole console{&out};
   CompiledMenu menu;
   FakeFileSystem fs;
   EXPECT_EQ(loadCompiledMenu(fs, console, "MAIN.MNU", &menu), MenuLoad::NotFound);

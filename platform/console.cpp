@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "platform/cp437.h"
 #include "platform/error_sites.h"
@@ -15,59 +16,53 @@ namespace {
 // failed is gone by the time the program ends, and with it the cause.
 int standardOutputErrno = 0;
 
-bool faultInjected(Console& console) {
-  size_t index = console.operations++;
-  return console.failIndex && *console.failIndex == index;
-}
-
-void writeFailed(Console& console, FILE* stream, int err) {
-  if (err == 0) err = EIO;
-  if (stream == stdout && standardOutputErrno == 0) standardOutputErrno = err;
-  console.broken = true;
-  if (console.failuresStop)
-    runtimeErrorStop(ioFailure(err, FileOp::Write, IoSide::Writing,
-                               stream == stdout ? "standard output" : "standard error"),
-                     kSiteConsole);
-}
-
-// Writes and flushes; standard output goes first, so that what was written
-// there before a message on standard error is seen before it.
-void put(Console& console, FILE* stream, const std::string& text) {
-  bool injected = faultInjected(console);
-  if (injected) return writeFailed(console, stream, ENOSPC);
-  if (console.capture) {
-    console.capture->append(text);
-    return;
-  }
+int flushed(FILE* stream) {
   errno = 0;
-  if (stream != stdout && fflush(stdout) != 0) writeFailed(console, stdout, errno);
-  std::string out = console.utf8 ? cp437ToUtf8(text) : text;
-  errno = 0;
-  bool written = fwrite(out.data(), 1, out.size(), stream) == out.size() && fflush(stream) == 0;
-  if (!written) writeFailed(console, stream, errno);
+  if (fflush(stream) == 0) return 0;
+  return errno ? errno : EIO;
 }
 
 }  // namespace
 
 int standardOutputError() { return standardOutputErrno; }
 
-void Console::write(const std::string& text) { put(*this, stdout, text); }
+bool colourWanted(bool terminal, const char* noColor, const char* term) {
+  return terminal && !(noColor && *noColor) && !(term && std::string_view(term) == "dumb");
+}
 
-void Console::line(const std::string& text) { put(*this, stdout, text + "\n"); }
+void Console::checked(Stream stream, const std::string& text, bool convert) {
+  int err = put(stream, convert && style_.utf8 ? cp437ToUtf8(text) : text);
+  if (err == 0) return;
+  broken_ = true;
+  if (failuresStop_)
+    runtimeErrorStop(ioFailure(err, FileOp::Write, IoSide::Writing,
+                               stream == Stream::Output ? "standard output" : "standard error"),
+                     kSiteConsole);
+}
+
+void Console::write(const std::string& text) { checked(Stream::Output, text); }
+
+void Console::line(const std::string& text) { checked(Stream::Output, text + "\n"); }
+
+void Console::writeBytes(const std::string& bytes) { checked(Stream::Output, bytes, /*convert=*/false); }
 
 void Console::error(const std::string& text) { errorText(text + "\n"); }
 
-void Console::errorText(const std::string& text) { put(*this, stderr, text); }
+void Console::errorText(const std::string& text) { checked(Stream::Error, text); }
 
-void Console::lastWords(const std::string& text) {
-  if (capture) {
-    capture->append(text);
-    return;
+void Console::lastWords(const std::string& text) { put(Stream::Error, style_.utf8 ? cp437ToUtf8(text) : text); }
+
+int StandardConsole::put(Stream stream, const std::string& text) {
+  FILE* to = stream == Stream::Output ? stdout : stderr;
+  if (to == stderr) {
+    int err = flushed(stdout);
+    if (err && standardOutputErrno == 0) standardOutputErrno = err;
   }
-  fflush(stdout);
-  std::string out = utf8 ? cp437ToUtf8(text) : text;
-  fwrite(out.data(), 1, out.size(), stderr);
-  fflush(stderr);
+  errno = 0;
+  int err = fwrite(text.data(), 1, text.size(), to) == text.size() ? 0 : (errno ? errno : EIO);
+  if (err == 0) err = flushed(to);
+  if (err && to == stdout && standardOutputErrno == 0) standardOutputErrno = err;
+  return err;
 }
 
 }  // namespace plexbar

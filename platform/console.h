@@ -1,28 +1,41 @@
 #pragma once
-#include <cstddef>
-#include <optional>
 #include <string>
 
 namespace plexbar {
 
-// Where console text goes: standard output, or a string in tests. Texts are
-// CP437 bytes; on a UTF-8 terminal they are shown converted.
-struct Console {
-  std::string* capture = nullptr;  // when set, everything goes here instead
-  bool utf8 = false;               // convert CP437 to UTF-8 for standard output
-  bool colour = false;             // standard output is a terminal that may be coloured
-  // A write that fails (a full disk, a closed pipe) stops the run with the
-  // run-time error, as a failed file write does; otherwise it is only noted
-  // (standardOutputError) for the program to report when it ends.
-  bool failuresStop = false;
-  bool broken = false;  // a write has failed
-  // Tests: the operation (write, line, error or errorText, counted from 0)
-  // with this index fails as on a full device.
-  std::optional<size_t> failIndex = std::nullopt;
-  size_t operations = 0;
+enum class Stream { Output, Error };
 
+// How console text is shown, decided once where a program starts.
+struct ConsoleStyle {
+  bool utf8 = false;    // CP437 text is converted to UTF-8
+  bool colour = false;  // standard output is a terminal that may be coloured
+};
+
+// The style for this process: UTF-8 when the locale asks for it, colour as
+// colourWanted says for standard output.
+ConsoleStyle systemConsoleStyle();
+
+// Colour on a terminal, unless NO_COLOR is set and not empty or TERM is
+// "dumb" (either may be null: unset).
+bool colourWanted(bool terminal, const char* noColor, const char* term);
+
+// Where the programs' texts go. Texts are CP437 bytes, converted as the style
+// says; what `put` does with them is the only thing that differs between the
+// real console and a test's.
+class Console {
+ public:
+  explicit Console(ConsoleStyle style = {}) : style_(style) {}
+  virtual ~Console() = default;
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  const ConsoleStyle& style() const { return style_; }
+
+  // Standard output.
   void write(const std::string& text);
   void line(const std::string& text);
+  // Standard output, bytes as they are: a built file, text already converted.
+  void writeBytes(const std::string& bytes);
   // A message of our own about a refused input; standard error.
   void error(const std::string& text);
   // The same without a line end added.
@@ -30,12 +43,37 @@ struct Console {
   // The report of a run that stops: standard error, never checked, since
   // nothing is left to stop.
   void lastWords(const std::string& text);
+
+  // From now on a write that fails (a full disk, a closed pipe) stops the run
+  // with the run-time error, as a failed file write does; until then it is
+  // only noted, for the program to report when it ends.
+  void stopOnFailure() { failuresStop_ = true; }
+  // A write has failed.
+  bool broken() const { return broken_; }
+
+ protected:
+  // Writes `text` as it is; 0, or the errno of the failure.
+  virtual int put(Stream stream, const std::string& text) = 0;
+
+ private:
+  void checked(Stream stream, const std::string& text, bool convert = true);
+
+  ConsoleStyle style_;
+  bool failuresStop_ = false;
+  bool broken_ = false;
+};
+
+// Standard output and standard error. What was written to standard output
+// before a message on standard error is seen before it.
+class StandardConsole : public Console {
+ public:
+  using Console::Console;
+
+ protected:
+  int put(Stream stream, const std::string& text) override;
 };
 
 // The errno of the first write to standard output that failed; 0 when none.
 int standardOutputError();
-
-// A console for standard output that converts when the locale asks for UTF-8.
-Console systemConsole();
 
 }  // namespace plexbar

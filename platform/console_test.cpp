@@ -39,6 +39,27 @@ TEST(Cp437ToUtf8, BoxDrawingLineKeepsItsOrder) {
   EXPECT_EQ(cp437ToUtf8(""), "");
 }
 
+// One policy for every program that colours.
+TEST(ConsoleStyle, ColourOnATerminalUnlessTheEnvironmentSaysNo) {
+  struct {
+    bool terminal;
+    const char* noColor;  // nullptr: unset
+    const char* term;
+    bool colour;
+  } cases[] = {
+      {true, nullptr, "xterm-256color", true},
+      {false, nullptr, "xterm", false},
+      {true, "1", "xterm", false},
+      {true, "", "xterm", true},  // set but empty: no request
+      {true, nullptr, "dumb", false},
+      {true, nullptr, nullptr, true},
+      {true, nullptr, "dumber", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(colourWanted(c.terminal, c.noColor, c.term), c.colour)
+        << c.terminal << " NO_COLOR=" << (c.noColor ? c.noColor : "(unset)") << " TERM=" << (c.term ? c.term : "(unset)");
+}
+
 }  // namespace
 
 }  // namespace plexbar

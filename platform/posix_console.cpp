@@ -9,15 +9,13 @@
 
 namespace plexbar {
 
-Console systemConsole() {
-  Console console;
+ConsoleStyle systemConsoleStyle() {
+  ConsoleStyle style;
   setlocale(LC_CTYPE, "");
   const char* codeset = nl_langinfo(CODESET);
-  console.utf8 = codeset && strcmp(codeset, "UTF-8") == 0;
-  const char* noColour = getenv("NO_COLOR");
-  const char* term = getenv("TERM");
-  console.colour = isatty(STDOUT_FILENO) && !(noColour && *noColour) && !(term && strcmp(term, "dumb") == 0);
-  return console;
+  style.utf8 = codeset && strcmp(codeset, "UTF-8") == 0;
+  style.colour = colourWanted(isatty(STDOUT_FILENO), getenv("NO_COLOR"), getenv("TERM"));
+  return style;
 }
 
 }  // namespace plexbar

@@ -85,13 +85,13 @@ struct SignalsHeld {
 // Creates a named temporary file in `dir`, locked and registered for removal
 // on an interrupt. A lock taken on a file that a stale-file sweep removed
 // meanwhile finds it unlinked, and another is made.
-int createNamedTemp(const std::string& dir, std::string* temp, void (*step)(const char*)) {
+int createNamedTemp(const std::string& dir, std::string* temp, const std::function<void(const char*)>& reached) {
   for (;;) {
     *temp = dir + kTempPrefix + "XXXXXX";
     SignalsHeld held;
     int fd = mkstemp(temp->data());
     if (fd < 0) return -1;
-    if (step) step("created");
+    reached("created");
     setPendingTempFile(temp->c_str());
     struct stat st;
     if (flock(fd, LOCK_EX) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
@@ -212,12 +212,12 @@ IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string&
 
   // Unnamed while it is written: a run killed now leaves nothing.
   std::string temp;
-  int fd = unnamedTemp ? ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
+  int fd = unnamedTempFiles() ? ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
   const bool unnamed = fd >= 0;
-  if (unnamed && step) step("created");
+  if (unnamed) reached("created");
   if (!unnamed) {
-    if (unnamedTemp && (errno == ENOENT || errno == ENOTDIR)) return writeFailure(FileOp::Open, path);
-    fd = createNamedTemp(dir, &temp, step);
+    if (unnamedTempFiles() && (errno == ENOENT || errno == ENOTDIR)) return writeFailure(FileOp::Open, path);
+    fd = createNamedTemp(dir, &temp, [this](const char* point) { reached(point); });
     if (fd < 0) return writeFailure(FileOp::Open, path);
   }
   // The lock tells the sweep of stale files that this run is alive; it
@@ -229,9 +229,9 @@ IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string&
   int err = 0;
   if (!writeAll(fd, contents, &err)) status = ioFailure(err, FileOp::Write, IoSide::Writing, path);
   if (status.ok() && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) status = writeFailure(FileOp::Write, path);
-  if (status.ok() && step) step("written");
+  if (status.ok()) reached("written");
   if (status.ok() && unnamed && !linkUnnamed(fd, dir, &temp)) status = writeFailure(FileOp::Close, path);
-  if (status.ok() && step) step("named");
+  if (status.ok()) reached("named");
   if (status.ok() && ::rename(temp.c_str(), target.c_str()) != 0) status = writeFailure(FileOp::Rename, path);
   if (!status.ok() && !temp.empty()) ::unlink(temp.c_str());
   setPendingTempFile(nullptr);

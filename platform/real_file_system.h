@@ -17,12 +17,12 @@ struct RealFileSystem : FileSystem {
   IoStatus removeFile(const std::string& path) override;
   IoStatus createDirectory(const std::string& path) override;
 
-  // For tests: false takes the named temporary file of file systems without
-  // unnamed files.
-  bool unnamedTemp = true;
-  // For tests: called at each step of a replacement ("created", "written",
-  // "named"), so that a test can interrupt the run there.
-  void (*step)(const char* point) = nullptr;
+ protected:
+  // Where a test steps in: whether an unnamed temporary file is tried (false:
+  // the named one of file systems without them), and each point a replacement
+  // reaches ("created", "written", "named").
+  virtual bool unnamedTempFiles() const { return true; }
+  virtual void reached(const char* /*point*/) {}
 };
 
 }  // namespace plexbar

@@ -1,4 +1,5 @@
 #include "platform/real_file_system.h"
+#include "testsupport/stepped_file_system.h"
 
 #include "platform/interrupt.h"
 
@@ -108,7 +109,7 @@ TEST(RealFileSystem, AnInterruptedReplacementLeavesNoTemporaryFile) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       installInterruptHandler(Build::Os2);
-      RealFileSystem fs;
+      SteppedFileSystem fs;
       fs.unnamedTemp = c.unnamed;
       interruptAt = c.sig;
       stopPoint = c.point;
@@ -149,7 +150,7 @@ TEST(RealFileSystem, StaleTemporaryFilesGoButNotThoseOfARunInProgress) {
 TEST(RealFileSystem, ANameUpToTheLimitCanBeReplaced) {
   TempDir dir;
   for (bool unnamed : {true, false}) {
-    RealFileSystem fs;
+    SteppedFileSystem fs;
     fs.unnamedTemp = unnamed;
     std::string file = dir.path + "/" + std::string(251, 'M') + ".BBS";
     ASSERT_TRUE(fs.replaceFile(file, "old").ok()) << unnamed;

@@ -23,8 +23,8 @@ void restoreConsoleCodePage() {
   if (old) SetConsoleOutputCP(old);
 }
 
-Console systemConsole() {
-  Console console;
+// A console window is not coloured: it shows escape codes as they are.
+ConsoleStyle systemConsoleStyle() {
   DWORD mode;
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
@@ -34,7 +34,7 @@ Console systemConsole() {
     savedCodePage = current;
     atexit(restoreAtExit);
   }
-  return console;
+  return {};
 }
 
 }  // namespace plexbar

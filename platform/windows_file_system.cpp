@@ -245,13 +245,13 @@ IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string&
   std::wstring wideTemp;
   Handle file(createTempFile(dir, attributes, &temp, &wideTemp));
   if (file.h == INVALID_HANDLE_VALUE) return writeFailure(FileOp::Open, path);
-  if (step) step("created");
+  reached("created");
 
   IoStatus status;
   DWORD error = 0;
   if (!writeAll(file.h, contents, &error)) status = windowsFailure(error, FileOp::Write, IoSide::Writing, path);
   if (status.ok() && !FlushFileBuffers(file.h)) status = writeFailure(FileOp::Write, path);
-  if (status.ok() && step) step("written");
+  if (status.ok()) reached("written");
   // Renamed while still open, so that no other run ever finds it alone.
   if (status.ok() && !MoveFileExW(wideTemp.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     status = writeFailure(FileOp::Rename, path);

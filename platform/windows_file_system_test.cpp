@@ -9,6 +9,7 @@
 
 #include "platform/path_lookup.h"
 #include "platform/real_file_system.h"
+#include "testsupport/stepped_file_system.h"
 #include "platform/run_error.h"
 #include "platform/windows_error.h"
 
@@ -178,7 +179,7 @@ void runAnotherReplacement(const char* point) {
 TEST(WindowsFileSystem, AnotherRunKeepsTheTemporaryFileOfARunInProgress) {
   TempDir dir;
   sweptDirectory = dir.path;
-  RealFileSystem fs;
+  SteppedFileSystem fs;
   fs.step = runAnotherReplacement;
   ASSERT_TRUE(fs.replaceFile(dir.path + "/MAIN.BBS", "main").ok());
   ASSERT_EQ(seenAfterOtherRun.size(), 2u);

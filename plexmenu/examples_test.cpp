@@ -11,6 +11,7 @@
 #include "plexmenu/menu_json.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -65,7 +66,7 @@ Generated generate(const Example& e) {
   FakeFileSystem fs;
   fs.addFile(upper(e.menu) + ".MNU", mnu);
   for (const char* name : {"plexbars.cfg", "MAIL.ICN", "BYE.ICN"}) fs.addFile(name, readExample(name));
-  Console out{&g.console};
+  FakeConsole out{&g.console};
   g.status = runPlexbar({e.menu}, fs, out, Build::Dos);
   g.display = fs.contentsOf(upper(e.menu) + ".BBS").value_or("");
   return g;

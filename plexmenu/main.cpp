@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,10 +9,9 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   plexbar::RealFileSystem fs;
-  std::string out, err;
-  int status = plexbar::runPlexmenu(args, fs, &out, &err);
-  plexbar::Console standardOutput;  // the bytes as they are: a built menu may go there
-  standardOutput.write(out);
-  fwrite(err.data(), 1, err.size(), stderr);
+  // Nothing to convert: plexmenu's messages are UTF-8 already, and a built
+  // menu goes out as its bytes.
+  plexbar::StandardConsole console;
+  int status = plexbar::runPlexmenu(args, fs, console);
   return plexbar::finishStandardOutput("plexmenu", status);
 }

@@ -47,10 +47,9 @@ constexpr const char* kStandardOutput = "-";
 constexpr const char* kTryHelp = "Try 'plexmenu --help' for more information.\n";
 
 struct Output {
-  std::string* out;
-  std::string* err;
+  Console& console;
   int fail(const std::string& message) {
-    *err += "plexmenu: " + message + "\n";
+    console.error("plexmenu: " + message);
     return kStatusRefused;
   }
 };
@@ -63,10 +62,10 @@ bool readInput(FileSystem& fs, const std::string& name, bool menu, std::string* 
 }
 
 // Writes the file `name` names, or standard output for -. `err` names the file.
-bool writeOutput(FileSystem& fs, const std::string& name, const std::string& contents, std::string* out,
+bool writeOutput(FileSystem& fs, const std::string& name, const std::string& contents, Console& console,
                  std::string* err) {
   if (name == kStandardOutput) {
-    *out += contents;
+    console.writeBytes(contents);
     return true;
   }
   std::string path = pathForCreate(fs, name);
@@ -87,13 +86,14 @@ bool writeOutput(FileSystem& fs, const std::string& name, const std::string& con
 void warnAboutCuts(Output& o, const std::string& input, const MenuDescription& menu) {
   std::string prefix = "plexmenu: " + shownName(input) + ": warning: ";
   if (menu.title.size() > kMaxTitleField)
-    *o.err += prefix + "the title is " + std::to_string(menu.title.size()) + " characters; the text menus show the first " +
-              std::to_string(kMaxTitleField) + ": \"" + cp437ToUtf8(menu.title.substr(0, kMaxTitleField)) + "\"\n";
+    o.console.error(prefix + "the title is " + std::to_string(menu.title.size()) +
+                    " characters; the text menus show the first " + std::to_string(kMaxTitleField) + ": \"" +
+                    cp437ToUtf8(menu.title.substr(0, kMaxTitleField)) + "\"");
   for (size_t i = 0; i < menu.options.size(); ++i) {
     const OptionDescription& option = menu.options[i];
     if (option.hidden || option.text.size() <= kOptionTextLength) continue;
-    *o.err += prefix + "option " + std::to_string(i + 1) + " has " + std::to_string(option.text.size()) +
-              " characters; plexbar shows \"" + cp437ToUtf8(option.text.substr(0, kOptionTextLength)) + "\"\n";
+    o.console.error(prefix + "option " + std::to_string(i + 1) + " has " + std::to_string(option.text.size()) +
+                    " characters; plexbar shows \"" + cp437ToUtf8(option.text.substr(0, kOptionTextLength)) + "\"");
   }
 }
 
@@ -115,7 +115,7 @@ int build(FileSystem& fs, Output& o, const std::string& input, std::string outpu
     return o.fail(shownName(input) + ":" + std::to_string(json.line) + ": " + json.message);
   warnAboutCuts(o, input, menu);
   if (output.empty()) output = defaultMenuFileName(input);
-  return writeOutput(fs, output, menuFileBytes(menu), o.out, &problem) ? kStatusDone : o.fail(problem);
+  return writeOutput(fs, output, menuFileBytes(menu), o.console, &problem) ? kStatusDone : o.fail(problem);
 }
 
 int dump(FileSystem& fs, Output& o, const std::string& input, const std::string& output) {
@@ -128,47 +128,47 @@ int dump(FileSystem& fs, Output& o, const std::string& input, const std::string&
   // Whatever is dumped must build back to the very same bytes.
   if (menuFileBytes(menu) != bytes)
     return o.fail(shownName(input) + ": cannot describe this file faithfully (a fault of plexmenu)");
-  for (const std::string& note : notes) *o.err += "plexmenu: " + shownName(input) + ": note: " + note + "\n";
+  for (const std::string& note : notes) o.console.error("plexmenu: " + shownName(input) + ": note: " + note);
   std::string json = menuToJson(menu);
   if (output.empty()) {
-    *o.out += json;
+    o.console.writeBytes(json);
     return kStatusDone;
   }
-  return writeOutput(fs, output, json, o.out, &problem) ? kStatusDone : o.fail(problem);
+  return writeOutput(fs, output, json, o.console, &problem) ? kStatusDone : o.fail(problem);
 }
 
 // The run for the command line.
-int runCommand(const std::vector<std::string>& args, FileSystem& fs, std::string* out, std::string* err) {
-  Output o{out, err};
+int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& console) {
+  Output o{console};
   std::vector<std::string> operands;
   std::string output;
   bool outputGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
-      *out += kUsage;
+      console.write(kUsage);
       return 0;
     }
     if (a == "--version" || a == "-V") {
-      *out += std::string("plexmenu (Plexbar) ") + kVersion + "\n";
+      console.line(std::string("plexmenu (Plexbar) ") + kVersion);
       return 0;
     }
     if (a == "-o") {
       if (i + 1 == args.size() || outputGiven) {
-        *err += std::string("plexmenu: -o needs one file name\n") + kTryHelp;
+        console.errorText(std::string("plexmenu: -o needs one file name\n") + kTryHelp);
         return kStatusUsage;
       }
       output = args[++i];
       outputGiven = true;
     } else if (a.size() > 1 && a[0] == '-') {
-      *err += "plexmenu: unknown option '" + a + "'\n" + kTryHelp;
+      console.errorText("plexmenu: unknown option '" + a + "'\n" + kTryHelp);
       return kStatusUsage;
     } else {
       operands.push_back(a);
     }
   }
   if (operands.size() != 2 || (operands[0] != "build" && operands[0] != "dump") || (outputGiven && output.empty())) {
-    *err += kUsage;
+    console.errorText(kUsage);
     return kStatusUsage;
   }
   return operands[0] == "build" ? build(fs, o, operands[1], output) : dump(fs, o, operands[1], output);
@@ -176,12 +176,11 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, std::string
 
 }  // namespace
 
-int runPlexmenu(const std::vector<std::string>& args, FileSystem& fs, std::string* out, std::string* err) {
+int runPlexmenu(const std::vector<std::string>& args, FileSystem& fs, Console& console) {
   try {
-    return runCommand(args, fs, out, err);
+    return runCommand(args, fs, console);
   } catch (const std::bad_alloc&) {
-    out->clear();
-    *err += "plexmenu: out of memory\n";
+    console.error("plexmenu: out of memory");
     return kStatusOutOfMemory;
   }
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/menu_files.h"
+#include "testsupport/fake_console.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
 #include "platform/cp437.h"
@@ -21,7 +22,11 @@ struct Outcome {
 
 Outcome plexmenu(FakeFileSystem& fs, const std::vector<std::string>& args) {
   Outcome r;
-  r.status = runPlexmenu(args, fs, &r.out, &r.err);
+  std::string both;
+  FakeConsole console{&both};
+  r.status = runPlexmenu(args, fs, console);
+  r.out = console.output;
+  r.err = console.errors;
   return r;
 }
 

@@ -10,6 +10,7 @@
 #include "testsupport/display_fixtures.h"
 #include "plexview/view.h"
 #include "testsupport/display_reading.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -40,7 +41,7 @@ std::string generate(FakeFileSystem& fs, const std::string& config) {
   fs.addFile("MAIN.MNU", workedMenu());
   if (!config.empty()) fs.addFile("plexbars.cfg", config);
   std::string console;
-  Console captured{&console};
+  FakeConsole captured{&console};
   EXPECT_EQ(runPlexbar({"main"}, fs, captured, Build::Dos), 0) << console;
   return fs.contentsOf("MAIN.BBS").value_or("");
 }
@@ -106,8 +107,8 @@ TEST(Generated, EveryCallerHasAPicture) {
   generate(fs, "NO_RIP\r\nWORTHY_EXPERT\r\n");
   fs.addDirectory("out");
   std::string output;
-  Console console{&output};
-  EXPECT_EQ(runPlexview({"MAIN.BBS", "--all", "out", "--keys", "A"}, fs, console, false), 0) << output;
+  FakeConsole console{&output};
+  EXPECT_EQ(runPlexview({"MAIN.BBS", "--all", "out", "--keys", "A"}, fs, console), 0) << output;
   EXPECT_NE(output.find("out/index.html: 33 pictures"), std::string::npos) << output;
 }
 

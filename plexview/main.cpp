@@ -1,5 +1,3 @@
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
@@ -10,7 +8,7 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   plexbar::RealFileSystem fs;
-  plexbar::Console console = plexbar::systemConsole();
-  int status = plexbar::runPlexview(args, fs, console, isatty(STDOUT_FILENO) != 0);
+  plexbar::StandardConsole console(plexbar::systemConsoleStyle());
+  int status = plexbar::runPlexview(args, fs, console);
   return plexbar::finishStandardOutput("plexview", status);
 }

@@ -302,7 +302,7 @@ bool drawRip(FileSystem& fs, const Options& o, const RipStream& stream, std::str
   return o.buttons.empty() || writeOutputFile(fs, o.buttons, ripButtonListing(scene), err);
 }
 
-int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTerminal) {
+int showCaller(FileSystem& fs, Console& console, const Options& o) {
   std::string display, err;
   if (!readInput(fs, o.display, /*menu=*/false, &display, &err)) return refuse(console, err);
   Reading reading;
@@ -337,9 +337,7 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
   std::vector<ScreenNote> notes = drawReceived(screen, reading.received, reading.from);
   if (!ripShown) {
     console.line("screen:");
-    Console raw = console;
-    raw.utf8 = false;
-    raw.write(screenText(screen, o.colours.value_or(colourTerminal), console.utf8));
+    console.writeBytes(screenText(screen, o.colours.value_or(console.style().colour), console.style().utf8));
     console.line("cursor at row " + std::to_string(screen.row + 1) + ", column " + std::to_string(screen.column + 1) +
                  ", " + attributeName(screen.attribute));
     for (const ScreenNote& n : notes) console.line("note: byte " + std::to_string(n.offset) + ": " + n.text);
@@ -353,7 +351,7 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
 
 }  // namespace
 
-int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& console, bool colourTerminal) {
+int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& console) {
   Options o;
   std::string err;
   if (!parseOptions(args, &o, &err)) {
@@ -373,14 +371,10 @@ int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& c
     console.line(std::string("plexview (Plexbar) ") + plexbar::kVersion);
     return kStatusDone;
   }
-  // NO_COLOR, when set and not empty, asks every program for no colours
-  // unless told otherwise on its command line.
-  const char* noColor = getenv("NO_COLOR");
-  if (noColor && *noColor) colourTerminal = false;
   try {
     if (!o.menu.empty()) return showMenu(fs, console, o.menu);
     if (!o.allDir.empty()) return showAll(fs, console, o);
-    return showCaller(fs, console, o, colourTerminal);
+    return showCaller(fs, console, o);
   } catch (const std::bad_alloc&) {
     console.error("plexview: out of memory");
     return kStatusOutOfMemory;

@@ -8,9 +8,9 @@
 namespace plexbar {
 
 // One run of plexview for its command-line arguments (without the program
-// name); returns the exit status: 0 done, 1 error, 2 usage, 203 out of memory. `colourTerminal`
-// says whether standard output is a terminal, where the screen is shown in
-// colour unless --plain asks otherwise.
-int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& console, bool colourTerminal);
+// name); returns the exit status: 0 done, 1 error, 2 usage, 203 out of memory.
+// The screen is in colour where the console's style says so, unless --plain
+// or --color says otherwise.
+int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& console);
 
 }  // namespace plexbar

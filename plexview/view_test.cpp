@@ -6,6 +6,7 @@
 #include "testsupport/display_fixtures.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -18,8 +19,8 @@ struct Outcome {
 
 Outcome run(FakeFileSystem& fs, const std::vector<std::string>& args) {
   std::string output;
-  Console console{&output};
-  int status = runPlexview(args, fs, console, false);
+  FakeConsole console{&output};
+  int status = runPlexview(args, fs, console);
   return {status, output};
 }
 
@@ -101,9 +102,8 @@ TEST(View, ColoursAndCharactersForATerminal) {
   FakeFileSystem fs;
   fs.addFile("MAIN.BBS", sampleFile());
   std::string output;
-  Console console{&output};
-  console.utf8 = true;
-  EXPECT_EQ(runPlexview({"MAIN.BBS", "--keys", "A"}, fs, console, true), 0);
+  FakeConsole console{&output, ConsoleStyle{.utf8 = true, .colour = true}};
+  EXPECT_EQ(runPlexview({"MAIN.BBS", "--keys", "A"}, fs, console), 0);
   // Yellow on light grey for the hot key R, box characters in UTF-8.
   EXPECT_TRUE(contains(output, "\x1b[0;93;47mR")) << output;
   EXPECT_TRUE(contains(output, "┌───")) << output;
@@ -325,30 +325,25 @@ TEST(ViewCommandLine, VersionNamesAndCompiledMenusGivenAsDisplayFiles) {
   EXPECT_EQ(missing.output, "plexview: menus/xxxxxxxxxxxxxxxxxxxxxx...xxxxxxxxxxxxxxxxxxxxxxxxx.BBS: not found\n");
 }
 
-TEST(ViewCommandLine, NoColorUnlessAskedFor) {
+TEST(ViewCommandLine, ColoursAsTheConsoleSaysUnlessAskedFor) {
   FakeFileSystem fs;
   fs.addFile("MAIN.BBS", sampleFile());
   struct {
-    const char* noColor;  // nullptr: unset
+    bool consoleColour;
     std::vector<std::string> args;
     bool colours;
   } cases[] = {
-      {nullptr, {"MAIN.BBS"}, true},
-      {"1", {"MAIN.BBS"}, false},
-      {"", {"MAIN.BBS"}, true},  // set but empty: no request
-      {"1", {"MAIN.BBS", "--color"}, true},
+      {true, {"MAIN.BBS"}, true},
+      {false, {"MAIN.BBS"}, false},
+      {false, {"MAIN.BBS", "--color"}, true},
+      {true, {"MAIN.BBS", "--plain"}, false},
   };
   for (const auto& c : cases) {
-    if (c.noColor)
-      setenv("NO_COLOR", c.noColor, 1);
-    else
-      unsetenv("NO_COLOR");
     std::string output;
-    Console console{&output};
-    EXPECT_EQ(runPlexview(c.args, fs, console, /*colourTerminal=*/true), 0) << output;
-    EXPECT_EQ(contains(output, "\x1b["), c.colours) << (c.noColor ? c.noColor : "unset") << " " << c.args.back();
+    FakeConsole console{&output, ConsoleStyle{.colour = c.consoleColour}};
+    EXPECT_EQ(runPlexview(c.args, fs, console), 0) << output;
+    EXPECT_EQ(contains(output, "\x1b["), c.colours) << c.consoleColour << " " << c.args.back();
   }
-  unsetenv("NO_COLOR");
 }
 
 }  // namespace

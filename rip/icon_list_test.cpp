@@ -4,6 +4,7 @@
 
 #include "testsupport/fake_file_system.h"
 #include "platform/run_error.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -22,7 +23,7 @@ FakeFileSystem iconFiles() {
 }
 
 IconList load(FakeFileSystem& fs, std::string* messages) {
-  Console console{messages};
+  FakeConsole console{messages};
   return loadIconList(fs, console);
 }
 

@@ -10,6 +10,7 @@
 #include "rip/rip_commands.h"
 #include "rip/rip_header.h"
 #include "text/display_codes.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -45,7 +46,7 @@ struct Rendered {
 Rendered render(CompiledMenu& menu, const Settings& settings = Settings{}, FakeFileSystem fs = FakeFileSystem{},
                 std::string display = "", std::optional<size_t> jump = std::nullopt) {
   Rendered r;
-  Console console{&r.console};
+  FakeConsole console{&r.console};
   IconList icons = loadIconList(fs, console);
   r.outcome = renderRipMenus(icons, menu, settings, display, jump);
   if (!r.outcome.sysopListing.empty()) console.line(r.outcome.sysopListing);

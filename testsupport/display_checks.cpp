@@ -5,6 +5,7 @@
 #include "config/config_reader.h"
 #include "config/levels.h"
 #include "platform/console.h"
+#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -167,7 +168,7 @@ std::string checkDisplayFile(const std::string& display, const std::string& conf
   Settings settings;
   OutputSwitches switches;
   std::string ignored;
-  Console quiet{&ignored};
+  FakeConsole quiet{&ignored};
   applyConfiguration(configuration, quiet, settings, switches);
   return checkDisplay(display, settings, switches);
 }
