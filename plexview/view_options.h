@@ -1,0 +1,31 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "plexview/host_reader.h"
+
+namespace plexbar {
+
+// plexview's command line.
+struct ViewOptions {
+  std::string display;
+  std::string menu;
+  std::string allDir;
+  std::string png;
+  std::string svg;
+  std::string buttons;
+  Caller caller;
+  bool rip = false;
+  std::string ripKey = "R";
+  std::optional<bool> colours;
+  bool levelGiven = false;  // --level or --help-level
+  bool usage = false;
+  bool version = false;
+};
+
+// Reads plexview's arguments (without the program name); false, with what is
+// wrong with them in `err`, when they make no command.
+bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options, std::string* err);
+
+}  // namespace plexbar
