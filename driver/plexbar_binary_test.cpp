@@ -107,7 +107,7 @@ TEST(PlexbarBinary, SeveralMenusAndAnInterruptThatStopsThemAll) {
   spit(s.dir / "FILES.MNU", workedMenu());
   Result both = runProgram("plexbar", {"main", "nosuch", "files"}, s.dir);
   EXPECT_EQ(both.status, 2);
-  EXPECT_EQ(both.err, "plexbar: 1 of 3 menus failed: NOSUCH.MNU\n");
+  EXPECT_EQ(both.err, "plexbar: NOSUCH.MNU: No such file or directory\nplexbar: 1 of 3 menus failed: NOSUCH.MNU\n");
   EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"FILES.BBS", "FILES.MNU", "MAIN.BBS", "MAIN.MNU"}));
 
   // The second menu's banner waits on a full standard output until the run

@@ -49,8 +49,36 @@ TEST(Run, MissingMenuLeavesTheDisplayFileAlone) {
             "Plexbar 4.0 processing MAIN.BBS\n"
             "plexbars.cfg file not found\n"
             "using default values\n"
-            "Filename MAIN.MNU not found\n");
+            "Filename MAIN.MNU not found\n"
+            "plexbar: MAIN.MNU: No such file or directory\n");
   EXPECT_EQ(fs.contentsOf("MAIN.BBS"), "old");
+}
+
+// A script that keeps only standard error still learns why a menu was not
+// read; the host's line stays on standard output.
+TEST(Run, AMenuNotReadSaysWhyOnStandardError) {
+  struct {
+    std::vector<std::string> args;
+    bool directory;  // MAIN.MNU is a directory
+    std::string output;
+    std::string errors;
+  } cases[] = {
+      {{"nothere"}, false, "Filename NOTHERE.MNU not found\n", "plexbar: NOTHERE.MNU: No such file or directory\n"},
+      {{"--", "-weird"}, false, "Filename -WEIRD.MNU not found\n", "plexbar: -WEIRD.MNU: No such file or directory\n"},
+      {{"/nonexist/x"}, false, "Filename /NONEXIST/X.MNU not found\n",
+       "plexbar: /NONEXIST/X.MNU: No such file or directory\n"},
+      {{"main"}, true, "", "plexbar: MAIN.MNU: Is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    FakeFileSystem fs;
+    if (c.directory) fs.addDirectory("MAIN.MNU");
+    std::string both;
+    FakeConsole console{&both};
+    EXPECT_EQ(runPlexbar(c.args, fs, console, Build::Dos), 2) << c.args.back();
+    const std::string banner = "plexbars.cfg file not found\nusing default values\n";
+    EXPECT_EQ(console.output.substr(console.output.find(banner) + banner.size()), c.output) << c.args.back();
+    EXPECT_EQ(console.errors, c.errors) << c.args.back();
+  }
 }
 
 TEST(Run, MalformedMenuWritesNothing) {
@@ -197,7 +225,7 @@ TEST(SeveralMenus, FailuresDoNotStopTheOthers) {
       {{"nosuch", "main"}, 2, "plexbar: 1 of 2 menus failed: NOSUCH.MNU\n"},
       {{"short", "nosuch", "main"}, 1, "plexbar: 2 of 3 menus failed: SHORT.MNU, NOSUCH.MNU\n"},
       {{"main", "locked", "nosuch"}, 101, "plexbar: 2 of 3 menus failed: LOCKED.MNU, NOSUCH.MNU\n"},
-      {{"nosuch"}, 2, "Filename NOSUCH.MNU not found\n"},  // alone: no summary
+      {{"nosuch"}, 2, "plexbar: NOSUCH.MNU: No such file or directory\n"},  // alone: no summary
   };
   for (const Case& c : cases) {
     FakeFileSystem fs;

@@ -1,5 +1,7 @@
 #include "menu/menu_loader.h"
 
+#include <cerrno>
+
 #include "platform/path_lookup.h"
 #include "platform/error_sites.h"
 #include "platform/run_error.h"
@@ -41,15 +43,24 @@ MenuLoad loadCompiledMenu(FileSystem& fs, Console& console, const std::string& m
   std::string path = findEntry(fs, lookupPath.empty() ? menuFileName : lookupPath);
   std::string bytes;
   IoStatus status;
-  if (!path.empty() && fs.stat(path).special) {
+  FileStat st = path.empty() ? FileStat{} : fs.stat(path);
+  if (st.special) {
     console.error("plexbar: " + menuFileName + ": not a regular file");
     return MenuLoad::Malformed;
   }
+  // A directory is no menu that is missing: it is said once, for what it is.
+  if (st.isDirectory) {
+    console.error("plexbar: " + path + ": " + ioFailureCause(IoStatus{2, FileOp::Open, EISDIR, path}));
+    return MenuLoad::NotFound;
+  }
   if (!path.empty()) status = fs.readFile(path, &bytes, kMaxMenuFileBytes);
   if (path.empty() || (!status.ok() && status.op == FileOp::Open)) {
+    // The host's line, then why on standard error.
     console.line("Filename " + menuFileName + " not found");
-    // A file that is there but cannot be opened: the host's line, then why.
-    if (!path.empty()) console.error("plexbar: " + path + ": " + ioFailureCause(status));
+    if (path.empty())
+      console.error("plexbar: " + menuFileName + ": " + ioFailureCause(IoStatus{2, FileOp::Open, ENOENT, menuFileName}));
+    else
+      console.error("plexbar: " + path + ": " + ioFailureCause(status));
     return MenuLoad::NotFound;
   }
   checkIo(status, kSiteReadMenu);

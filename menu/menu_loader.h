@@ -23,7 +23,8 @@ void menuAsShown(const MenuDescription& file, CompiledMenu* menu);
 MenuLoad parseCompiledMenu(const std::string& bytes, CompiledMenu* menu, std::string* problem);
 
 // Loads the named menu file (found whatever the case of its name). Prints
-// "Filename <name> not found" when it is missing or cannot be opened, and the
+// "Filename <name> not found" and the cause on standard error when it is
+// missing or cannot be opened, the cause alone when it is a directory, and the
 // problem when it is malformed; a read or close failure stops the run.
 // `lookupPath`, when given, is looked up instead of the name shown.
 MenuLoad loadCompiledMenu(FileSystem& fs, Console& console, const std::string& menuFileName,

@@ -120,8 +120,9 @@ TEST(MenuLoader, MissingUnopenableAndUnreadableFiles) {
   EXPECT_EQ(loadCompiledMenu(fs, console, "MAIN.MNU", &menu), MenuLoad::NotFound);
   fs.addDirectory("MAIN.MNU");
   EXPECT_EQ(loadCompiledMenu(fs, console, "MAIN.MNU", &menu), MenuLoad::NotFound);
-  // Missing: the host's line alone; there but not openable: and why.
-  EXPECT_EQ(out, "Filename MAIN.MNU not found\nFilename MAIN.MNU not found\nplexbar: MAIN.MNU: Permission denied\n");
+  // Missing: the host's line and why; a directory: what it is, once.
+  EXPECT_EQ(out, "Filename MAIN.MNU not found\nplexbar: MAIN.MNU: No such file or directory\n"
+                 "plexbar: MAIN.MNU: Is a directory\n");
 
   FakeFileSystem lower;
   lower.addFile("main.mnu", readSourceFile("menu/testdata/WORKED.MNU"));
