@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/exit_status.h"
 #include "platform/input_file.h"
+#include "platform/output_file.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
 #include "platform/shown_name.h"
@@ -68,17 +69,7 @@ bool writeOutput(FileSystem& fs, const std::string& name, const std::string& con
     console.writeBytes(contents);
     return true;
   }
-  std::string path = pathForCreate(fs, name);
-  // A device or FIFO is the system's, not a file to replace: -o - is
-  // standard output.
-  if (fs.stat(path).special) {
-    *err = shownName(name) + ": not a regular file; it is left as it is";
-    return false;
-  }
-  IoStatus status = fs.replaceFile(path, contents);
-  if (status.ok()) return true;
-  *err = shownName(name) + ": cannot " + fileOpName(status.op) + " it: " + ioFailureCause(status);
-  return false;
+  return writeOutputFile(fs, name, contents, err);
 }
 
 // What plexbar will cut: option texts past their field, a title past the

@@ -396,7 +396,7 @@ TEST(Plexmenu, CommandLine) {
       {{"build", "M.json", "--force"}, 2, "plexmenu: unknown option '--force'\nTry 'plexmenu --help' for more information.\n"},
       {{"build", "NONE.json"}, 1, "plexmenu: NONE.json: not found\n"},
       {{"dump", "NONE.MNU"}, 1, "plexmenu: NONE.MNU: not found\n"},
-      {{"build", "M.json", "-o", "nodir/M.MNU"}, 1, "plexmenu: nodir/M.MNU: cannot open it: Not a directory\n"},
+      {{"build", "M.json", "-o", "nodir/M.MNU"}, 1, "plexmenu: nodir/M.MNU: cannot write it: No such file or directory\n"},
       {{"build", "sub"}, 1, "plexmenu: sub: is a directory\n"},
       {{"dump", "sub"}, 1, "plexmenu: sub: is a directory\n"},
       {{"dump", std::string(100, 'x')},

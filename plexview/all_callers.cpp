@@ -6,7 +6,7 @@
 #include "platform/run_error.h"
 #include "plexview/avatar.h"
 #include "plexview/host_reader.h"
-#include "plexview/output_file.h"
+#include "platform/output_file.h"
 #include "plexview/png_output.h"
 #include "plexview/rip_parse.h"
 #include "plexview/icon_files.h"

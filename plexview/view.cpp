@@ -18,7 +18,7 @@
 #include "plexview/host_reader.h"
 #include "plexview/menu_table.h"
 #include "plexview/view_options.h"
-#include "plexview/output_file.h"
+#include "platform/output_file.h"
 #include "plexview/png_output.h"
 #include "plexview/rip_listing.h"
 #include "plexview/rip_parse.h"
@@ -159,6 +159,10 @@ bool drawRip(FileSystem& fs, const ViewOptions& o, const RipStream& stream, std:
 int showCaller(FileSystem& fs, Console& console, const ViewOptions& o) {
   std::string display, err;
   if (!readInput(fs, o.display, /*menu=*/false, &display, &err)) return refuse(console, err);
+  // An output file that cannot be written is said before the screen, not
+  // after it.
+  for (const std::string* out : {&o.png, &o.svg, &o.buttons})
+    if (!out->empty() && !checkOutputFile(fs, *out, &err)) return refuse(console, err);
   Reading reading;
   if (!readDisplayFile(display, o.caller, &reading, &err))
     return refuse(console, displayRefusal(o.display, display, err));

@@ -149,11 +149,34 @@ TEST(View, ErrorsEndWithStatusOne) {
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.output, "plexview: CUT.BBS: byte ")) << r.output;
   EXPECT_TRUE(contains(r.output, "cut short")) << r.output;
+}
 
+// Said in the system's words, and before the screen rather than after it.
+TEST(View, AnOutputFileThatCannotBeWrittenIsSaidFirst) {
+  FakeFileSystem fs;
   fs.addFile("MAIN.BBS", sampleFile());
-  r = run(fs, {"MAIN.BBS", "--png", "nodir/out.png"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(contains(r.output, "plexview: cannot write nodir/out.png: open failed: no such directory")) << r.output;
+  fs.addDirectory("shots");
+  struct {
+    std::vector<std::string> args;
+    std::string output;
+  } cases[] = {
+      {{"MAIN.BBS", "--png", "nodir/out.png"}, "plexview: nodir/out.png: cannot write it: No such file or directory\n"},
+      {{"MAIN.BBS", "--png", "shots"}, "plexview: shots: cannot write it: Is a directory\n"},
+      {{"MAIN.BBS", "--rip", "--svg", "MAIN.BBS/x.svg"}, "plexview: MAIN.BBS/x.svg: cannot write it: Not a directory\n"},
+      {{"MAIN.BBS", "--rip", "--png", "ok.png", "--buttons", "shots/"},
+       "plexview: shots/: cannot write it: Is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run(fs, c.args);
+    EXPECT_EQ(r.status, 1) << c.args.back();
+    EXPECT_EQ(r.output, c.output);
+  }
+  EXPECT_FALSE(fs.contentsOf("ok.png"));
+  // A write that fails when it is made.
+  fs.faults.push_back({FileOp::Write, "out.png", 101});
+  Outcome full = run(fs, {"MAIN.BBS", "--png", "out.png"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_TRUE(full.output.ends_with("plexview: out.png: cannot write it: No space left on device\n")) << full.output;
 }
 
 TEST(View, PictureOfTheScreen) {
