@@ -72,7 +72,7 @@ TEST(PlexbarBinary, UsageAndRefusalsOnStandardError) {
       {{}, 2, "", "usage: plexbar [--] MENU...\n"},
       {{"--bogus"}, 2, "", "plexbar: unknown option '--bogus'\nTry 'plexbar --help' for more information.\n"},
       {{"--help"}, 0, "usage: plexbar [--] MENU...\n", ""},
-      {{"-V"}, 0, "Plexbar 4.0\n", ""},
+      {{"-V"}, 0, "plexbar (Plexbar) 4.0\n", ""},
   };
   for (const Case& c : cases) {
     Scratch s;

@@ -190,7 +190,7 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& co
       console.line(kUsage);
       return 0;
     case PlexbarAction::Version:
-      console.line(std::string("Plexbar ") + plexbar::kVersion);
+      console.line(versionLine("plexbar"));
       return 0;
     case PlexbarAction::Check:
       return plexbar::runCheck(fs, console, command.configFile,

@@ -146,7 +146,7 @@ TEST(Run, RefusesOverlongNamesAndAnswersHelpAndVersion) {
   EXPECT_EQ(help.console.rfind("usage: plexbar [--] MENU...\n", 0), 0u);
   RunResult version = run(fs, {"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.console, "Plexbar 4.0\n");
+  EXPECT_EQ(version.console, "plexbar (Plexbar) 4.0\n");
   EXPECT_TRUE(fs.log.empty());
 }
 
@@ -272,8 +272,8 @@ TEST(CommandLine, OptionsAndNames) {
       {{"main", "-x"}, 2, "plexbar: unknown option '-x'\n"},
       {{"-h"}, 0, "usage: plexbar [--] MENU...\n"},
       {{"main", "--help"}, 0, "usage: plexbar [--] MENU...\n"},
-      {{"-V"}, 0, "Plexbar 4.0\n"},
-      {{"--version"}, 0, "Plexbar 4.0\n"},
+      {{"-V"}, 0, "plexbar (Plexbar) 4.0\n"},
+      {{"--version"}, 0, "plexbar (Plexbar) 4.0\n"},
       {{""}, 2, "plexbar: '' names no menu file\n"},
       {{"."}, 2, "plexbar: '.' names no menu file\n"},
       {{"/"}, 2, "plexbar: '/' names no menu file\n"},

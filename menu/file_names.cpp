@@ -31,12 +31,25 @@ MenuNames menuNamesFor(const std::string& argument) {
   return n;
 }
 
-std::string findMenuFile(FileSystem& fs, const std::string& name) {
+namespace {
+
+// The file `name` names when there is one, else the one `lookup` names.
+std::string findFileFor(FileSystem& fs, const std::string& name, const std::string& lookup) {
   std::string path = findEntry(fs, name);
   if (!path.empty() && !fs.stat(path).isDirectory) return path;
-  std::string menu = findEntry(fs, menuNamesFor(name).menuLookup);
-  // A directory of the name given, and no menu: the caller says what it is.
-  return menu.empty() ? path : menu;
+  std::string found = findEntry(fs, lookup);
+  // A directory of the name given, and no file: the caller says what it is.
+  return found.empty() ? path : found;
+}
+
+}  // namespace
+
+std::string findMenuFile(FileSystem& fs, const std::string& name) {
+  return findFileFor(fs, name, menuNamesFor(name).menuLookup);
+}
+
+std::string findDisplayFile(FileSystem& fs, const std::string& name) {
+  return findFileFor(fs, name, menuNamesFor(name).displayLookup);
 }
 
 }  // namespace plexbar

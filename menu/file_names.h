@@ -31,4 +31,8 @@ MenuNames menuNamesFor(const std::string& argument);
 // MAIN.MNU); "" when there is neither.
 std::string findMenuFile(FileSystem& fs, const std::string& name);
 
+// The display file the same way: the file of that name, else the one plexbar
+// writes for it ("doors" finds DOORS.BBS).
+std::string findDisplayFile(FileSystem& fs, const std::string& name);
+
 }  // namespace plexbar

@@ -34,7 +34,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >/dev/null
 installed=yes
 
 fail() { echo "check-deb: $*" >&2; exit 1; }
-[ "$(/usr/bin/plexbar --version)" = "Plexbar $version" ] || fail "plexbar --version: $(/usr/bin/plexbar --version)"
+[ "$(/usr/bin/plexbar --version)" = "plexbar (Plexbar) $version" ] || fail "plexbar --version: $(/usr/bin/plexbar --version)"
 for page in plexbar plexbar5 plexview plexmenu plexbars.cfg; do
   man -w "$page" >/dev/null || fail "no manual page $page"
 done

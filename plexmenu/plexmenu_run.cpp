@@ -2,7 +2,9 @@
 
 #include "plexbar_version.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "menu/compiled_menu.h"
 #include "menu/file_names.h"
@@ -27,9 +29,11 @@ namespace {
 // escape, is under 1 MB; beyond this a file is no description and is not read.
 constexpr size_t kMaxDescriptionBytes = 4 << 20;
 
-const char kUsage[] =
+const char kUsageLines[] =
     "usage: plexmenu build MENU.json [-o MENU.MNU]\n"
-    "       plexmenu dump MENU [-o MENU.json]\n"
+    "       plexmenu dump MENU [-o MENU.json]\n";
+
+const char kUsageText[] =
     "\n"
     "build  writes the compiled menu file that MENU.json describes; without -o it\n"
     "       is written beside it, named in capitals with .MNU (main.json: MAIN.MNU)\n"
@@ -39,6 +43,7 @@ const char kUsage[] =
     "       found as plexbar finds it (main: MAIN.MNU)\n"
     "\n"
     "  -o FILE        the file to write; - for standard output\n"
+    "  --             what follows is a file name, even when it starts with '-'\n"
     "  -h, --help     show this text\n"
     "  -V, --version  show the version\n"
     "Inputs: a description of at most 4 MiB, a compiled menu of at most 72436 bytes.\n"
@@ -128,41 +133,72 @@ int dump(FileSystem& fs, Output& o, const std::string& input, const std::string&
   return writeOutput(fs, output, json, o.console, &problem) ? kStatusDone : o.fail(problem);
 }
 
+// The nearest command to a mistyped one, or "" when none is near: at most
+// two letters changed, added, dropped or swapped.
+std::string nearestCommand(const std::string& word) {
+  for (const char* command : {"build", "dump"}) {
+    const std::string c = command;
+    // Edit distance with swaps of neighbours, on two short words.
+    std::vector<std::vector<size_t>> d(word.size() + 1, std::vector<size_t>(c.size() + 1));
+    for (size_t i = 0; i <= word.size(); ++i) d[i][0] = i;
+    for (size_t j = 0; j <= c.size(); ++j) d[0][j] = j;
+    for (size_t i = 1; i <= word.size(); ++i)
+      for (size_t j = 1; j <= c.size(); ++j) {
+        d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (word[i - 1] != c[j - 1])});
+        if (i > 1 && j > 1 && word[i - 1] == c[j - 2] && word[i - 2] == c[j - 1])
+          d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      }
+    if (d[word.size()][c.size()] <= 2 && word.size() > 2) return c;
+  }
+  return "";
+}
+
+// A usage mistake: what was wrong, the usage lines when the command itself
+// is wrong, and where the rest is.
+int wrongUsage(Console& console, const std::string& problem, bool usageLines = true) {
+  console.errorText("plexmenu: " + problem + "\n" + (usageLines ? kUsageLines : "") + kTryHelp);
+  return kStatusUsage;
+}
+
 // The run for the command line.
 int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& console) {
   Output o{console};
   std::vector<std::string> operands;
   std::string output;
   bool outputGiven = false;
+  bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
-      console.write(kUsage);
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      operands.push_back(a);
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--help" || a == "-h") {
+      console.write(std::string(kUsageLines) + kUsageText);
       return 0;
-    }
-    if (a == "--version" || a == "-V") {
-      console.line(std::string("plexmenu (Plexbar) ") + kVersion);
+    } else if (a == "--version" || a == "-V") {
+      console.line(versionLine("plexmenu"));
       return 0;
-    }
-    if (a == "-o") {
-      if (i + 1 == args.size() || outputGiven) {
-        console.errorText(std::string("plexmenu: -o needs one file name\n") + kTryHelp);
-        return kStatusUsage;
-      }
+    } else if (a == "-o") {
+      if (i + 1 == args.size() || outputGiven || args[i + 1].empty()) return wrongUsage(console, "-o needs one file name", false);
       output = args[++i];
       outputGiven = true;
-    } else if (a.size() > 1 && a[0] == '-') {
-      console.errorText("plexmenu: unknown option '" + a + "'\n" + kTryHelp);
-      return kStatusUsage;
     } else {
-      operands.push_back(a);
+      return wrongUsage(console, "unknown option '" + a + "'", false);
     }
   }
-  if (operands.size() != 2 || (operands[0] != "build" && operands[0] != "dump") || (outputGiven && output.empty())) {
-    console.errorText(kUsage);
-    return kStatusUsage;
+  if (operands.empty()) return wrongUsage(console, "no command given");
+  const std::string& command = operands[0];
+  if (command != "build" && command != "dump") {
+    std::string nearest = nearestCommand(command);
+    return wrongUsage(console, "unknown command '" + command + "'" +
+                                   (nearest.empty() ? "" : "; did you mean '" + nearest + "'?"));
   }
-  return operands[0] == "build" ? build(fs, o, operands[1], output) : dump(fs, o, operands[1], output);
+  const char* what = command == "build" ? "MENU.json" : "MENU";
+  if (operands.size() == 1) return wrongUsage(console, command + " needs a " + what);
+  if (operands.size() > 2)
+    return wrongUsage(console, command + " takes one " + what + "; '" + operands[2] + "' is one too many");
+  return command == "build" ? build(fs, o, operands[1], output) : dump(fs, o, operands[1], output);
 }
 
 }  // namespace

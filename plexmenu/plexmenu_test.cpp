@@ -387,10 +387,15 @@ TEST(Plexmenu, CommandLine) {
     std::string err;  // the start of standard error
   };
   Case cases[] = {
-      {{}, 2, "usage: plexmenu build"},
-      {{"build"}, 2, "usage: plexmenu build"},
-      {{"compile", "M.json"}, 2, "usage: plexmenu build"},
-      {{"build", "M.json", "extra"}, 2, "usage: plexmenu build"},
+      {{}, 2, "plexmenu: no command given\nusage: plexmenu build"},
+      {{"build"}, 2, "plexmenu: build needs a MENU.json\nusage: plexmenu build"},
+      {{"dump"}, 2, "plexmenu: dump needs a MENU\nusage: plexmenu build"},
+      {{"compile", "M.json"}, 2, "plexmenu: unknown command 'compile'\nusage: plexmenu build"},
+      {{"frob", "x"}, 2, "plexmenu: unknown command 'frob'\nusage: plexmenu build"},
+      {{"biuld", "M.json"}, 2, "plexmenu: unknown command 'biuld'; did you mean 'build'?\n"},
+      {{"dup", "M.MNU"}, 2, "plexmenu: unknown command 'dup'; did you mean 'dump'?\n"},
+      {{"build", "M.json", "extra"}, 2, "plexmenu: build takes one MENU.json; 'extra' is one too many\n"},
+      {{"dump", "a", "b"}, 2, "plexmenu: dump takes one MENU; 'b' is one too many\n"},
       {{"build", "M.json", "-o"}, 2, "plexmenu: -o needs one file name\nTry 'plexmenu --help' for more information.\n"},
       {{"build", "M.json", "-o", "A", "-o", "B"}, 2, "plexmenu: -o needs one file name\n"},
       {{"build", "M.json", "--force"}, 2, "plexmenu: unknown option '--force'\nTry 'plexmenu --help' for more information.\n"},
@@ -411,6 +416,23 @@ TEST(Plexmenu, CommandLine) {
     EXPECT_EQ(r.status, c.status) << c.err;
     EXPECT_EQ(r.err.substr(0, c.err.size()), c.err);
   }
+  // A mistake gets the usage lines and a pointer, not the whole help.
+  FakeFileSystem none;
+  EXPECT_EQ(plexmenu(none, {"frob", "x"}).err,
+            "plexmenu: unknown command 'frob'\n"
+            "usage: plexmenu build MENU.json [-o MENU.MNU]\n"
+            "       plexmenu dump MENU [-o MENU.json]\n"
+            "Try 'plexmenu --help' for more information.\n");
+  // -- ends the options.
+  FakeFileSystem dashed;
+  dashed.addFile("-m.json", json);
+  Outcome built = plexmenu(dashed, {"build", "--", "-m.json", "-o", "x"});
+  EXPECT_EQ(built.status, 2);
+  EXPECT_EQ(built.err.substr(0, 48), "plexmenu: build takes one MENU.json; '-o' is one");
+  built = plexmenu(dashed, {"build", "-o", "-X.MNU", "--", "-m.json"});
+  EXPECT_EQ(built.status, 0) << built.err;
+  EXPECT_TRUE(dashed.contentsOf("-X.MNU"));
+
   FakeFileSystem fs;
   Outcome help = plexmenu(fs, {"--help"});
   EXPECT_EQ(help.status, 0);

@@ -66,6 +66,7 @@ const char kUsage[] =
     "                  MENU is found as plexbar finds it (main: MAIN.MNU)\n"
     "  -h, --help      show this text\n"
     "  -V, --version   show the version\n"
+    "  --              what follows is the display file, even when it starts with '-'\n"
     "Inputs: a display file of at most 1 MiB, a compiled menu of at most 72436 bytes.\n"
     "Exit status: 0 done, 1 error, 2 wrong usage, 203 out of memory.";
 
@@ -75,13 +76,14 @@ int refuse(Console& console, const std::string& message) {
   return kStatusRefused;
 }
 
-// The whole file `name` names; a compiled menu is found as plexbar finds it.
+// The whole file `name` names, found as plexbar finds the menu it names and
+// the display file it writes.
 // A file larger than any the format allows is refused unread: plexbar's
 // largest display file (255 options shown at every level, RIP menus too)
 // stays under 400 KB. `err` names the file.
 bool readInput(FileSystem& fs, const std::string& name, bool menu, std::string* bytes, std::string* err) {
   if (menu) return readInputFile(fs, name, findMenuFile(fs, name), kMaxMenuFileBytes, "compiled menu", bytes, err);
-  return readInputFile(fs, name, findEntry(fs, name), kMaxDisplayFileBytes, "display file", bytes, err);
+  return readInputFile(fs, name, findDisplayFile(fs, name), kMaxDisplayFileBytes, "display file", bytes, err);
 }
 
 // Why a file that is no display file was refused: a compiled menu is named
@@ -226,7 +228,7 @@ int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& c
     return kStatusDone;
   }
   if (o.version) {
-    console.line(std::string("plexview (Plexbar) ") + plexbar::kVersion);
+    console.line(versionLine("plexview"));
     return kStatusDone;
   }
   try {

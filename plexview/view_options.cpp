@@ -55,8 +55,19 @@ bool parseKeys(const std::string& text, std::string* keys, std::string* err) {
 
 bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options, std::string* err) {
   ViewOptions& o = *options;
+  bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
+    if (optionsEnded || a.size() < 2 || a[0] != '-') {
+      if (!o.display.empty())
+        return wrongUsage("one display file at a time (" + shownName(o.display) + ", " + shownName(a) + ")", err);
+      o.display = a;
+      continue;
+    }
+    if (a == "--") {
+      optionsEnded = true;
+      continue;
+    }
     std::string v;
     auto value = [&]() {
       size_t eq = a.find('=');
@@ -115,12 +126,8 @@ bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options
     } else if (name == "--menu") {
       if (!value()) return false;
       o.menu = v;
-    } else if (a.size() > 1 && a[0] == '-') {
-      return wrongUsage("unknown option '" + a + "'", err);
-    } else if (o.display.empty()) {
-      o.display = a;
     } else {
-      return wrongUsage("one display file at a time (" + shownName(o.display) + ", " + shownName(a) + ")", err);
+      return wrongUsage("unknown option '" + a + "'", err);
     }
   }
   if (o.usage || o.version) return true;

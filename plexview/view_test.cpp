@@ -348,6 +348,35 @@ TEST(ViewCommandLine, VersionNamesAndCompiledMenusGivenAsDisplayFiles) {
   EXPECT_EQ(missing.output, "plexview: menus/xxxxxxxxxxxxxxxxxxxxxx...xxxxxxxxxxxxxxxxxxxxxxxxx.BBS: not found\n");
 }
 
+// A display file is named as plexbar's menu is: "doors" is DOORS.BBS, in any
+// letter case; "--" ends the options.
+TEST(ViewCommandLine, DisplayFilesNamedAsPlexbarNamesThem) {
+  FakeFileSystem fs;
+  fs.addFile("Menus/DOORS.BBS", sampleFile());
+  fs.addFile("main.bbs", sampleFile());
+  fs.addFile("-rf.BBS", sampleFile());
+  fs.addFile("doors", "not a display file");
+  struct {
+    std::vector<std::string> args;
+    int status;
+    std::string firstLine;
+  } cases[] = {
+      {{"menus/doors"}, 0, "menus/doors ("},
+      {{"MENUS/Doors.bbs"}, 0, "MENUS/Doors.bbs ("},
+      {{"MAIN"}, 0, "MAIN ("},
+      {{"doors"}, 1, "plexview: doors: byte "},  // the file of the very name comes first
+      {{"--", "-rf"}, 0, "-rf ("},
+      {{"--plain", "--", "-RF.BBS"}, 0, "-RF.BBS ("},
+      {{"-rf"}, 2, "plexview: unknown option '-rf'"},
+      {{"--", "main", "--plain"}, 2, "plexview: one display file at a time (main, --plain)"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run(fs, c.args);
+    EXPECT_EQ(r.status, c.status) << c.args.back() << ": " << r.output;
+    EXPECT_EQ(r.output.substr(0, c.firstLine.size()), c.firstLine) << r.output;
+  }
+}
+
 TEST(ViewCommandLine, ColoursAsTheConsoleSaysUnlessAskedFor) {
   FakeFileSystem fs;
   fs.addFile("MAIN.BBS", sampleFile());
