@@ -7,7 +7,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 mkdir Menus
-touch MAIN.MNU files.mnu MAIN.BBS main.json notes.txt
+touch MAIN.MNU files.mnu MAIN.BBS main.json notes.txt Menus/Doors.Mnu
 for file in plexbar plexview plexmenu; do source "$here/$file"; done
 # compopt works only while bash is completing; here it has nothing to do.
 compopt() { :; }
@@ -32,8 +32,11 @@ check() {
   fi
 }
 
-check "plexbar " "MAIN.MNU Menus files.mnu"
-check "plexbar5 M" "MAIN.MNU Menus"
+check "plexbar " "MAIN Menus files"
+check "plexbar5 M" "MAIN Menus"
+check "plexbar ma" "MAIN"
+check "plexbar FI" "files"
+check "plexbar Menus/d" "Menus/Doors"
 check "plexbar --c" "--check --config"
 check "plexbar --check --config n" "notes.txt"
 check "plexview " "MAIN.BBS Menus"
@@ -41,6 +44,7 @@ check "plexview MAIN.BBS --level sy" "SYSOP"
 check "plexview MAIN.BBS --help-level E" "EXPERT"
 check "plexview --menu f" "files.mnu"
 check "plexview MAIN.BBS --pl" "--plain"
+check "plexview MAIN.BBS -" "-- --all --buttons --color --help --help-level --keys --level --menu --plain --png --rip --rip-key --svg --version"
 check "plexmenu " "--help --version build dump"
 check "plexmenu build " "Menus main.json"
 check "plexmenu dump " "MAIN.MNU Menus files.mnu"
