@@ -1,5 +1,6 @@
 #include "plexview/menu_table.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "config/group_letters.h"
@@ -43,6 +44,31 @@ std::string why(const CompiledMenu& menu, int slot) {
 
 std::string padded(const std::string& s, size_t width) { return s.size() >= width ? s : s + std::string(width - s.size(), ' '); }
 
+// Rows of cells as lines, each column as wide as its widest cell, two blanks
+// between columns; the first column is a number, set to the right.
+std::vector<std::string> columns(const std::vector<std::vector<std::string>>& rows) {
+  std::vector<size_t> widths;
+  for (const auto& row : rows)
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (widths.size() <= c) widths.push_back(0);
+      widths[c] = std::max(widths[c], row[c].size());
+    }
+  std::vector<std::string> lines;
+  for (const auto& row : rows) {
+    std::string line;
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (c == 0) {
+        line += std::string(widths[0] - row[0].size(), ' ') + row[0];
+      } else {
+        line += "  ";
+        line += c + 1 == row.size() ? row[c] : padded(row[c], widths[c]);
+      }
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
 }  // namespace
 
 bool menuTable(const std::string& bytes, std::vector<std::string>* table, std::string* err) {
@@ -55,15 +81,16 @@ bool menuTable(const std::string& bytes, std::vector<std::string>* table, std::s
   std::vector<std::string> lines;
   lines.push_back("header type " + std::to_string(menu.headerType) + " (" + group + "), " +
                   std::to_string(menu.optionCount) + " options, title \"" + printable(menu.title.substr(1)) + "\"");
-  lines.push_back("  #  command  level      keys      flags  text                  shown");
+  std::vector<std::vector<std::string>> rows = {{"#", "command", "level", "keys", "flags", "text", "shown"}};
   for (int slot = 1; slot <= menu.optionCount; ++slot) {
     const MenuOption& o = menu.option(slot);
-    std::string text = printable(file.options[static_cast<size_t>(slot - 1)].text);
-    char head[64];
-    snprintf(head, sizeof head, "%3d  %-7u  %-9s  %-8s  %04X   ", slot, o.command, levelText(o.minPriv).c_str(),
-             o.keys ? keyLetters(o.keys).c_str() : "-", o.flags);
-    lines.push_back(std::string(head) + padded("\"" + text + "\"", 22) + why(menu, slot));
+    char flags[8];
+    snprintf(flags, sizeof flags, "%04X", o.flags);
+    rows.push_back({std::to_string(slot), std::to_string(o.command), levelText(o.minPriv),
+                    o.keys ? keyLetters(o.keys) : "-", flags,
+                    "\"" + printable(file.options[static_cast<size_t>(slot - 1)].text) + "\"", why(menu, slot)});
   }
+  for (std::string& line : columns(rows)) lines.push_back("  " + line);
   *table = std::move(lines);
   return true;
 }

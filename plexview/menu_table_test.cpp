@@ -37,8 +37,9 @@ TEST(MenuTable, WorkedExampleMenu) {
   std::vector<std::string> table = tableOf(readSourceFile("menu/testdata/WORKED.MNU"));
   ASSERT_EQ(table.size(), 5u);
   EXPECT_EQ(table[0], "header type 1 (colour group M), 3 options, title \"MAIN\"");
-  EXPECT_EQ(table[2].substr(0, 64), "  1  101      NORMAL     -         0000   \"Files\"               ");
-  EXPECT_EQ(table[3].substr(0, 42), "  2  0        TWIT       1A        0001   ");
+  EXPECT_EQ(table[1], "  #  command  level   keys  flags  text       shown");
+  EXPECT_EQ(table[2], "  1  101      NORMAL  -     0000   \"Files\"    yes, from NORMAL up");
+  EXPECT_EQ(table[3].substr(0, 38), "  2  0        TWIT    1A    0001   \"Go");
   EXPECT_EQ(reasons(table), (std::vector<std::string>{"yes, from NORMAL up", "no: hidden (flags bit 0)",
                                                       "yes, at SYSOP only"}));
 }
@@ -60,6 +61,20 @@ TEST(MenuTable, WhyAnOptionIsOrIsNotShown) {
                                       "yes, at every level", "no: level HIDDEN is above SYSOP",
                                       "yes, from DISGRACE up, in a row of its own behind its keys; no RIP button (command 0)",
                                       "yes, at SYSOP only"}));
+}
+
+// Long texts and numbers do not run into the next column.
+TEST(MenuTable, ColumnsAsWideAsTheirTexts) {
+  const std::string longText = "A text far longer than any column";
+  std::string strings = std::string("\0T\0", 3) + longText + std::string("\0Short\0", 7);
+  std::vector<MenuRecord> options(12, MenuRecord{5, 0, 0, 0, 3});
+  options[0] = MenuRecord{65535, 0, 0, 0, 3 + static_cast<int>(longText.size()) + 1};
+  std::vector<std::string> table = tableOf(menuFileWithStrings(0, options, strings));
+  ASSERT_EQ(table.size(), 14u);
+  EXPECT_EQ(table[1], "   #  command  level     keys  flags  text                                 shown");
+  EXPECT_EQ(table[2], "   1  65535    DISGRACE  -     0000   \"Short\"                              yes, from DISGRACE up");
+  EXPECT_EQ(table[3].substr(0, 75), "   2  5        DISGRACE  -     0000   \"" + longText + "\"  ");
+  EXPECT_EQ(table[13].substr(0, 5), "  12 ");
 }
 
 TEST(MenuTable, RefusesWhatTheLoaderRefuses) {

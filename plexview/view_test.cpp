@@ -247,7 +247,7 @@ TEST(View, MenuTable) {
   Outcome r = run(fs, {"--menu", "main.mnu"});
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(contains(r.output, "main.mnu: header type 0 (colour group N), 1 options, title \"T\"")) << r.output;
-  EXPECT_TRUE(contains(r.output, "\"Files\"               yes, from NORMAL up")) << r.output;
+  EXPECT_TRUE(contains(r.output, "\"Files\"  yes, from NORMAL up")) << r.output;
 
   fs.addFile("SHORT.MNU", "abc");
   r = run(fs, {"--menu", "SHORT.MNU"});
