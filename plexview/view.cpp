@@ -37,12 +37,12 @@ constexpr size_t kMaxDisplayFileBytes = 1 << 20;
 const char kUsage[] =
     "usage: plexview FILE.BBS [--level LEVEL] [--help-level NOVICE|REGULAR|EXPERT] [--keys KEYS]\n"
     "                [--rip [--svg OUT.svg] [--buttons OUT.txt]] [--rip-key KEY] [--plain | --color]\n"
-    "                [--png OUT.png]\n"
+    "                [--png OUT.png] [--screen]\n"
     "       plexview FILE.BBS --all DIR [--keys KEYS] [--rip]\n"
     "       plexview --menu MENU\n"
     "\n"
     "Reads a display file from its first byte as the host does for one caller, following\n"
-    "its tests and jumps, and shows the route taken and the screen the caller ends up with.\n"
+    "its tests and jumps, and shows the screen the caller ends up with and the route taken.\n"
     "  --level LEVEL   the caller's privilege level: TWIT DISGRACE LIMITED NORMAL WORTHY\n"
     "                  PRIVIL FAVORED EXTRA CLERK ASSTSYSOP SYSOP HIDDEN, or its number\n"
     "                  (default NORMAL)\n"
@@ -54,6 +54,8 @@ const char kUsage[] =
     "  --plain         the screen as plain text (the default when not on a terminal\n"
     "                  or when NO_COLOR is set)\n"
     "  --color         the screen in ANSI colours (the default on a terminal)\n"
+    "  --screen        show the screen alone (with --rip the RIPscrip commands), without\n"
+    "                  the route of tests and jumps that led to it\n"
     "  --png OUT.png   also draw the screen into a picture (with --rip the RIP screen)\n"
     "  --svg OUT.svg   with --rip: also draw the RIP screen into an SVG picture\n"
     "  --buttons OUT.txt  with --rip: list the RIP buttons drawn, one a line:\n"
@@ -168,14 +170,21 @@ int showCaller(FileSystem& fs, Console& console, const ViewOptions& o) {
   Reading reading;
   if (!readDisplayFile(display, o.caller, &reading, &err))
     return refuse(console, displayRefusal(o.display, display, err));
-  console.line(o.display + " (" + std::to_string(display.size()) + " bytes) read for a " + callerText(o.caller));
-  console.line("route:");
-  lines(console, routeReport(reading, sectionNames(display)), "  ");
+  // The screen alone, or with what tells how the caller came to it: a text
+  // screen reads best first, the route after it; a RIP caller's commands
+  // are read along the route, after it.
+  const bool details = !o.screenOnly;
+  auto route = [&]() {
+    console.line("route:");
+    lines(console, routeReport(reading, sectionNames(display)), "  ");
+  };
+  if (details) console.line(o.display + " (" + std::to_string(display.size()) + " bytes) read for a " + callerText(o.caller));
 
   int status = 0;
   bool ripShown = o.rip && reading.end == DisplayEnd::RipEndOfScene;
+  if (details && ripShown) route();
   if (o.rip && !ripShown) {
-    console.line("no RIP section reached: this RIP caller is shown the display as text");
+    if (details) console.line("no RIP section reached: this RIP caller is shown the display as text");
     for (const std::string* out : {&o.svg, &o.buttons})
       if (!out->empty()) {
         console.error("plexview: " + o.display + ": no RIP screen to draw; " + *out + " not written");
@@ -184,8 +193,8 @@ int showCaller(FileSystem& fs, Console& console, const ViewOptions& o) {
   }
   if (ripShown) {
     RipStream stream = parseRip(reading.received, reading.from);
-    console.line("RIPscrip commands received:");
-    lines(console, ripListing(stream), "  ");
+    if (details) console.line("RIPscrip commands received:");
+    lines(console, ripListing(stream), details ? "  " : "");
     for (const RipProblem& p : stream.problems)
       console.error("plexview: " + o.display + ": byte " + std::to_string(p.offset) + ": " + printable(p.message));
     if (!stream.problems.empty()) status = 1;
@@ -196,11 +205,14 @@ int showCaller(FileSystem& fs, Console& console, const ViewOptions& o) {
   Screen screen;
   std::vector<ScreenNote> notes = drawReceived(screen, reading.received, reading.from);
   if (!ripShown) {
-    console.line("screen:");
+    if (details) console.line("screen:");
     console.writeBytes(screenText(screen, o.colours.value_or(console.style().colour), console.style().utf8));
-    console.line("cursor at row " + std::to_string(screen.row + 1) + ", column " + std::to_string(screen.column + 1) +
-                 ", " + attributeName(screen.attribute));
-    for (const ScreenNote& n : notes) console.line("note: byte " + std::to_string(n.offset) + ": " + n.text);
+    if (details) {
+      console.line("cursor at row " + std::to_string(screen.row + 1) + ", column " +
+                   std::to_string(screen.column + 1) + ", " + attributeName(screen.attribute));
+      for (const ScreenNote& n : notes) console.line("note: byte " + std::to_string(n.offset) + ": " + n.text);
+      route();
+    }
   }
   if (!o.png.empty() && !ripShown) {
     std::string png;

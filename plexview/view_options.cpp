@@ -107,6 +107,8 @@ bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options
       if (o.ripKey.size() != 1) return wrongUsage("--rip-key takes one key", err);
     } else if (a == "--rip") {
       o.rip = true;
+    } else if (a == "--screen") {
+      o.screenOnly = true;
     } else if (a == "--plain" || a == "--color" || a == "--colour") {
       bool colours = a != "--plain";
       if (o.colours && *o.colours != colours) return wrongUsage("--plain and --color contradict each other", err);
@@ -132,13 +134,15 @@ bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options
   }
   if (o.usage || o.version) return true;
   if (!o.menu.empty()) {
-    if (!o.display.empty() || !o.allDir.empty() || !o.png.empty() || !o.svg.empty() || !o.buttons.empty() || o.rip)
+    if (!o.display.empty() || !o.allDir.empty() || !o.png.empty() || !o.svg.empty() || !o.buttons.empty() || o.rip ||
+        o.screenOnly)
       return wrongUsage("--menu goes alone", err);
     return true;
   }
   if (o.display.empty()) return wrongUsage("no display file given", err);
   if (!o.allDir.empty() && (!o.png.empty() || !o.svg.empty() || !o.buttons.empty()))
     return wrongUsage("--all names its pictures itself", err);
+  if (!o.allDir.empty() && o.screenOnly) return wrongUsage("--all shows no screen: leave out --screen", err);
   if (!o.allDir.empty() && o.levelGiven)
     return wrongUsage("--all shows every privilege and help level: leave out --level and --help-level", err);
   if (!o.svg.empty() && !o.rip) return wrongUsage("--svg draws a RIP screen: add --rip", err);

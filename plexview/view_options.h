@@ -19,6 +19,7 @@ struct ViewOptions {
   bool rip = false;
   std::string ripKey = "R";
   std::optional<bool> colours;
+  bool screenOnly = false;  // --screen
   bool levelGiven = false;  // --level or --help-level
   bool usage = false;
   bool version = false;

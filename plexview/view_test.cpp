@@ -110,6 +110,31 @@ TEST(View, ColoursAndCharactersForATerminal) {
   EXPECT_TRUE(contains(output, "▐")) << output;
 }
 
+// The screen first, the route of tests after it; or the screen alone.
+TEST(View, TheScreenFirstOrAlone) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.BBS", sampleFile());
+  Outcome full = run(fs, {"MAIN.BBS", "--plain"});
+  ASSERT_EQ(full.status, 0) << full.output;
+  size_t screen = full.output.find("\nscreen:\n"), route = full.output.find("\nroute:\n");
+  ASSERT_NE(screen, std::string::npos);
+  EXPECT_LT(screen, route) << full.output;
+  const std::string screenText = full.output.substr(screen + 9, full.output.find("\ncursor at row") + 1 - screen - 9);
+
+  Outcome alone = run(fs, {"MAIN.BBS", "--plain", "--screen"});
+  EXPECT_EQ(alone.status, 0);
+  EXPECT_EQ(alone.output, screenText);
+  EXPECT_TRUE(contains(screenText, "\xB3Read messages")) << screenText;
+
+  Outcome rip = run(fs, {"MAIN.BBS", "--rip", "--screen"});
+  EXPECT_EQ(rip.status, 0);
+  EXPECT_EQ(rip.output.rfind("byte ", 0), 0u) << rip.output;
+  EXPECT_FALSE(contains(rip.output, "route:")) << rip.output;
+  EXPECT_FALSE(contains(rip.output, "RIPscrip commands received")) << rip.output;
+
+  EXPECT_EQ(run(fs, {"MAIN.BBS", "--all", "out", "--screen"}).status, 2);
+}
+
 TEST(View, RipCallerGetsTheCommandListing) {
   FakeFileSystem fs;
   fs.addFile("MAIN.BBS", sampleFile());
