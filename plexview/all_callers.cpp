@@ -1,5 +1,8 @@
 #include "plexview/all_callers.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "config/levels.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
@@ -42,6 +45,63 @@ std::string html(const std::string& text, bool cp437 = false) {
   return out;
 }
 
+// Where the caller ends up, as a sysop says it.
+std::string seen(const Reading& reading, const SectionNames& names) {
+  if (reading.end == DisplayEnd::AlternativeMenu) return "the menu \"" + printable(reading.alternativeMenu) + "\" instead";
+  if (!reading.section) return "no menu";
+  auto it = names.find(*reading.section);
+  return it == names.end() ? "the section at byte " + std::to_string(*reading.section) : "the " + it->second + " menu";
+}
+
+// The cells that show something (a character, or a background other than
+// black), one cell of border around them, in the picture's pixels: nine by
+// sixteen to a cell.
+CallerPicture::Area drawnArea(const Screen& screen) {
+  int top = kScreenRows, bottom = -1, left = kScreenColumns, right = -1;
+  for (int r = 0; r < kScreenRows; ++r)
+    for (int c = 0; c < kScreenColumns; ++c) {
+      const Cell& cell = screen.at(r, c);
+      bool blank = (cell.character == ' ' || cell.character == 0 || cell.character == 0xFF) && (cell.attribute & 0x70) == 0;
+      if (blank) continue;
+      top = std::min(top, r);
+      bottom = std::max(bottom, r);
+      left = std::min(left, c);
+      right = std::max(right, c);
+    }
+  if (bottom < 0) return {};
+  top = std::max(top - 1, 0);
+  left = std::max(left - 1, 0);
+  bottom = std::min(bottom + 1, kScreenRows - 1);
+  right = std::min(right + 1, kScreenColumns - 1);
+  return {left * 9, top * 16, (right - left + 1) * 9, (bottom - top + 1) * 16};
+}
+
+// What a RIP scene draws other than black, with a few pixels of border, on
+// the 640 by 350 screen. A text's extent is taken wide: eight pixels to a
+// character and a line's height.
+CallerPicture::Area drawnArea(const RipScene& scene) {
+  int left = 640, top = 350, right = -1, bottom = -1;
+  auto take = [&](int x0, int y0, int x1, int y1) {
+    left = std::min(left, std::min(x0, x1));
+    top = std::min(top, std::min(y0, y1));
+    right = std::max(right, std::max(x0, x1));
+    bottom = std::max(bottom, std::max(y0, y1));
+  };
+  for (const RipShape& s : scene.shapes) {
+    if (s.kind == RipShape::Fill && s.colour != 0) take(s.box.x0, s.box.y0, s.box.x1, s.box.y1);
+    if (s.kind == RipShape::Text && !s.text.empty())
+      take(s.box.x0, s.box.y0, s.box.x0 + 8 * static_cast<int>(s.text.size()), s.box.y0 + 16);
+    if (s.kind == RipShape::Image && s.image) take(s.box.x0, s.box.y0, s.box.x0 + s.image->width, s.box.y0 + s.image->height);
+  }
+  for (const RipButtonDrawn& b : scene.buttons) take(b.frame.x0, b.frame.y0, b.frame.x1, b.frame.y1);
+  if (bottom < 0) return {};
+  left = std::clamp(left - 4, 0, 639);
+  top = std::clamp(top - 4, 0, 349);
+  right = std::clamp(right + 4, left, 639);
+  bottom = std::clamp(bottom + 4, top, 349);
+  return {left, top, right - left + 1, bottom - top + 1};
+}
+
 // One caller's screen into the directory. A reading refused is the
 // picture's outcome; false, with `err`, when the picture cannot be made or
 // written, which stops them all.
@@ -55,6 +115,8 @@ bool textPicture(FileSystem& fs, const std::string& display, const SectionNames&
   Screen screen;
   drawReceived(screen, reading.received, reading.from);
   picture->outcome = routeSummary(reading, names);
+  picture->sees = seen(reading, names);
+  picture->crop = drawnArea(screen);
   picture->file = pictureName(caller.level, caller.help);
   std::string png;
   return screenPng(screen, &png, err) && writeOutputFile(fs, joinPath(dir, picture->file), png, err);
@@ -68,8 +130,12 @@ bool ripPicture(FileSystem& fs, const std::string& display, const std::string& d
     return true;
   }
   picture->outcome = routeSummary(reading, names);
+  picture->sees = seen(reading, names);
   if (reading.end != DisplayEnd::RipEndOfScene) {
-    if (reading.end == DisplayEnd::EndOfDisplay) picture->outcome += ": no RIP section reached";
+    if (reading.end == DisplayEnd::EndOfDisplay) {
+      picture->outcome += ": no RIP section reached";
+      picture->sees += ", as text: no RIP menu";
+    }
     return true;
   }
   RipStream stream = parseRip(reading.received, reading.from);
@@ -79,8 +145,10 @@ bool ripPicture(FileSystem& fs, const std::string& display, const std::string& d
   }
   picture->file = pictureName(caller.level, kRip);
   std::string svg;
-  return loadRipFonts(err) && ripSvg(ripScene(stream, iconsBeside(fs, displayName)), &svg, err) &&
-         writeOutputFile(fs, joinPath(dir, picture->file), svg, err);
+  if (!loadRipFonts(err)) return false;
+  RipScene scene = ripScene(stream, iconsBeside(fs, displayName));
+  picture->crop = drawnArea(scene);
+  return ripSvg(scene, &svg, err) && writeOutputFile(fs, joinPath(dir, picture->file), svg, err);
 }
 
 }  // namespace
@@ -113,42 +181,77 @@ bool writeAllCallers(FileSystem& fs, const std::string& display, const std::stri
   return writeOutputFile(fs, joinPath(dir, "index.html"), indexPage(displayName, keys, *pictures), err);
 }
 
+namespace {
+
+// A picture cut to what was drawn: a box of the area's proportions, the
+// picture scaled and moved inside it (in percent, so that the box takes any
+// width).
+std::string thumbnail(const CallerPicture& p, int pictureWidth, int pictureHeight) {
+  CallerPicture::Area a = p.crop.width ? p.crop : CallerPicture::Area{0, 0, pictureWidth, pictureHeight};
+  auto percent = [](double part, double whole) {
+    char buf[32];
+    snprintf(buf, sizeof buf, "%.3f%%", 100.0 * part / whole);
+    return std::string(buf);
+  };
+  return "<a class=\"shot\" href=\"" + p.file + "\" style=\"aspect-ratio: " + std::to_string(a.width) + " / " +
+         std::to_string(a.height) + "\"><img src=\"" + p.file + "\" alt=\"" + levelName(p.level) + " " + p.help +
+         "\" style=\"width: " + percent(pictureWidth, a.width) + "; left: -" + percent(a.x, a.width) + "; top: -" +
+         percent(a.y, a.height) + "\"></a>";
+}
+
+}  // namespace
+
 std::string indexPage(const std::string& displayName, const std::string& keys,
                       const std::vector<CallerPicture>& pictures) {
+  bool rip = false;
+  for (const CallerPicture& p : pictures) rip = rip || p.help == kRip;
+  const int columns = rip ? 4 : 3;
   std::string title = html(displayName) + ": what each caller sees";
   std::string page =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + title +
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" + title +
       "</title>\n<style>\n"
-      "body { background: #202020; color: #e0e0e0; font-family: sans-serif; }\n"
-      "table { border-collapse: collapse; }\n"
-      "th, td { padding: 6px; vertical-align: top; text-align: left; }\n"
-      "img { width: 360px; image-rendering: pixelated; display: block; }\n"
+      "body { background: #202020; color: #e0e0e0; font-family: sans-serif; margin: 16px; }\n"
+      "h1 { font-size: 1.4em; margin: 0 0 4px; }\n"
+      "p { margin: 0 0 16px; }\n"
+      ".grid { display: grid; grid-template-columns: 7em repeat(" + std::to_string(columns) +
+      ", minmax(0, 1fr)); gap: 14px 12px; align-items: start; }\n"
+      ".head { font-weight: bold; position: sticky; top: 0; background: #202020; padding: 4px 0; }\n"
+      ".level { font-weight: bold; padding-top: 4px; }\n"
       "figure { margin: 0; }\n"
-      "figcaption { font-size: small; margin-top: 4px; }\n"
+      ".shot { display: block; position: relative; overflow: hidden; width: 100%; background: #000; }\n"
+      ".shot img { position: absolute; display: block; image-rendering: pixelated; }\n"
+      ".blank { display: block; padding: 10px; background: #000; color: #808080; font-size: 13px; }\n"
+      "figcaption { font-size: 13px; margin-top: 4px; line-height: 1.3; }\n"
+      "details { font-size: 12px; color: #a0a0a0; }\n"
+      "summary { cursor: pointer; }\n"
       ".failed { color: #ff7070; }\n"
       "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n<p>Callers holding " +
       (keys.empty() ? std::string("no keys") : "the keys " + html(keys)) +
-      "; a picture shows the screen when the display has ended.</p>\n<table>\n<tr><th>level</th>";
-  bool rip = false;
-  for (const CallerPicture& p : pictures) rip = rip || p.help == kRip;
-  for (const std::string& help : kHelpLevels) page += "<th>" + help + "</th>";
-  if (rip) page += "<th>" + kRip + "</th>";
-  page += "</tr>\n";
+      "; each picture shows what was drawn when the display had ended (click it for the whole screen).</p>\n"
+      "<div class=\"grid\">\n<div class=\"head\">Callers</div>";
+  for (const std::string& help : kHelpLevels) page += "<div class=\"head\">" + help + " help</div>";
+  if (rip) page += "<div class=\"head\">RIP callers</div>";
+  page += "\n";
   for (int level : kDrawnLevels) {
-    page += "<tr><th>" + std::string(levelName(level)) + "</th>";
+    page += "<div class=\"level\">" + std::string(levelName(level)) + "</div>";
     for (const CallerPicture& p : pictures) {
       if (p.level != level) continue;
-      std::string label = std::string(levelName(p.level)) + ", " + p.help + ": " + html(p.outcome, true);
-      page += "<td><figure>";
-      if (!p.file.empty())
-        page += "<a href=\"" + p.file + "\"><img src=\"" + p.file + "\" alt=\"" + levelName(p.level) + " " + p.help +
-                "\"></a>";
-      page += std::string("<figcaption") + (p.failed ? " class=\"failed\"" : "") + ">" + label +
-              "</figcaption></figure></td>";
+      std::string who = std::string(levelName(p.level)) + " callers, " + (p.help == kRip ? "RIP" : p.help + " help");
+      page += "<figure>";
+      if (!p.file.empty() && !p.crop.width)
+        page += "<a class=\"blank\" href=\"" + p.file + "\">nothing drawn</a>";
+      else if (!p.file.empty())
+        page += p.help == kRip ? thumbnail(p, 640, 350) : thumbnail(p, 720, 400);
+      page += std::string("<figcaption") + (p.failed ? " class=\"failed\"" : "") + ">" + who + ": ";
+      page += p.failed ? html(p.outcome, true) : "see " + html(p.sees, true) +
+                                                     "<details><summary>route</summary>" + html(p.outcome, true) +
+                                                     "</details>";
+      page += "</figcaption></figure>";
     }
-    page += "</tr>\n";
+    page += "\n";
   }
-  page += "</table>\n</body>\n</html>\n";
+  page += "</div>\n</body>\n</html>\n";
   return page;
 }
 

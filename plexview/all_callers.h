@@ -12,7 +12,13 @@ struct CallerPicture {
   std::string help;     // NOVICE, REGULAR, EXPERT, or RIP for a RIP caller
   std::string file;     // the picture's name inside the directory; "" when none was made
   std::string outcome;  // where the caller ended up, or why the reading failed
+  std::string sees;     // the same for a sysop: "the EXPERT menu", "the menu "TWIT" instead"
   bool failed = false;
+  // The part of the picture that holds what was drawn, in pixels; the whole
+  // picture when `crop.width` is 0.
+  struct Area {
+    int x = 0, y = 0, width = 0, height = 0;
+  } crop;
 };
 
 // The picture file name of a level and help level: "normal-novice.png",
@@ -31,7 +37,8 @@ bool writeAllCallers(FileSystem& fs, const std::string& display, const std::stri
                      const std::string& keys, const std::string& ripKey, std::vector<CallerPicture>* pictures,
                      std::string* err);
 
-// The index page for the pictures.
+// The index page for the pictures: for each caller a thumbnail of what was
+// drawn, a caption for the sysop, and the route's detail on demand.
 std::string indexPage(const std::string& displayName, const std::string& keys,
                       const std::vector<CallerPicture>& pictures);
 

@@ -230,11 +230,23 @@ TEST(View, PicturesOfEveryCaller) {
   EXPECT_TRUE(contains(r.output, "out/worthy-novice.png: WORTHY NOVICE, REGULAR section at byte ")) << r.output;
   std::optional<std::string> index = fs.contentsOf("out/index.html");
   ASSERT_TRUE(index);
-  size_t images = 0;
+  size_t images = 0, links = 0;
   for (size_t at = index->find("<img "); at != std::string::npos; at = index->find("<img ", at + 1)) ++images;
-  EXPECT_EQ(images, 33u);
-  EXPECT_TRUE(contains(*index, "<img src=\"twit-regular.png\" alt=\"TWIT REGULAR\">"));
-  EXPECT_TRUE(contains(*index, "DISGRACE, EXPERT: alternative menu &quot;GUESTS&quot;"));
+  for (size_t at = index->find(" href=\""); at != std::string::npos; at = index->find(" href=\"", at + 1)) ++links;
+  EXPECT_EQ(links, 33u);
+  // The callers of the alternative menu see nothing of this display file.
+  EXPECT_EQ(images, 30u);
+  EXPECT_TRUE(contains(*index, "<a class=\"blank\" href=\"disgrace-expert.png\">nothing drawn</a>"));
+  // A thumbnail is cut to what was drawn, with a cell of border: here the
+  // first two rows' first eight columns of the 720 by 400 picture.
+  EXPECT_TRUE(contains(*index, "<a class=\"shot\" href=\"twit-regular.png\" style=\"aspect-ratio: 72 / 32\">"
+                               "<img src=\"twit-regular.png\" alt=\"TWIT REGULAR\" "
+                               "style=\"width: 1000.000%; left: -0.000%; top: -0.000%\"></a>"));
+  // Captions for the sysop, the route's detail on demand.
+  EXPECT_TRUE(contains(*index, "DISGRACE callers, EXPERT help: see the menu &quot;GUESTS&quot; instead"
+                               "<details><summary>route</summary>alternative menu &quot;GUESTS&quot;</details>"))
+      << *index;
+  EXPECT_TRUE(contains(*index, "NORMAL callers, NOVICE help: see the NOVICE menu"));
 
   // A missing directory is made; one whose parent is missing, or a file in its place, is not.
   r = run(fs, {"MAIN.BBS", "--all", "missing"});
@@ -260,7 +272,7 @@ TEST(View, PicturesOfEveryCallerReportTheOnesThatFail) {
   EXPECT_TRUE(contains(r.output, "plexview: LOOP.BBS: SYSOP REGULAR: byte 3: a jump loop")) << r.output;
   EXPECT_FALSE(fs.contentsOf("out/sysop-regular.png"));
   EXPECT_TRUE(fs.contentsOf("out/sysop-expert.png"));
-  EXPECT_TRUE(contains(*fs.contentsOf("out/index.html"), "class=\"failed\">SYSOP, REGULAR: byte 3: a jump loop"));
+  EXPECT_TRUE(contains(*fs.contentsOf("out/index.html"), "class=\"failed\">SYSOP callers, REGULAR help: byte 3: a jump loop"));
 }
 
 TEST(View, MenuTable) {
@@ -296,8 +308,9 @@ TEST(View, RipPictures) {
   // Callers of the alternative menu get no RIP screen either.
   EXPECT_TRUE(contains(r.output, "no picture: DISGRACE RIP, alternative menu \"GUESTS\"")) << r.output;
   std::string index = fs.contentsOf("out/index.html").value_or("");
-  EXPECT_TRUE(contains(index, "<th>RIP</th>"));
-  EXPECT_TRUE(contains(index, "<img src=\"normal-rip.svg\" alt=\"NORMAL RIP\">"));
+  EXPECT_TRUE(contains(index, "<div class=\"head\">RIP callers</div>"));
+  EXPECT_TRUE(contains(index, "<img src=\"normal-rip.svg\" alt=\"NORMAL RIP\""));
+  EXPECT_TRUE(contains(index, "NORMAL callers, RIP: see the RIP menu"));
 }
 
 TEST(View, RipScreenAsPngAndItsButtonsWithIconsFromTheDisplaysDirectory) {
