@@ -52,7 +52,7 @@ const char kUsage[] =
     "                  commands received instead of the text screen\n"
     "  --rip-key KEY   the RIP key the display file tests for (default R)\n"
     "  --plain         the screen as plain text (the default when not on a terminal\n"
-    "                  or when NO_COLOR is set)\n"
+    "                  or when NO_COLOR is set or TERM is dumb)\n"
     "  --color         the screen in ANSI colours (the default on a terminal)\n"
     "  --screen        show the screen alone (with --rip the RIPscrip commands), without\n"
     "                  the route of tests and jumps that led to it\n"
