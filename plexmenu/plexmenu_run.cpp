@@ -2,15 +2,14 @@
 
 #include "plexbar_version.h"
 
-#include <algorithm>
 #include <new>
-#include <vector>
 
 #include "menu/compiled_menu.h"
 #include "menu/file_names.h"
 #include "plexmenu/menu_json.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/edit_distance.h"
 #include "platform/exit_status.h"
 #include "platform/input_file.h"
 #include "platform/output_file.h"
@@ -136,20 +135,9 @@ int dump(FileSystem& fs, Output& o, const std::string& input, const std::string&
 // The nearest command to a mistyped one, or "" when none is near: at most
 // two letters changed, added, dropped or swapped.
 std::string nearestCommand(const std::string& word) {
-  for (const char* command : {"build", "dump"}) {
-    const std::string c = command;
-    // Edit distance with swaps of neighbours, on two short words.
-    std::vector<std::vector<size_t>> d(word.size() + 1, std::vector<size_t>(c.size() + 1));
-    for (size_t i = 0; i <= word.size(); ++i) d[i][0] = i;
-    for (size_t j = 0; j <= c.size(); ++j) d[0][j] = j;
-    for (size_t i = 1; i <= word.size(); ++i)
-      for (size_t j = 1; j <= c.size(); ++j) {
-        d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (word[i - 1] != c[j - 1])});
-        if (i > 1 && j > 1 && word[i - 1] == c[j - 2] && word[i - 2] == c[j - 1])
-          d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
-    if (d[word.size()][c.size()] <= 2 && word.size() > 2) return c;
-  }
+  if (word.size() < 3) return "";
+  for (const char* command : {"build", "dump"})
+    if (editDistance(word, command) <= 2) return command;
   return "";
 }
 
