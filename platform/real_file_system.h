@@ -21,8 +21,12 @@ struct RealFileSystem : FileSystem {
   // unnamed files.
   bool unnamedTemp = true;
   // For tests: called at each step of a replacement ("created", "written",
-  // "named"), so that a test can interrupt the run there.
+  // "named", "renamed"), so that a test can interrupt the run there.
   void (*step)(const char* point) = nullptr;
+  // For tests: the errno with which a call of the replacement ("fchown",
+  // "fchmod", "close", "fsync directory") fails instead of being made; 0
+  // makes it.
+  int (*fault)(const char* call) = nullptr;
 };
 
 }  // namespace plexbar
