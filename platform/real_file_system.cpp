@@ -159,7 +159,7 @@ bool linkUnnamed(int fd, const std::string& dir, std::string* temp) {
     *temp = dir + kTempPrefix + "XXXXXX";
     // A fresh name from mkstemp's alphabet, taken by the link itself.
     unsigned char random[kTempRandom];
-    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) break;
     for (size_t i = 0; i < kTempRandom; ++i)
       (*temp)[temp->size() - kTempRandom + i] = kTempAlphabet[random[i] % (sizeof kTempAlphabet - 1)];
     SignalsHeld held;
@@ -169,9 +169,12 @@ bool linkUnnamed(int fd, const std::string& dir, std::string* temp) {
       setPendingTempFile(temp->c_str());
       return true;
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) break;
   }
-  errno = EEXIST;
+  // The last name tried is not ours: a failure must not remove it.
+  int err = errno;
+  temp->clear();
+  errno = err;
   return false;
 }
 
@@ -288,7 +291,7 @@ IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string&
   if (unnamed) flock(fd, LOCK_EX);
 
   IoStatus status;
-  // The owner first: a change of owner would clear the mode's bits after it.
+  // The owner before the mode: a change of owner may clear mode bits.
   if (replacing) keepOwner(fd, old, fault, &status.warnings);
   if (refused("fchmod") || fchmod(fd, mode) != 0) status = writeFailure(FileOp::Open, path);
   int err = 0;
@@ -303,25 +306,16 @@ IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string&
   if (status.ok()) {
     holdInterrupts();
     renamed = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!renamed) {
-      status = writeFailure(FileOp::Rename, path);
-      ::unlink(temp.c_str());
-      setPendingTempFile(nullptr);
-      releaseInterrupts();
-    }
-  } else if (!temp.empty()) {
-    ::unlink(temp.c_str());
+    if (!renamed) status = writeFailure(FileOp::Rename, path);
   }
+  if (!renamed && !temp.empty()) ::unlink(temp.c_str());
   setPendingTempFile(nullptr);
+  if (!renamed) releaseInterrupts();
   if (renamed && step) step("renamed");
-  bool injectedClose = refused("close");
-  int closeErr = errno;
-  if (::close(fd) != 0) {
-    injectedClose = true;
-    closeErr = errno;
-  }
+  int closeErr = refused("close") ? errno : 0;
+  if (::close(fd) != 0) closeErr = errno;
   if (!renamed) return status;
-  if (injectedClose)
+  if (closeErr != 0)
     status.warnings.push_back(std::string("the new file is in place, but closing it failed: ") + strerror(closeErr));
 
   // The rename lasts through a power loss only once the directory is on disk.
