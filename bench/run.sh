@@ -5,7 +5,9 @@
 #    copying a file of the same size in the same directory, the two
 #    alternating in rounds, and prints the ratio of the medians;
 #  - prints the peak resident memory of each (/usr/bin/time -v);
-#  - runs the in-memory generation benchmark (display bytes per second).
+#  - runs the in-memory generation benchmark (display bytes per second);
+#  - times replacing the display file with and without the flush of its
+#    directory after the rename.
 # Usage: bench/run.sh [--quick]   (--quick: fewer runs, for a first look)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +19,7 @@ if [ "${1:-}" = "--quick" ]; then rounds=10 runs=4 memory_runs=5; fi
 
 scripts/setup.sh hyperfine time jq libbenchmark-dev
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPLEXBAR_BENCH=ON >/dev/null
-cmake --build build-bench -j2 --target plexbar plexbar_bench plexbar_bench_files >/dev/null
+cmake --build build-bench -j2 --target plexbar plexbar_bench plexbar_bench_files plexbar_replace_bench >/dev/null
 
 plexbar="$PWD/build-bench/driver/plexbar"
 work="$PWD/build-bench/timing"
@@ -82,3 +84,6 @@ printf '  %-24s %10s kB   %-24s %s   target: at most 1.5\n' "cp of the same size
   "$(ratio "$plexbar_kb" "$cp_kb")"
 echo "in memory (target: at least 200 MB/s of display bytes on the large menu):"
 ../bench/plexbar_bench --benchmark_filter=BM_Generation 2>/dev/null
+echo "replacing the large display file, without and with the flush of its directory (medians):"
+../bench/plexbar_replace_bench --benchmark_enable_random_interleaving=true --benchmark_repetitions="$memory_runs" \
+  --benchmark_min_time=0.5 --benchmark_report_aggregates_only=true 2>/dev/null | grep median

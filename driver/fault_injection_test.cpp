@@ -41,8 +41,9 @@ int run(FakeFileSystem& fs, std::string* console) {
 }
 
 // One counted operation of the successful run, and how the run ends when
-// it fails: the place named in the run-time error message, or "" when the
-// failure is reported as a menu file not found.
+// it fails: the place named in the run-time error message, "" when the
+// failure is reported as a menu file not found, or "warning" when it comes
+// after the new display file is in place and the run succeeds with a warning.
 struct Step {
   FileOp op;
   std::string path;
@@ -51,8 +52,8 @@ struct Step {
 
 // The operations of the run in order: the configuration is read, the menu
 // loaded, the configuration read again for its icon lines, and the display
-// file written beside its new name and renamed over it; an old display file
-// in another letter case is removed last.
+// file written beside its new name, renamed over it and its directory
+// flushed; an old display file in another letter case is removed last.
 std::vector<Step> stepsOfTheRun(bool oldInAnotherCase) {
   std::vector<Step> steps = {
       {FileOp::Open, "plexbars.cfg", "0003:0010"},  {FileOp::Read, "plexbars.cfg", "0003:0011"},
@@ -61,7 +62,7 @@ std::vector<Step> stepsOfTheRun(bool oldInAnotherCase) {
       {FileOp::Open, "plexbars.cfg", "0005:0010"},  {FileOp::Read, "plexbars.cfg", "0005:0011"},
       {FileOp::Close, "plexbars.cfg", "0005:0013"}, {FileOp::Open, "MSG.BBS.tmp", "0001:0010"},
       {FileOp::Write, "MSG.BBS.tmp", "0001:0012"},  {FileOp::Close, "MSG.BBS.tmp", "0001:0013"},
-      {FileOp::Rename, "MSG.BBS", "0001:0014"},
+      {FileOp::Rename, "MSG.BBS", "0001:0014"},    {FileOp::Flush, "MSG.BBS", "warning"},
   };
   if (oldInAnotherCase) steps.push_back({FileOp::Remove, "msg.bbs", "0001:0025"});
   return steps;
@@ -90,6 +91,17 @@ void failEveryOperation(const std::string& oldDisplayName) {
       int status = run(fs, &console);
       std::string where = std::string(fileOpName(step.op)) + " " + step.path + " with " + std::to_string(code);
 
+      // A failure once the new file is in place is a warning.
+      if (step.site == "warning") {
+        EXPECT_EQ(status, 0) << where << ": " << console;
+        EXPECT_EQ(fs.contentsOf("MSG.BBS"), fresh) << where;
+        EXPECT_NE(console.find("plexbar: MSG.BBS: warning: the new file is in place, but its directory could not be flushed: "),
+                  std::string::npos)
+            << where << ": " << console;
+        // The run went on to remove the old name in another letter case.
+        EXPECT_EQ(fs.entries.size(), before.size()) << where;
+        continue;
+      }
       // The old display file, every input and nothing else, unchanged ...
       for (const auto& [name, entry] : before) {
         auto after = fs.entries.find(name);

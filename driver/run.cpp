@@ -12,6 +12,8 @@
 #include "platform/path_lookup.h"
 #include "platform/error_sites.h"
 #include "platform/exit_status.h"
+#include "platform/interrupt.h"
+#include "platform/upper_case.h"
 #include "platform/run_error.h"
 #include "plexbar_version.h"
 #include "rip/rip_renderer.h"
@@ -22,6 +24,8 @@ namespace plexbar {
 namespace {
 
 constexpr int kMemoryExhausted = 203;
+// The run-time error code of a file that may not be written.
+constexpr int kStatusForeignLink = 5;
 
 constexpr size_t kDisplayReserve = 512 * 1024;
 
@@ -38,6 +42,22 @@ const char kUsage[] =
     "Exit status: 0 done, 1 a menu refused, 2 wrong usage or a menu not found,\n"
     "other: the code of a failed file operation, 255 interrupted.";
 
+// The display file's names in other letter cases beside `path`, which a
+// host that opens one of them would find with an old menu. Directories and
+// devices are not display files.
+std::vector<std::string> twinsOf(FileSystem& fs, const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string name = path.substr(dir.size());
+  std::vector<std::string> twins;
+  for (const std::string& entry : fs.listDirectory(dir)) {
+    if (entry == name || entry.size() != name.size() || plainUpper(entry) != plainUpper(name)) continue;
+    FileStat st = fs.stat(dir + entry);
+    if (!st.isDirectory && !st.special) twins.push_back(dir + entry);
+  }
+  return twins;
+}
+
 // Builds the display file in memory and puts it in place of the old one;
 // refuses (false, *err) a menu too large for the host's jumps.
 bool writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, CompiledMenu& menu,
@@ -49,6 +69,13 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, 
     if (st.readOnly || st.isDirectory) runtimeErrorStop(IoStatus{5, FileOp::Remove, st.isDirectory ? EISDIR : EACCES, old},
                                                         kSiteRemoveOldDisplay);
   }
+  // Every name of the display file in another letter case goes, also beside
+  // a file in capitals: one left by a run that could not remove it would
+  // otherwise stay for ever.
+  std::string path = pathForCreate(fs, names.displayLookup);
+  const std::vector<std::string> twins = twinsOf(fs, path);
+  for (const std::string& twin : twins)
+    if (fs.stat(twin).readOnly) runtimeErrorStop(IoStatus{5, FileOp::Remove, EACCES, twin}, kSiteRemoveOldDisplay);
 
   // Room for the largest display files at once: pages the buffer does not
   // use are never touched, while growing it step by step copied it and
@@ -66,12 +93,14 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, 
                     ": warning: the RIP menus do not fit RIPscrip's coordinates; coordinates past 1295 were written as 1295");
   }
 
-  std::string path = pathForCreate(fs, names.displayLookup);
-  checkIo(fs.replaceFile(path, display), kSiteReplaceDisplay);
-  // An old display file in another letter case is replaced, not left beside
-  // it; one that a run beside this one removed first is no error.
-  if (!old.empty() && old != path) {
-    IoStatus removed = fs.removeFile(old);
+  // Once it is in place the run has succeeded: what failed after that is a
+  // warning.
+  IoStatus replaced = fs.replaceFile(path, display);
+  checkIo(replaced, kSiteReplaceDisplay);
+  for (const std::string& warning : replaced.warnings) console.error("plexbar: " + path + ": warning: " + warning);
+  // One that a run beside this one removed first is no error.
+  for (const std::string& twin : twins) {
+    IoStatus removed = fs.removeFile(twin);
     if (removed.code != 2) checkIo(removed, kSiteRemoveOldDisplay);
   }
   return true;
@@ -98,7 +127,9 @@ int reportStop(Console& console, Build build, const RuntimeError& error) {
 // yet, the menu, the display file. Returns the menu's exit status.
 int generateMenu(const std::string& argument, FileSystem& fs, Console& console, Configuration& configuration) {
   MenuNames names = menuNamesFor(argument);
-  if (names.menuFile.size() > kMaxName) {
+  // The host limits a name; the system limits a path, and says so itself.
+  size_t slash = names.menuFile.rfind('/');
+  if (names.menuFile.size() - (slash == std::string::npos ? 0 : slash + 1) > kMaxName) {
     console.error("plexbar: the menu name is longer than 255 bytes");
     return kStatusRefused;
   }
@@ -135,6 +166,12 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console, 
     console.error("plexbar: " + old + ": not a regular file; it is left as it is");
     return kStatusRefused;
   }
+  // Its owner could make the run write where they may not.
+  if (!old.empty() && fs.stat(old).foreignLink) {
+    console.error("plexbar: " + old +
+                  ": a link that belongs to neither this user nor the owner of the file it points to; it is left as it is");
+    return kStatusForeignLink;
+  }
   std::string err;
   if (!writeDisplayFile(fs, console, names, menu, settings, switches, &err)) {
     console.error("plexbar: " + names.menuFile + ": " + err);
@@ -150,6 +187,9 @@ int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Con
   int firstStatus = 0;
   std::vector<std::string> failed;
   for (const std::string& argument : arguments) {
+    // The menu before has its display file in place; an interrupt that came
+    // since stops the run here.
+    releaseInterrupts();
     int status;
     try {
       status = generateMenu(argument, fs, console, configuration);

@@ -119,6 +119,47 @@ TEST(Run, OldDisplayFileInAnotherCaseIsReplaced) {
   EXPECT_TRUE(fs.contentsOf("MAIN.BBS").has_value());
 }
 
+TEST(Run, EveryOtherLetterCaseOfTheDisplayFileGoes) {
+  // Also beside the name in capitals: a twin a run could not remove would
+  // otherwise be shown by a host that opens it, for ever.
+  FakeFileSystem fs;
+  fs.addFile("menus/MAIN.MNU", worked());
+  fs.addFile("menus/MAIN.BBS", "old");
+  fs.addFile("menus/main.bbs", "stale");
+  fs.addFile("menus/Main.Bbs", "stale");
+  fs.addFile("menus/MAIN.BBX", "kept");
+  fs.addDirectory("menus/main.BBS");  // not a display file
+  RunResult r = run(fs, {"menus/main"});
+  EXPECT_EQ(r.status, 0) << r.console;
+  std::vector<std::string> names = fs.listDirectory("menus");
+  EXPECT_EQ(names, (std::vector<std::string>{"MAIN.BBS", "MAIN.BBX", "MAIN.MNU", "main.BBS"}));
+  EXPECT_NE(fs.contentsOf("menus/MAIN.BBS"), "old");
+
+  // One that cannot be removed stops the run before anything is written.
+  FakeFileSystem readOnly;
+  readOnly.addFile("MAIN.MNU", worked());
+  readOnly.addFile("MAIN.BBS", "old");
+  readOnly.addFile("main.bbs", "stale", /*readOnly=*/true);
+  RunResult stopped = run(readOnly, {"main"});
+  EXPECT_EQ(stopped.status, 5);
+  EXPECT_EQ(stopped.console.substr(stopped.console.find("plexbar: ")),
+            "plexbar: main.bbs: Permission denied\nRuntime error 005 at 0001:0025.\n");
+  EXPECT_EQ(readOnly.contentsOf("MAIN.BBS"), "old");
+}
+
+TEST(Run, AFailureOnceTheDisplayFileIsInPlaceIsAWarning) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.MNU", worked());
+  fs.addFile("MAIN.BBS", "old");
+  fs.faults.push_back({FileOp::Flush, "MAIN.BBS", 101});
+  RunResult r = run(fs, {"main"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.console.substr(r.console.find("plexbar: ")),
+            "plexbar: MAIN.BBS: warning: the new file is in place, but its directory could not be flushed: "
+            "No space left on device\n");
+  EXPECT_NE(fs.contentsOf("MAIN.BBS"), "old");
+}
+
 TEST(Run, EveryFailedWriteStepKeepsTheOldFile) {
   // open, write, close, rename of the new display file
   for (FileOp op : {FileOp::Open, FileOp::Write, FileOp::Close, FileOp::Rename}) {
@@ -140,6 +181,13 @@ TEST(Run, RefusesOverlongNamesAndAnswersHelpAndVersion) {
   EXPECT_EQ(longName.status, 1);
   EXPECT_EQ(longName.console, "plexbar: the menu name is longer than 255 bytes\n");
   EXPECT_EQ(run(fs, {std::string(251, 'a')}).status, 2);  // 255 with .MNU: accepted, then not found
+  // Only the name is the host's to limit; a path is the system's.
+  FakeFileSystem deep;
+  std::string folder(250, 'm');
+  deep.addFile(folder + "/" + std::string(251, 'M') + ".MNU", worked());
+  RunResult deepRun = run(deep, {folder + "/" + std::string(251, 'm')});
+  EXPECT_EQ(deepRun.status, 0) << deepRun.console;
+  EXPECT_TRUE(deep.contentsOf(folder + "/" + std::string(251, 'M') + ".BBS").has_value());
 
   RunResult help = run(fs, {"--help"});
   EXPECT_EQ(help.status, 0);

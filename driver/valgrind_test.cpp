@@ -1,5 +1,6 @@
 // The real plexbar under valgrind's memcheck, for whole runs that succeed,
-// refuse their input or stop on a failure: no memory error and no leak.
+// refuse their input or stop on a failure, and plexview drawing a display
+// file's pictures: no memory error and no leak.
 // Skipped where valgrind is missing (test.sh installs it; under CI=true a
 // missing valgrind fails) and in the sanitizer build, whose programs
 // valgrind cannot run (the sanitizers check those runs themselves).
@@ -33,6 +34,25 @@ bool onPath(const std::string& program) {
 
 constexpr int kValgrindFound = 99;
 
+const std::vector<std::string> kMemcheck = {"valgrind",
+                                            "-q",
+                                            "--leak-check=full",
+                                            "--show-leak-kinds=definite,indirect,possible",
+                                            "--errors-for-leak-kinds=definite,indirect,possible",
+                                            "--error-exitcode=" + std::to_string(kValgrindFound)};
+
+// Why valgrind cannot run here, or "" when it can.
+std::string withoutValgrind() {
+#if defined(__SANITIZE_ADDRESS__)
+  return "sanitizer build";
+#endif
+  if (onPath("valgrind")) return "";
+  // test.sh installs it: in CI a missing valgrind is a broken set-up.
+  const char* ci = std::getenv("CI");
+  if (ci && std::string(ci) == "true") ADD_FAILURE() << "valgrind is not installed (CI=true)";
+  return "valgrind is not installed";
+}
+
 // 255 options, each shown at every level: a text part too large for the jumps.
 std::string everythingMenu() {
   MenuDescription menu;
@@ -50,15 +70,7 @@ std::string everythingMenu() {
 }  // namespace
 
 TEST(Valgrind, WholeRunsHaveNoMemoryErrorsOrLeaks) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "sanitizer build";
-#endif
-  if (!onPath("valgrind")) {
-    // test.sh installs it: in CI a missing valgrind is a broken set-up.
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "valgrind is not installed (CI=true)";
-    GTEST_SKIP() << "valgrind is not installed";
-  }
+  if (std::string why = withoutValgrind(); !why.empty()) GTEST_SKIP() << why;
 
   const fs::path golden = fs::path(PLEXBAR_SOURCE_DIR) / "testdata/golden/message_m";
   struct Case {
@@ -87,13 +99,35 @@ TEST(Valgrind, WholeRunsHaveNoMemoryErrorsOrLeaks) {
     Scratch s;
     for (const auto& [name, bytes] : c.files) spit(s.dir / name, bytes);
     if (fs::exists(s.dir / "MAIN.BBS")) chmod((s.dir / "MAIN.BBS").c_str(), 0444);
-    Result r = runProgram("plexbar", {c.argument}, s.dir,
-                          {"valgrind", "-q", "--leak-check=full", "--show-leak-kinds=definite,indirect,possible",
-                           "--errors-for-leak-kinds=definite,indirect,possible",
-                           "--error-exitcode=" + std::to_string(kValgrindFound)});
+    Result r = runProgram("plexbar", {c.argument}, s.dir, kMemcheck);
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
     EXPECT_EQ(r.err.find("=="), std::string::npos) << c.what << "\n" << r.err;
   }
+}
+
+TEST(Valgrind, PlexviewDrawsPicturesWithoutMemoryErrorsOrLeaks) {
+  if (std::string why = withoutValgrind(); !why.empty()) GTEST_SKIP() << why;
+  // Beside plexbar in the build when the tools are built.
+  const std::string plexview = "../plexview/plexview";
+  if (access((fs::path(PLEXBAR_BINARY_DIR) / "driver" / plexview).c_str(), X_OK) != 0)
+    GTEST_SKIP() << "plexview is not built (PLEXBAR_TOOLS=OFF)";
+
+  // A RIP screen with icons and stroked fonts, alone and for every caller.
+  const fs::path golden = fs::path(PLEXBAR_SOURCE_DIR) / "testdata/golden/message_m";
+  Scratch s;
+  for (const char* name : {"MAIL.ICN", "write.icn"}) spit(s.dir / name, readWholeFile(golden / name));
+  spit(s.dir / "MSG.BBS", readWholeFile(golden / "expected.BBS"));
+  const std::vector<std::string> runs[] = {
+      {"MSG.BBS", "--level", "SYSOP", "--rip", "--png", "sysop.png", "--svg", "sysop.svg"},
+      {"MSG.BBS", "--all", "all", "--rip"},
+  };
+  for (const std::vector<std::string>& args : runs) {
+    Result r = runProgram(plexview, args, s.dir, kMemcheck);
+    EXPECT_EQ(r.status, 0) << args[1] << "\n" << r.err;
+    EXPECT_EQ(r.err.find("=="), std::string::npos) << args[1] << "\n" << r.err;
+  }
+  EXPECT_GT(fs::file_size(s.dir / "sysop.png"), 0u);
+  EXPECT_TRUE(fs::exists(s.dir / "all/sysop-rip.svg"));
 }
 
 }  // namespace plexbar

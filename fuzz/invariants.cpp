@@ -258,7 +258,13 @@ std::string checkGeneration(const std::string& bytes) {
   const bool refused = status == 1 && out.find("plexbar: MAIN.MNU: ") != std::string::npos;
   const bool notFound = status == 2 && out.find("Filename MAIN.MNU not found\n") != std::string::npos;
   const bool stopped = status == faultStatus && endsWithRuntimeError(out, in.failCode);
-  if (faultHit) {
+  // Once the new display file is in place the run has succeeded: the flush
+  // of its directory that fails after that is a warning.
+  const bool faultAfterRename = faultHit && fs.log[in.failIndex].first == FileOp::Flush;
+  if (faultAfterRename) {
+    if (status != 0 || out.find(": warning: the new file is in place") == std::string::npos)
+      return "a failure after the rename ended in status " + std::to_string(status) + " without its warning";
+  } else if (faultHit) {
     // Every failed operation ends the run; none is passed over.
     if (status == 0) return "a failed file operation ended in status 0";
     if (!notFound && !stopped) return "status " + std::to_string(status) + " without its message";

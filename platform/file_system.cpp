@@ -21,6 +21,7 @@ const char* fileOpName(FileOp op) {
     case FileOp::Close: return "close";
     case FileOp::Rename: return "rename";
     case FileOp::Remove: return "remove";
+    case FileOp::Flush: return "flush";
   }
   return "?";
 }

@@ -6,7 +6,7 @@
 namespace plexbar {
 
 // The file operations a run can fail in; a failure names the one it met.
-enum class FileOp { Open, Read, Write, Close, Rename, Remove };
+enum class FileOp { Open, Read, Write, Close, Rename, Remove, Flush };
 
 const char* fileOpName(FileOp op);
 
@@ -17,6 +17,9 @@ struct IoStatus {
   FileOp op = FileOp::Open;
   int err = 0;            // the system's errno behind the failure; 0 when there was none
   std::string path = {};  // the file the caller named, for the message that reports the failure
+  // What went wrong that did not undo the operation (an owner that could not
+  // be kept, a close after the new file was in place): causes for warnings.
+  std::vector<std::string> warnings = {};
   bool ok() const { return code == 0; }
 };
 
@@ -28,6 +31,9 @@ struct FileStat {
   bool readOnly = false;
   // A device, FIFO or socket: never read as a file nor replaced by one.
   bool special = false;
+  // A symbolic link that is not followed for writing: it belongs to neither
+  // the running user nor the owner of the file it points to.
+  bool foreignLink = false;
 };
 
 // The one seam between the program and the operating system's files. The
@@ -56,8 +62,12 @@ struct FileSystem {
   virtual IoStatus readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) = 0;
 
   // Writes `contents` to a new file beside `path` and renames it over `path`
-  // (open, write, close, rename). On failure `path` is as it was and the new
-  // file is gone. A symbolic link stays: the file it points to is replaced.
+  // (open, write, close, rename, then a flush of the directory). On failure
+  // `path` is as it was and the new file is gone; once renamed, it succeeds,
+  // with warnings for what failed after. The new file keeps the old one's
+  // owner and permissions, without the set-user-ID and set-group-ID bits.
+  // A symbolic link stays: the file it points to is replaced, unless the link
+  // is foreign (FileStat), which fails to open, as does a loop of links.
   // A device, FIFO or socket is never replaced: that fails to open.
   virtual IoStatus replaceFile(const std::string& path, const std::string& contents) = 0;
 

@@ -13,6 +13,16 @@ namespace {
 char pendingTemp[4096];
 volatile sig_atomic_t hasPendingTemp = 0;
 Build interruptBuild = Build::Dos;
+bool handlerInstalled = false;
+
+sigset_t interruptSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
 
 void onInterrupt(int sig) {
   if (hasPendingTemp) unlink(pendingTemp);
@@ -30,6 +40,7 @@ void onInterrupt(int sig) {
 
 void installInterruptHandler(Build build) {
   interruptBuild = build;
+  handlerInstalled = true;
   struct sigaction sa;
   memset(&sa, 0, sizeof sa);
   sa.sa_handler = onInterrupt;
@@ -45,6 +56,18 @@ void setPendingTempFile(const char* path) {
     strcpy(pendingTemp, path);
     hasPendingTemp = 1;
   }
+}
+
+void holdInterrupts() {
+  if (!handlerInstalled) return;
+  sigset_t set = interruptSignals();
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void releaseInterrupts() {
+  if (!handlerInstalled) return;
+  sigset_t set = interruptSignals();
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
 }
 
 }  // namespace plexbar

@@ -9,9 +9,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "platform/interrupt.h"
 #include "platform/temp_file_names.h"
@@ -52,19 +55,67 @@ void removeStaleTempFiles(const std::string& dir, const std::string& target) {
   closedir(d);
 }
 
+// A test's fault for a call: true, with errno set, as if the system had
+// refused it.
+bool refusedByTest(int err) {
+  if (err != 0) errno = err;
+  return err != 0;
+}
+
+enum class Links { None, Followed, Loop, Foreign };
+
 // The file a chain of symbolic links ends at, so that replacing it keeps the
-// links; `path` itself when it is no link. A link that goes round in circles
-// is left for the rename to report.
-std::string linkTarget(const std::string& path) {
+// links; `path` itself when it is no link. A chain is followed only where
+// each link belongs to the running user or to the owner of the file it ends
+// at (of its directory, for a file yet to be made): anyone else could make a
+// run write where they may not. A loop fails as the system's lookup does.
+Links followLinks(const std::string& path, std::string* target) {
+  std::vector<uid_t> linkOwners;
   std::string current = path;
-  for (int hops = 0; hops < 40; ++hops) {
+  for (;;) {
+    struct stat st;
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    // The system gives up after 40 links; so does this.
+    if (linkOwners.size() == 40) return Links::Loop;
     char buf[PATH_MAX];
-    ssize_t n = readlink(current.c_str(), buf, sizeof buf - 1);
-    if (n < 0) return current;
+    ssize_t n = readlink(current.c_str(), buf, sizeof buf);
+    if (n <= 0 || n == static_cast<ssize_t>(sizeof buf)) break;
+    linkOwners.push_back(st.st_uid);
     std::string next(buf, static_cast<size_t>(n));
     current = next.front() == '/' ? next : directoryOf(current) + next;
   }
-  return path;
+  *target = current;
+  if (linkOwners.empty()) return Links::None;
+  struct stat end;
+  std::string dir = directoryOf(current);
+  bool owned = ::stat(current.c_str(), &end) == 0 || ::stat(dir.empty() ? "." : dir.c_str(), &end) == 0;
+  for (uid_t owner : linkOwners)
+    if (owner != geteuid() && (!owned || owner != end.st_uid)) return Links::Foreign;
+  return Links::Followed;
+}
+
+// Gives the new file the old one's owner and group, as far as this process
+// may: a user may give a file of theirs only to a group they are in. Says
+// what could not be kept.
+void keepOwner(int fd, const struct stat& old, const std::function<bool(const char*)>& refused,
+               std::vector<std::string>* warnings) {
+  struct stat now;
+  if (fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
+  if (!refused("fchown") && fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  int err = errno;
+  bool groupKept = now.st_gid == old.st_gid || (!refused("fchown") && fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0);
+  bool ownerKept = now.st_uid == old.st_uid;
+  std::string lost = !groupKept && !ownerKept ? "owner and group (" + std::to_string(old.st_uid) + ":" + std::to_string(old.st_gid) + ")"
+                     : !ownerKept             ? "owner (" + std::to_string(old.st_uid) + ")"
+                                              : "group (" + std::to_string(old.st_gid) + ")";
+  warnings->push_back("the old file's " + lost + " could not be kept: " + strerror(err));
+}
+
+// Without this a write past `ulimit -f` kills the process with no word;
+// ignored, the write fails with "File too large" like any other.
+void ignoreFileSizeSignal() {
+  struct sigaction sa;
+  if (sigaction(SIGXFSZ, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
 }
 
 // Holds back the signals that the interrupt handler catches, so that a
@@ -108,7 +159,7 @@ bool linkUnnamed(int fd, const std::string& dir, std::string* temp) {
     *temp = dir + kTempPrefix + "XXXXXX";
     // A fresh name from mkstemp's alphabet, taken by the link itself.
     unsigned char random[kTempRandom];
-    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) break;
     for (size_t i = 0; i < kTempRandom; ++i)
       (*temp)[temp->size() - kTempRandom + i] = kTempAlphabet[random[i] % (sizeof kTempAlphabet - 1)];
     SignalsHeld held;
@@ -118,9 +169,12 @@ bool linkUnnamed(int fd, const std::string& dir, std::string* temp) {
       setPendingTempFile(temp->c_str());
       return true;
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) break;
   }
-  errno = EEXIST;
+  // The last name tried is not ours: a failure must not remove it.
+  int err = errno;
+  temp->clear();
+  errno = err;
   return false;
 }
 
@@ -142,6 +196,8 @@ bool writeAll(int fd, const std::string& contents, int* err) {
 
 FileStat RealFileSystem::stat(const std::string& path) {
   FileStat result;
+  std::string target;
+  result.foreignLink = !path.empty() && followLinks(path, &target) == Links::Foreign;
   struct stat st;
   if (path.empty() || ::stat(path.c_str(), &st) != 0) return result;
   result.exists = true;
@@ -190,18 +246,28 @@ IoStatus RealFileSystem::readPieces(const std::string& path, const std::function
 }
 
 IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string& contents) {
-  const std::string target = linkTarget(path);
+  std::string target;
+  switch (followLinks(path, &target)) {
+    case Links::Loop: return ioFailure(ELOOP, FileOp::Open, IoSide::Writing, path);
+    case Links::Foreign: return ioFailure(EPERM, FileOp::Open, IoSide::Writing, path);
+    case Links::None:
+    case Links::Followed: break;
+  }
   const std::string dir = directoryOf(target);
+  ignoreFileSizeSignal();
+
+  auto refused = [this](const char* call) { return refusedByTest(injectedFault(call)); };
 
   // The new file takes the permissions a plain create would give it, or the
-  // old file's when it replaces one.
+  // old file's when it replaces one, but never its set-user-ID or
+  // set-group-ID bit: the new owner may differ from the one they were set for.
   struct stat old;
   bool replacing = ::stat(target.c_str(), &old) == 0;
   if (replacing && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode))
     return ioFailure(EPERM, FileOp::Open, IoSide::Writing, path);
   mode_t mode;
   if (replacing) {
-    mode = old.st_mode & 07777;
+    mode = old.st_mode & 07777 & ~(S_ISUID | S_ISGID);
   } else {
     mode_t mask = umask(0);
     umask(mask);
@@ -223,19 +289,41 @@ IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string&
   // The lock tells the sweep of stale files that this run is alive; it
   // stays with the file once the file has a name.
   if (unnamed) flock(fd, LOCK_EX);
-  fchmod(fd, mode);
 
   IoStatus status;
+  // The owner before the mode: a change of owner may clear mode bits.
+  if (replacing) keepOwner(fd, old, refused, &status.warnings);
+  if (refused("fchmod") || fchmod(fd, mode) != 0) status = writeFailure(FileOp::Open, path);
   int err = 0;
-  if (!writeAll(fd, contents, &err)) status = ioFailure(err, FileOp::Write, IoSide::Writing, path);
+  if (status.ok() && !writeAll(fd, contents, &err)) status = ioFailure(err, FileOp::Write, IoSide::Writing, path);
   if (status.ok() && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) status = writeFailure(FileOp::Write, path);
   if (status.ok()) reached("written");
   if (status.ok() && unnamed && !linkUnnamed(fd, dir, &temp)) status = writeFailure(FileOp::Close, path);
   if (status.ok()) reached("named");
-  if (status.ok() && ::rename(temp.c_str(), target.c_str()) != 0) status = writeFailure(FileOp::Rename, path);
-  if (!status.ok() && !temp.empty()) ::unlink(temp.c_str());
+  // From the rename on the run has succeeded: an interrupt waits for the
+  // caller (interrupt.h), and what fails after it is only a warning.
+  bool renamed = false;
+  if (status.ok()) {
+    holdInterrupts();
+    renamed = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!renamed) status = writeFailure(FileOp::Rename, path);
+  }
+  if (!renamed && !temp.empty()) ::unlink(temp.c_str());
   setPendingTempFile(nullptr);
-  if (::close(fd) != 0 && status.ok()) status = writeFailure(FileOp::Close, path);
+  if (!renamed) releaseInterrupts();
+  if (renamed) reached("renamed");
+  int closeErr = refused("close") ? errno : 0;
+  if (::close(fd) != 0) closeErr = errno;
+  if (!renamed) return status;
+  if (closeErr != 0)
+    status.warnings.push_back(std::string("the new file is in place, but closing it failed: ") + strerror(closeErr));
+
+  // The rename lasts through a power loss only once the directory is on disk.
+  int d = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (d < 0 || refused("fsync directory") || (fsync(d) != 0 && errno != EINVAL && errno != EROFS))
+    status.warnings.push_back(std::string("the new file is in place, but its directory could not be flushed: ") +
+                              strerror(errno));
+  if (d >= 0) ::close(d);
   return status;
 }
 

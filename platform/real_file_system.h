@@ -20,9 +20,12 @@ struct RealFileSystem : FileSystem {
  protected:
   // Where a test steps in: whether an unnamed temporary file is tried (false:
   // the named one of file systems without them), and each point a replacement
-  // reaches ("created", "written", "named").
+  // reaches ("created", "written", "named", "renamed"), and the errno with
+  // which a call of the replacement ("fchown", "fchmod", "close", "fsync
+  // directory") fails instead of being made (0 makes it).
   virtual bool unnamedTempFiles() const { return true; }
   virtual void reached(const char* /*point*/) {}
+  virtual int injectedFault(const char* /*call*/) { return 0; }
 };
 
 }  // namespace plexbar

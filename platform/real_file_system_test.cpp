@@ -5,7 +5,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,6 +219,240 @@ TEST(RealFileSystem, ReadsNoMoreThanAsked) {
   std::string contents;
   ASSERT_TRUE(fs.readFile(file, &contents, 70000).ok());
   EXPECT_EQ(contents, std::string(70000, '\0'));
+}
+
+}  // namespace plexbar
+
+namespace plexbar {
+
+namespace {
+
+constexpr uid_t kOtherUser = 54321;
+constexpr gid_t kOtherGroup = 54322;
+
+struct stat statOf(const std::string& path) {
+  struct stat st{};
+  EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+  return st;
+}
+
+// The fault each test gives one named call.
+const char* faultyCall;
+int faultyErrno;
+int failNamedCall(const char* call) { return strcmp(call, faultyCall) == 0 ? faultyErrno : 0; }
+
+}  // namespace
+
+TEST(RealFileSystem, TheNewFileKeepsTheOwnerButNoSetIdBits) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  TempDir dir;
+  std::string file = dir.path + "/MAIN.BBS";
+  ASSERT_TRUE(RealFileSystem().replaceFile(file, "old").ok());
+  ASSERT_EQ(chown(file.c_str(), kOtherUser, kOtherGroup), 0);
+  ASSERT_EQ(chmod(file.c_str(), 06777), 0);
+  IoStatus s = RealFileSystem().replaceFile(file, "new");
+  ASSERT_TRUE(s.ok());
+  EXPECT_TRUE(s.warnings.empty());
+  struct stat st = statOf(file);
+  EXPECT_EQ(st.st_uid, kOtherUser);
+  EXPECT_EQ(st.st_gid, kOtherGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0777u);
+  EXPECT_EQ(readAll(file), "new");
+}
+
+TEST(RealFileSystem, AnOwnerThatCannotBeKeptIsAWarning) {
+  if (geteuid() != 0) GTEST_SKIP() << "running as a second user needs root";
+  // A user's own file in a group they are not in: the new file is theirs,
+  // in their own group, and the run says so.
+  TempDir dir;
+  std::string file = dir.path + "/MAIN.BBS";
+  ASSERT_TRUE(RealFileSystem().replaceFile(file, "old").ok());
+  ASSERT_EQ(chown(dir.path.c_str(), kOtherUser, kOtherUser), 0);
+  ASSERT_EQ(chown(file.c_str(), kOtherUser, kOtherGroup), 0);
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(pipeFds[0]);
+    if (setgroups(0, nullptr) != 0 || setgid(kOtherUser) != 0 || setuid(kOtherUser) != 0) _exit(99);
+    IoStatus s = RealFileSystem().replaceFile(file, "new");
+    std::string said = s.warnings.empty() ? "" : s.warnings[0];
+    ssize_t ignored = write(pipeFds[1], said.data(), said.size());
+    (void)ignored;
+    _exit(s.ok() ? 0 : s.code);
+  }
+  close(pipeFds[1]);
+  std::string said;
+  char buf[256];
+  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+  close(pipeFds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(said, "the old file's group (54322) could not be kept: Operation not permitted");
+  struct stat st = statOf(file);
+  EXPECT_EQ(st.st_uid, kOtherUser);
+  EXPECT_EQ(st.st_gid, kOtherUser);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(readAll(file), "new");
+}
+
+TEST(RealFileSystem, FailuresBeforeAndAfterTheRename) {
+  // Before it the old file stays and the replacement fails; after it the
+  // new file stays and the replacement succeeds with a warning.
+  struct {
+    const char* call;
+    int err;
+    bool replaced;
+    const char* warning;
+  } cases[] = {
+      {"fchmod", EIO, false, ""},
+      {"close", EIO, true, "the new file is in place, but closing it failed: Input/output error"},
+      {"fsync directory", EIO, true, "the new file is in place, but its directory could not be flushed: Input/output error"},
+  };
+  for (auto c : cases) {
+    for (bool unnamed : {true, false}) {
+      SCOPED_TRACE(std::string(c.call) + (unnamed ? ", unnamed" : ", named"));
+      TempDir dir;
+      std::string file = dir.path + "/MAIN.BBS";
+      ASSERT_TRUE(RealFileSystem().replaceFile(file, "old").ok());
+      SteppedFileSystem fs;
+      fs.unnamedTemp = unnamed;
+      faultyCall = c.call;
+      faultyErrno = c.err;
+      fs.fault = failNamedCall;
+      IoStatus s = fs.replaceFile(file, "new");
+      EXPECT_EQ(s.ok(), c.replaced);
+      if (!c.replaced) {
+        EXPECT_EQ(s.code, 101);
+        EXPECT_EQ(s.err, c.err);
+      }
+      EXPECT_EQ(s.warnings, c.replaced ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+      EXPECT_EQ(readAll(file), c.replaced ? "new" : "old");
+      EXPECT_EQ(fs.listDirectory(dir.path), std::vector<std::string>{"MAIN.BBS"});
+    }
+  }
+}
+
+TEST(RealFileSystem, ALinkIsFollowedOnlyWhereItsOwnerCouldWriteTheTarget) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another user need root";
+  // Who owns the link and the file it points to; whether it is followed.
+  struct {
+    const char* what;
+    uid_t linkOwner;
+    uid_t targetOwner;
+    bool targetExists;
+    bool followed;
+  } cases[] = {
+      {"the running user's link", 0, kOtherUser, true, true},
+      {"the target owner's link", kOtherUser, kOtherUser, true, true},
+      {"another user's link to root's file", kOtherUser, 0, true, false},
+      {"another user's link to a file yet to be made in root's directory", kOtherUser, 0, false, false},
+      {"another user's link to a file yet to be made in their directory", kOtherUser, kOtherUser, false, true},
+  };
+  for (auto c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::string d = dir.path + "/";
+    std::filesystem::create_directory(d + "etc");
+    ASSERT_EQ(chown((d + "etc").c_str(), c.targetOwner, c.targetOwner), 0);
+    std::string target = d + "etc/passwd";
+    if (c.targetExists) {
+      std::ofstream(target) << "secret";
+      ASSERT_EQ(chown(target.c_str(), c.targetOwner, c.targetOwner), 0);
+    }
+    std::ofstream(d + "etc/.plexbar-a1B2c3") << "stale";  // a sweep there would remove it
+    ASSERT_EQ(symlink(target.c_str(), (d + "MAIN.BBS").c_str()), 0);
+    ASSERT_EQ(lchown((d + "MAIN.BBS").c_str(), c.linkOwner, c.linkOwner), 0);
+
+    RealFileSystem fs;
+    EXPECT_EQ(fs.stat(d + "MAIN.BBS").foreignLink, !c.followed);
+    IoStatus s = fs.replaceFile(d + "MAIN.BBS", "menu");
+    EXPECT_TRUE(S_ISLNK(statOf(d + "MAIN.BBS").st_mode));
+    if (c.followed) {
+      EXPECT_TRUE(s.ok());
+      EXPECT_EQ(readAll(target), "menu");
+      continue;
+    }
+    EXPECT_EQ(s.code, 5);
+    EXPECT_EQ(s.err, EPERM);
+    EXPECT_EQ(s.op, FileOp::Open);
+    if (c.targetExists) {
+      EXPECT_EQ(readAll(target), "secret");
+    }
+    EXPECT_EQ(fs.listDirectory(d + "etc"),
+              c.targetExists ? (std::vector<std::string>{".plexbar-a1B2c3", "passwd"}) : std::vector<std::string>{".plexbar-a1B2c3"});
+  }
+}
+
+TEST(RealFileSystem, ALoopOfLinksIsRefused) {
+  TempDir dir;
+  std::string d = dir.path + "/";
+  ASSERT_EQ(symlink("MAIN.BBS", (d + "MAIN.BBS").c_str()), 0);
+  ASSERT_EQ(symlink("B.BBS", (d + "A.BBS").c_str()), 0);
+  ASSERT_EQ(symlink("A.BBS", (d + "B.BBS").c_str()), 0);
+  for (const char* name : {"MAIN.BBS", "A.BBS"}) {
+    IoStatus s = RealFileSystem().replaceFile(d + name, "menu");
+    EXPECT_EQ(s.code, 3) << name;
+    EXPECT_EQ(s.err, ELOOP) << name;
+    EXPECT_TRUE(S_ISLNK(statOf(d + name).st_mode)) << name;
+  }
+  EXPECT_EQ(RealFileSystem().listDirectory(dir.path), (std::vector<std::string>{"A.BBS", "B.BBS", "MAIN.BBS"}));
+}
+
+TEST(RealFileSystem, AFileSizeLimitIsAWriteFailure) {
+  // ulimit -f: without care the write kills the process with SIGXFSZ.
+  TempDir dir;
+  std::string file = dir.path + "/MAIN.BBS";
+  ASSERT_TRUE(RealFileSystem().replaceFile(file, "old").ok());
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    struct rlimit limit = {4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(99);
+    IoStatus s = RealFileSystem().replaceFile(file, std::string(100000, 'n'));
+    _exit(s.err == EFBIG && s.op == FileOp::Write ? s.code : 98);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+  EXPECT_EQ(WEXITSTATUS(status), 101);
+  EXPECT_EQ(readAll(file), "old");
+  EXPECT_EQ(RealFileSystem().listDirectory(dir.path), std::vector<std::string>{"MAIN.BBS"});
+}
+
+TEST(RealFileSystem, AnInterruptJustAfterTheRenameWaits) {
+  // The replacement has succeeded: the interrupt takes effect only once the
+  // caller releases it.
+  for (int sig : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(strsignal(sig));
+    TempDir dir;
+    std::string file = dir.path + "/MAIN.BBS";
+    ASSERT_TRUE(RealFileSystem().replaceFile(file, "old").ok());
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      installInterruptHandler(Build::Os2);
+      SteppedFileSystem fs;
+      interruptAt = sig;
+      stopPoint = "renamed";
+      fs.step = interruptAtStep;
+      IoStatus s = fs.replaceFile(file, "new");
+      if (!s.ok()) _exit(1);
+      std::ofstream(dir.path + "/returned") << "ok";  // the success it reports
+      releaseInterrupts();
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));  // at the release
+    EXPECT_EQ(WTERMSIG(status), sig);
+    EXPECT_EQ(readAll(file), "new");
+    EXPECT_EQ(RealFileSystem().listDirectory(dir.path), (std::vector<std::string>{"MAIN.BBS", "returned"}));
+  }
 }
 
 }  // namespace plexbar

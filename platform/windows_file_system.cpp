@@ -5,6 +5,7 @@
 
 #include "platform/interrupt.h"
 #include "platform/real_file_system.h"
+#include "platform/run_error.h"
 #include "platform/temp_file_names.h"
 #include "platform/windows_error.h"
 #include "platform/windows_names.h"
@@ -256,7 +257,10 @@ IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string&
   if (status.ok() && !MoveFileExW(wideTemp.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     status = writeFailure(FileOp::Rename, path);
   if (!status.ok()) DeleteFileW(wideTemp.c_str());
-  if (!file.close() && status.ok()) status = writeFailure(FileOp::Close, path);
+  // Once renamed, the new file is in place: a failed close is a warning.
+  if (!file.close() && status.ok())
+    status.warnings.push_back("the new file is in place, but closing it failed: " +
+                              ioFailureCause(writeFailure(FileOp::Close, path)));
   setPendingTempFile(nullptr);
   return status;
 }

@@ -55,4 +55,8 @@ void setPendingTempFile(const char* path) {
   pendingTemp.store(pendingBuffer, std::memory_order_release);
 }
 
+// Not held here: Ctrl+C just after the rename still ends the run with 255.
+void holdInterrupts() {}
+void releaseInterrupts() {}
+
 }  // namespace plexbar

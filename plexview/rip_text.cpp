@@ -1,15 +1,13 @@
 #include "plexview/rip_text.h"
 
-extern "C" {  // the library's header declares C functions without saying so
-#include <hersheyfont.h>
-}
-
 #include <array>
 #include <cmath>
-#include <memory>
+#include <optional>
 
 #include "config/settings.h"
+#include "platform/real_file_system.h"
 #include "platform/run_error.h"
+#include "plexview/hershey_font.h"
 
 namespace plexbar {
 namespace {
@@ -34,21 +32,48 @@ constexpr double kSpaceAtSize4[kRipFonts] = {8, 16, 6, 16, 16, 21, 12, 16, 18, 2
 constexpr double kCapUnits = 21;
 constexpr double kDropUnits = 7;
 
-struct FontFree {
-  void operator()(hershey_font* f) const { hershey_font_free(f); }
-};
+// Where the package hershey-fonts-data puts the fonts.
+constexpr char kHersheyDir[] = "/usr/share/hershey-fonts/";
+// The largest of them has 40 kB.
+constexpr size_t kMaxFontFile = 1 << 20;
 
-// Loaded on first use and kept; null when the font's file cannot be read.
-hershey_font* hersheyFont(int font) {
-  static std::array<std::unique_ptr<hershey_font, FontFree>, kRipFonts> loaded;
+// Reads a font's file; false, saying why, when it cannot.
+bool readFont(int font, HersheyFont* loaded, std::string* err) {
+  std::string path = std::string(kHersheyDir) + kHersheyNames[font] + ".jhf";
+  std::string text;
+  IoStatus read = RealFileSystem().readFile(path, &text, kMaxFontFile);
+  if (!read.ok()) {
+    *err = path + ": " + ioFailureCause(read);
+    return false;
+  }
+  std::string why;
+  if (!readHersheyFont(text, loaded, &why)) {
+    *err = path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+// Read on first use and kept; null when the font's file cannot be read, with
+// the reason in *err when asked for.
+const HersheyFont* hersheyFont(int font, std::string* err = nullptr) {
+  static std::array<std::optional<HersheyFont>, kRipFonts> loaded;
   auto& slot = loaded[static_cast<size_t>(font)];
-  if (!slot) slot.reset(hershey_font_load(kHersheyNames[font]));
-  return slot.get();
+  if (!slot) {
+    HersheyFont read;
+    std::string why;
+    if (!readFont(font, &read, &why)) {
+      if (err) *err = why;
+      return nullptr;
+    }
+    slot = std::move(read);
+  }
+  return &*slot;
 }
 
 // The style's stroked font; null for font 0, a number beyond the fonts, or a
 // font that cannot be read.
-hershey_font* strokedFont(const RipTextStyle& style) {
+const HersheyFont* strokedFont(const RipTextStyle& style) {
   return style.font >= 1 && style.font < kRipFonts ? hersheyFont(style.font) : nullptr;
 }
 
@@ -66,17 +91,16 @@ double unitScale(const RipTextStyle& style) {
 }
 
 // The advance of a letter, in pixels.
-double advance(const RipTextStyle& style, const hershey_glyph* g, unsigned char c) {
+double advance(const RipTextStyle& style, const HersheyGlyph& g, unsigned char c) {
   if (c == ' ') return kSpaceAtSize4[style.font] * unitScale(style) / unitScale({style.font, 4});
-  return g->width * unitScale(style) * kWidthRatio[style.font];
+  return g.width * unitScale(style) * kWidthRatio[style.font];
 }
 
-bool hasDescender(hershey_font* font, unsigned char c) {
+bool hasDescender(const HersheyFont& font, unsigned char c) {
   if (c == '_') return false;
-  const hershey_glyph* g = hershey_font_glyph(font, c);
-  for (const hershey_path* p = g->paths; p; p = p->next)
-    for (unsigned i = 0; i < p->nverts; ++i)
-      if (p->verts[i].y < -2) return true;
+  for (const auto& stroke : font.glyphs[c].strokes)
+    for (const auto& [x, y] : stroke)
+      if (y < -2) return true;
   return false;
 }
 
@@ -86,9 +110,10 @@ bool bitmapDescender(unsigned char c) { return c == 'Q' || c == 'g' || c == 'j' 
 
 bool loadRipFonts(std::string* err) {
   for (int font = 1; font < kRipFonts; ++font) {
-    if (hersheyFont(font)) continue;
+    std::string why;
+    if (hersheyFont(font, &why)) continue;
     *err = std::string("the stroked RIP font ") + kHersheyNames[font] +
-           " cannot be read (the package hershey-fonts-data holds it)";
+           " cannot be read (the package hershey-fonts-data holds it): " + why;
     return false;
   }
   return true;
@@ -98,12 +123,12 @@ int ripBitmapScale(const RipTextStyle& style) { return std::max(1, style.size); 
 
 int ripTextWidth(const RipTextStyle& style, std::string_view text) {
   if (style.font == 0) return static_cast<int>(text.size()) * 8 * ripBitmapScale(style);
-  hershey_font* font = strokedFont(style);
+  const HersheyFont* font = strokedFont(style);
   if (!font) return 0;
   double width = 0;
   for (char c : text) {
     auto u = static_cast<unsigned char>(c);
-    width += advance(style, hershey_font_glyph(font, u), u);
+    width += advance(style, font->glyphs[u], u);
   }
   return static_cast<int>(std::floor(width));
 }
@@ -117,28 +142,27 @@ RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text) 
       if (bitmapDescender(static_cast<unsigned char>(c))) h.drop = scale;
     return h;
   }
-  hershey_font* font = strokedFont(style);
+  const HersheyFont* font = strokedFont(style);
   if (!font) return h;
   double k = unitScale(style);
   h.main = static_cast<int>(kCapUnits * k);
   for (char c : text)
-    if (hasDescender(font, static_cast<unsigned char>(c))) h.drop = static_cast<int>(kDropUnits * k);
+    if (hasDescender(*font, static_cast<unsigned char>(c))) h.drop = static_cast<int>(kDropUnits * k);
   h.above = metricOf(style).first;
   return h;
 }
 
 std::vector<RipPolyline> ripTextStrokes(const RipTextStyle& style, int x, int y, std::string_view text) {
   std::vector<RipPolyline> lines;
-  hershey_font* font = strokedFont(style);
+  const HersheyFont* font = strokedFont(style);
   if (!font) return lines;
   double k = unitScale(style), kx = k * kWidthRatio[style.font];
   double left = x, capTop = y + metricOf(style).first;
   for (char c : text) {
-    const hershey_glyph* g = hershey_font_glyph(font, static_cast<unsigned char>(c));
-    for (const hershey_path* p = g->paths; p; p = p->next) {
+    const HersheyGlyph& g = font->glyphs[static_cast<unsigned char>(c)];
+    for (const auto& stroke : g.strokes) {
       RipPolyline line;
-      for (unsigned i = 0; i < p->nverts; ++i)
-        line.emplace_back(left + p->verts[i].x * kx, capTop + (kCapUnits - p->verts[i].y) * k);
+      for (const auto& [sx, sy] : stroke) line.emplace_back(left + sx * kx, capTop + (kCapUnits - sy) * k);
       lines.push_back(std::move(line));
     }
     left += advance(style, g, static_cast<unsigned char>(c));

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/run_error.h"
+
 namespace plexbar {
 
 namespace {
@@ -104,6 +106,10 @@ IoStatus FakeFileSystem::replaceFile(const std::string& path, const std::string&
         Entry fresh = entries[temp];
         if (target != entries.end()) fresh.readOnly = target->second.readOnly;
         entries[path] = fresh;
+        // The directory's flush, after the new file is in place.
+        if (int code = check(FileOp::Flush, path))
+          status.warnings.push_back("the new file is in place, but its directory could not be flushed: " +
+                                    ioFailureCause({code, FileOp::Flush, 0, path}));
       }
     }
   }

@@ -10,7 +10,7 @@
 namespace plexbar {
 
 // An in-memory file system for tests. Every counted operation (each open,
-// read, write, close, rename and remove) is logged, and any of them can be
+// read, write, close, rename, remove and flush) is logged, and any of them can be
 // made to fail with a chosen error code.
 struct FakeFileSystem : FileSystem {
   struct Entry {

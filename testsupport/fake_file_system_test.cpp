@@ -18,7 +18,18 @@ TEST(FakeFileSystem, ReplaceFileLeavesTheOldFileOnEveryFailure) {
   FakeFileSystem fs;
   EXPECT_TRUE(fs.replaceFile("MAIN.BBS", "new").ok());
   EXPECT_EQ(fs.contentsOf("MAIN.BBS"), "new");
-  EXPECT_EQ(fs.log.size(), 4u);  // open, write, close, rename
+  EXPECT_EQ(fs.log.size(), 5u);  // open, write, close, rename, flush
+
+  // The flush comes after the new file is in place: it fails with a warning.
+  FakeFileSystem flush;
+  flush.addFile("MAIN.BBS", "old");
+  flush.failIndex = 4;
+  flush.failCode = 100;
+  IoStatus s = flush.replaceFile("MAIN.BBS", "new");
+  EXPECT_TRUE(s.ok());
+  EXPECT_EQ(s.warnings, std::vector<std::string>{
+                            "the new file is in place, but its directory could not be flushed: Input/output error"});
+  EXPECT_EQ(flush.contentsOf("MAIN.BBS"), "new");
 }
 
 TEST(FakeFileSystem, ReadFailuresNameTheOperation) {
