@@ -51,9 +51,10 @@ def ega(rgb):
 
 
 def commands(stream):
-    """The RIP commands of a stream, in order, as byte strings without '!|'."""
+    """The RIP commands of a stream, in order, as byte strings without their
+    '|' (and the '!' before it, which a command after a text goes without)."""
     for line in stream.split(b'\r\n'):
-        for cmd in re.split(rb'(?<!\\)!\|', line)[1:]:
+        for cmd in re.split(rb'(?<!\\)!?\|', line)[1:]:
             yield cmd
 
 
