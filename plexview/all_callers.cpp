@@ -6,6 +6,7 @@
 #include "platform/run_error.h"
 #include "plexview/avatar.h"
 #include "plexview/host_reader.h"
+#include "plexview/host_text_samples.h"
 #include "plexview/output_file.h"
 #include "plexview/png_output.h"
 #include "plexview/rip_parse.h"
@@ -78,6 +79,7 @@ bool ripPicture(FileSystem& fs, const std::string& display, const std::string& d
     picture->outcome = "byte " + std::to_string(stream.problems[0].offset) + ": " + printable(stream.problems[0].message);
   }
   picture->file = pictureName(caller.level, kRip);
+  if (!fillSampleText(stream, HostTextSamples{}).empty()) picture->outcome += "; labels with sample host text";
   std::string svg;
   return loadRipFonts(err) && ripSvg(ripScene(stream, iconsBeside(fs, displayName)), &svg, err) &&
          writeOutputFile(fs, joinPath(dir, picture->file), svg, err);

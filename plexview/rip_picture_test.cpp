@@ -124,34 +124,43 @@ TEST(RipPicture, TheHotKeyInTheUnderlineColourAndUnderlined) {
   for (int x = 98; x < 106; ++x) EXPECT_EQ(p.at(x, 153), 14) << x;
 }
 
-TEST(RipPicture, AnIconsOwnPixels) {
-  std::string icon = {8, 0, 1, 0};  // 9 by 2
-  icon += {char(0xC0), 0x00, char(0x80), char(0x80), char(0x80), char(0x80), char(0xC0), 0x00};
-  icon += {0x00, 0x00, char(0x80), 0x00, 0x00, 0x00, 0x00, 0x00};
-  Picture p = pictureOf("!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<><>R\r\n",
+// The original terminal frames an icon with two rings from one pixel outside
+// it inwards, over its edge: bright top and left, dark bottom and right,
+// each ring's corners grey.
+TEST(RipPicture, AnIconsOwnPixelsInItsFrame) {
+  std::string icon = {5, 0, 4, 0};  // 6 by 5, red
+  for (int row = 0; row < 5; ++row) icon += {0x00, char(0xFC), 0x00, 0x00};
+  Picture p = pictureOf("!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<>Read mail<>R\r\n",
                         [&](const std::string&) { return icon; });
-  EXPECT_EQ(p.at(30, 80), 15);
-  EXPECT_EQ(p.at(31, 80), 9);
-  EXPECT_EQ(p.at(32, 80), 0);
-  EXPECT_EQ(p.at(38, 80), 6);
-  EXPECT_EQ(p.at(30, 81), 4);
-  EXPECT_EQ(p.at(34, 79), 15);  // the bevel around it
-  EXPECT_EQ(p.at(34, 82), 8);
-  EXPECT_EQ(p.at(40, 80), 0);  // nothing of the command's wider box
+  struct Dot {
+    int x, y, colour;
+  };
+  const Dot dots[] = {
+      {29, 79, 7},  {30, 79, 15}, {35, 79, 15}, {36, 79, 7},  {29, 82, 15}, {36, 82, 8},  {29, 85, 7},
+      {33, 85, 8},  {36, 85, 7},  // the outer ring
+      {30, 80, 7},  {31, 80, 15}, {30, 81, 15}, {35, 80, 7},  {35, 82, 8},  {33, 84, 8},  {30, 84, 7},
+      {35, 84, 7},  // the inner ring, on the icon's edge
+      {31, 81, 4},  {34, 83, 4},  // the icon
+      {37, 82, 0},  {40, 80, 0},  {98, 87, 0},  // nothing of the command's box, no label
+  };
+  for (const Dot& d : dots) EXPECT_EQ(p.at(d.x, d.y), d.colour) << d.x << "," << d.y;
 }
 
-// An icon button whose icon is missing has no face: the outlines of its bevel
-// bands show along the face's top row (bright) and bottom row (dark), as on
-// the terminal; between them, what lay beneath.
-TEST(RipPicture, AMissingIconsButtonShowsItsBandsOutlines) {
-  Picture p = pictureOf("!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<><>R\r\n",
+// A missing icon: the original terminal's dotted light red box, 38 pixels
+// high and as wide as its first line, each side lit on the third and fourth
+// pixel of every four from its start.
+TEST(RipPicture, AMissingIconIsTheOriginalsPlaceholder) {
+  Picture p = pictureOf("!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<>Read mail<>R\r\n",
                         [](const std::string&) { return std::nullopt; });
-  for (int x : {29, 30, 98, 166}) EXPECT_EQ(p.at(x, 80), 15) << x;
-  EXPECT_EQ(p.at(167, 80), 8);
-  for (int x : {30, 98, 167}) EXPECT_EQ(p.at(x, 94), 8) << x;
-  for (int y : {81, 87, 93}) EXPECT_EQ(p.at(98, y), 0) << y;
-  EXPECT_EQ(p.at(98, 79), 15);
-  EXPECT_EQ(p.at(98, 95), 8);
+  // (30,80)-(168,117): "Button Icon MAIL.ICN" is 20 letters of 6 pixels.
+  for (int x : {32, 33, 36, 164, 165}) EXPECT_EQ(p.at(x, 80), 12) << x;
+  for (int x : {30, 31, 34, 35, 166, 167}) EXPECT_EQ(p.at(x, 80), 0) << x;
+  for (int x : {166, 165, 30}) EXPECT_EQ(p.at(x, 117), 12) << x;  // from the right
+  for (int x : {168, 167}) EXPECT_EQ(p.at(x, 117), 0) << x;
+  for (int y : {80, 82, 83, 115}) EXPECT_EQ(p.at(168, y), 12) << y;
+  for (int y : {115, 114, 83}) EXPECT_EQ(p.at(30, y), 12) << y;  // from the bottom
+  EXPECT_EQ(p.at(30, 81), 0);
+  for (int y = 79; y <= 118; ++y) EXPECT_EQ(p.at(169, y), 0) << y;
 }
 
 TEST(RipPicture, StrokedLabelsAreDrawnInsideTheirButton) {

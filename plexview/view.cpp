@@ -27,6 +27,7 @@
 #include "plexview/rip_listing.h"
 #include "plexview/rip_parse.h"
 #include "plexview/icon_files.h"
+#include "plexview/host_text_samples.h"
 #include "plexview/rip_picture.h"
 #include "plexview/route_report.h"
 #include "plexview/rip_text.h"
@@ -60,9 +61,13 @@ const char kUsage[] =
     "  --color         the screen in ANSI colours (the default on a terminal)\n"
     "  --png OUT.png   also draw the screen into a picture (with --rip the RIP screen)\n"
     "  --svg OUT.svg   with --rip: also draw the RIP screen into an SVG picture\n"
+    "  --sample-text CODE=TEXT  with --rip: the sample text a picture shows for a host\n"
+    "                  text code in a RIP label (A area number, N area name, L last\n"
+    "                  message read, # highest message); given again for another code\n"
     "  --buttons OUT.txt  with --rip: list the RIP buttons drawn, one a line:\n"
     "                  N offset= mouse= key= selected= face= faceAt= frame= bevel=\n"
-    "                  topAt= bottomAt= icon= label= (boxes X0,Y0,X1,Y1, colours 0-15)\n"
+    "                  topAt= bottomAt= labelBox= icon= label= (boxes X0,Y0,X1,Y1,\n"
+    "                  colours 0-15), then the texts: text offset= box=\n"
     "  --all DIR       one picture per privilege level and help level, 33 in all, and\n"
     "                  DIR/index.html showing them side by side; DIR is made when missing.\n"
     "                  With --rip also each level's RIP screen (LEVEL-rip.svg)\n"
@@ -80,6 +85,7 @@ struct Options {
   std::string png;
   std::string svg;
   std::string buttons;
+  HostTextSamples samples;
   Caller caller;
   bool rip = false;
   std::string ripKey = "R";
@@ -181,6 +187,8 @@ bool parseOptions(const std::vector<std::string>& args, Options* options, std::s
     } else if (name == "--svg") {
       if (!value()) return false;
       o.svg = v;
+    } else if (name == "--sample-text") {
+      if (!value() || !setSampleText(v, &o.samples, err)) return false;
     } else if (name == "--buttons") {
       if (!value()) return false;
       o.buttons = v;
@@ -329,8 +337,12 @@ int showCaller(FileSystem& fs, Console& console, const Options& o, bool colourTe
     for (const RipProblem& p : stream.problems)
       console.error("plexview: " + o.display + ": byte " + std::to_string(p.offset) + ": " + printable(p.message));
     if (!stream.problems.empty()) status = 1;
-    if ((!o.svg.empty() || !o.png.empty() || !o.buttons.empty()) && !drawRip(fs, o, stream, &err))
-      return refuse(console, err);
+    if (!o.svg.empty() || !o.png.empty() || !o.buttons.empty()) {
+      std::vector<std::string> samples = fillSampleText(stream, o.samples);
+      if (!drawRip(fs, o, stream, &err)) return refuse(console, err);
+      if (!samples.empty()) console.line("picture: the host's text codes in RIP labels drawn as sample text: " +
+                                         printable(joinSamples(samples)) + " (--sample-text CODE=TEXT)");
+    }
   }
 
   Screen screen;
