@@ -82,30 +82,21 @@ TEST(RipPicture, ButtonFaceBevelAndCornersPlainAndSelected) {
 }
 
 // A selected button whose dark band is black (bevel 2, bright light green,
-// face green, corners light green): the terminal fills that band without its
-// outer bottom row, then inverts the whole box, so that row shows what lay
-// beneath, inverted.
-TEST(RipPicture, ASelectedButtonsBlackBandLeavesItsBottomRowToWhatLiesBeneath) {
+// face green, corners light green), as the header's panel and titles of a
+// message menu: the original terminal draws the band's outer bottom row too
+// (RIPtermJS leaves it to what lay beneath), whatever lies beneath.
+TEST(RipPicture, ASelectedButtonsBlackBandKeepsItsBottomRow) {
   const std::string selected = "!|1B00000200LC020F000A000200000F0A000000!|1U0P2CH2321N10<><>\r\n";
-  struct Case {
-    const char* beneath;
-    int bottomRow;
-  };
-  const Case cases[] = {
-      // a light magenta panel with a magenta bevel, as a message menu's
-      {"!|1B00000200LC020F000F050D00000007000000!|1U0K0AH73M1N00<><>\r\n", 2},
-      {"", 15},  // the bare black screen
-  };
-  for (const Case& c : cases) {
-    Picture p = pictureOf(c.beneath + selected);
-    for (int x : {24, 319, 614}) EXPECT_EQ(p.at(x, 111), c.bottomRow) << c.beneath << " " << x;
-    EXPECT_EQ(p.at(23, 111), 5) << c.beneath;  // corners: light green inverted
-    EXPECT_EQ(p.at(615, 111), 5) << c.beneath;
-    EXPECT_EQ(p.at(24, 110), 5) << c.beneath;
-    EXPECT_EQ(p.at(319, 110), 15) << c.beneath;  // the band's black inverted
-    EXPECT_EQ(p.at(615, 100), 15) << c.beneath;
-    EXPECT_EQ(p.at(319, 82), 5) << c.beneath;   // the top band
-    EXPECT_EQ(p.at(319, 109), 13) << c.beneath;  // the face
+  for (const char* beneath : {"!|1B00000200LC020F000F050D00000007000000!|1U0K0AH73M1N00<><>\r\n", ""}) {
+    Picture p = pictureOf(beneath + selected);
+    for (int x : {24, 319, 614}) EXPECT_EQ(p.at(x, 111), 15) << beneath << " " << x;  // the band's black inverted
+    EXPECT_EQ(p.at(23, 111), 5) << beneath;  // corners: light green inverted
+    EXPECT_EQ(p.at(615, 111), 5) << beneath;
+    EXPECT_EQ(p.at(24, 110), 5) << beneath;
+    EXPECT_EQ(p.at(319, 110), 15) << beneath;
+    EXPECT_EQ(p.at(615, 100), 15) << beneath;
+    EXPECT_EQ(p.at(319, 82), 5) << beneath;   // the top band
+    EXPECT_EQ(p.at(319, 109), 13) << beneath;  // the face
   }
 }
 

@@ -127,8 +127,8 @@ struct Builder {
   // black corner colour. It fills each band as a polygon and outlines it in
   // the band's colour, except where that colour is black (`rawBright`,
   // `rawDark`: the style's colours before a selection inverts them): then
-  // only the scanned inside is drawn, which leaves out the band's outer bottom
-  // row and lets the bottom band's inner row run one row higher. The outlines'
+  // only the scanned inside is drawn (with the bottom band's outer row), which
+  // lets the bottom band's inner row run one row higher. The outlines'
   // inner edges run along the face's top and bottom rows: a face hides them,
   // a button without one (its icon missing) shows them.
   void bevel(int left, int top, int right, int bottom, int b, int bright, int dark, int corner, int rawBright,
@@ -137,6 +137,9 @@ struct Builder {
     if (rawDark == 0) {
       polygon({{x1, y1}, {x0, y1}, {x0 + b, y1 - b}, {x1 - b + 1, y1 - b}, {x1 - b + 1, y0 + b}, {x1, y0}, {x1, y1}},
               dark);
+      // RIPtermJS leaves the band's outer bottom row out; the original
+      // terminal draws it.
+      fill(x0, y1, x1, y1, dark);
     } else {
       fill(x0, bottom, x1, y1, dark);            // the bottom band
       fill(right, y0, x1, y1, dark);             // the right band
