@@ -313,26 +313,46 @@ def check_level(name, stream, result):
     return failures, notes
 
 
-def compare_pictures(name, buttons, terminal, ours):
-    """Where plexview's picture of a level differs from the terminal's: pairs of
-    (what, message); `what` names the button and part, without the colours."""
+def compare_pictures(file, name, buttons, terminal, ours):
+    """Where plexview's picture of a level differs from RIPtermJS's: pairs of
+    (what, message); `what` names the button and part, without the colours.
+    Where plexview follows the original terminal against RIPtermJS, `what`
+    names the display file and the button but not the level, so that one
+    line of the known list stands for every level."""
     failures = []
     mice = [b for b in buttons if not b['text'] and b['mouse'] != '-']
     clicks = terminal['clicks']
+    # A button whose icon is missing answers no click on the original
+    # terminal; RIPtermJS keeps the button's own corners clickable.
+    for c in clicks:
+        if c['icon'].strip() and not c['image']:
+            what = f'{file}: "{c["label"].strip()}" with its icon missing'
+            failures.append((what, f'{name}: {what} is clickable on RIPtermJS, not on the original terminal'))
+    clicks = [c for c in clicks if not (c['icon'].strip() and not c['image'])]
     if len(mice) != len(clicks):
         failures.append((f'{name}: clickable buttons',
                          f'{name}: plexview lists {len(mice)} clickable buttons, the terminal {len(clicks)}'))
     for b, c in zip(mice, clicks):
         if numbers(b['mouse']) != [c['x0'], c['y0'], c['x1'], c['y1']]:
-            failures.append((f'{name}: mouse area of "{b["label"].strip()}"',
-                             f'{name}: "{b["label"].strip()}" at {b["mouse"]} in plexview, {area(c)} on the terminal'))
+            # the original answers on the icon alone, RIPtermJS on its frame as well
+            icon = b['icon'] != '-' and b['labelBox'] == '-'
+            what = f'{file}: mouse area of icon "{b["label"].strip()}"' if icon else \
+                f'{name}: mouse area of "{b["label"].strip()}"'
+            failures.append((what, f'{name}: "{b["label"].strip()}" at {b["mouse"]} in plexview, {area(c)} on the '
+                             'terminal'))
     theirs = read_png(base64.b64decode(terminal['png'].split(',', 1)[1]))
     part_names = {'faceAt': 'face', 'topAt': 'top/left bevel', 'bottomAt': 'bottom/right bevel'}
     for n, part, x, y in probe_points(buttons):
         a, b = ega(pixel(ours, x, y)), ega(pixel(theirs, x, y))
         if a != b:
-            what = f'{name}: button {n} "{buttons[n]["label"].strip()}" {part_names[part]} at ({x},{y})'
-            failures.append((what, f'{what}: colour {a} in plexview, {b} on the terminal'))
+            label = buttons[n]["label"].strip()
+            what = f'{name}: button {n} "{label}" {part_names[part]} at ({x},{y})'
+            message = f'{what}: colour {a} in plexview, {b} on the terminal'
+            # a black bottom band: RIPtermJS leaves its outer row out, the
+            # original draws it; the row above agrees
+            if part == 'bottomAt' and ega(pixel(ours, x, y - 1)) == ega(pixel(theirs, x, y - 1)):
+                what = f'{file}: "{label}" bottom/right bevel\'s outer row'
+            failures.append((what, message))
     return failures
 
 
@@ -560,8 +580,8 @@ def main():
         # a screen drawn for several levels is compared once
         if n in pictures and n not in compared and 'error' not in results[n]:
             compared.add(n)
-            for what, message in compare_pictures(short(bbs) + f' level {letter}', pictures[n][0], results[n],
-                                                  pictures[n][1]):
+            for what, message in compare_pictures(short(bbs), short(bbs) + f' level {letter}', pictures[n][0],
+                                                  results[n], pictures[n][1]):
                 if what in known:
                     seen_known.add(what)
                     notes.append('known: ' + message)
