@@ -371,7 +371,7 @@ def draw_original(original, stream_path, png, icons):
         with STARTING:
             run = subprocess.Popen([os.path.join(original, 'show.sh'), stream_path, png, icons], env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            time.sleep(3)
+            time.sleep(2)
         try:
             said = run.communicate(timeout=180)[0].decode('latin-1')
         except subprocess.TimeoutExpired:
