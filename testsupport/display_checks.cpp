@@ -71,14 +71,19 @@ std::string checkRipSection(const std::string& d, size_t start) {
       i += 2;
       continue;
     }
-    if (d.compare(i, 2, "\r\n") == 0) afterText = false;
+    // A line the renderer starts opens with a level code or a command; a CR
+    // LF followed by anything else lies inside a text (a title may hold one).
+    if (d.compare(i, 2, "\r\n") == 0 &&
+        (d.compare(i + 2, 2, "\x10Q") == 0 || d.compare(i + 2, 2, "!|") == 0 || d.compare(i + 2, 1, "\x0F") == 0))
+      afterText = false;
     const bool bang = d.compare(i, 2, "!|") == 0;
     if (!bang && d[i] != '|') {
       ++i;
       continue;
     }
     if (bang == afterText)
-      return std::string(afterText ? "a '!' after a text" : "a '|' without its '!'") + " at " + std::to_string(i);
+      return std::string(afterText ? "a '!' after a text" : "a '|' without its '!'") + " at " + std::to_string(i) +
+             ": " + d.substr(i < 40 ? 0 : i - 40, 60);
     size_t at = i + (bang ? 2 : 1);
     const RipCommand* found = nullptr;
     for (const RipCommand& c : kRipCommands)
