@@ -271,10 +271,11 @@ TEST(HostileInput, LongestLinesTheFormatProduces) {
   EXPECT_EQ(longestLine(row.display), 242u);
 
   // A RIP header line of type 3 with a 255-byte title of characters that
-  // need escaping, cut at 255 bytes in its button: 479.
+  // need escaping, cut at 255 bytes in its button: 475 (the four commands
+  // that follow a text start with '|' alone).
   Outcome header = run(menuFile(3, std::string(300, '!'), twenty));
   expectSoundDisplay(header);
-  EXPECT_EQ(longestLine(header.display), 479u);
+  EXPECT_EQ(longestLine(header.display), 475u);
 
   // 254 options without a command, each leaving only its level code on the
   // line, then an icon button with a new style, its name and text escaped:

@@ -10,6 +10,7 @@
 #include "plexview/avatar.h"
 #include "plexview/host_reader.h"
 #include "platform/output_file.h"
+#include "plexview/host_text_samples.h"
 #include "plexview/png_output.h"
 #include "plexview/rip_parse.h"
 #include "plexview/icon_files.h"
@@ -144,6 +145,7 @@ bool ripPicture(FileSystem& fs, const std::string& display, const std::string& d
     picture->outcome = "byte " + std::to_string(stream.problems[0].offset) + ": " + printable(stream.problems[0].message);
   }
   picture->file = pictureName(caller.level, kRip);
+  if (!fillSampleText(stream, HostTextSamples{}).empty()) picture->outcome += "; labels with sample host text";
   std::string svg;
   if (!loadRipFonts(err)) return false;
   RipScene scene = ripScene(stream, iconsBeside(fs, displayName));

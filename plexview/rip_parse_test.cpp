@@ -71,6 +71,21 @@ TEST(RipParse, SeveralCommandsOnALineAndEscapedTexts) {
   EXPECT_EQ(label.label, "\x17\x0D" "A \x17\x0DN");
 }
 
+// A command after a text starts with '|' alone; files written before that
+// put "!|" there, and plexview reads them the same.
+TEST(RipParse, CommandAfterATextWithOrWithoutItsBang) {
+  for (const char* line : {"!|1U0P1GH22I1N10<><>|Y02000200!|c00!|@142NVornkel Design|1B00000200LC0200040E040C0000000E000000\r\n",
+                           "!|1U0P1GH22I1N10<><>!|Y02000200!|c00!|@142NVornkel Design!|1B00000200LC0200040E040C0000000E000000\r\n"}) {
+    RipStream stream = parseRip(line, {});
+    EXPECT_TRUE(stream.problems.empty()) << line;
+    ASSERT_EQ(stream.commands.size(), 5u) << line;
+    EXPECT_EQ(stream.commands[0].hostCommand, "");
+    EXPECT_EQ(stream.commands[1].name, "Y");
+    EXPECT_EQ(stream.commands[3].text, "Vornkel Design");
+    EXPECT_EQ(stream.commands[4].name, "1B");
+  }
+}
+
 TEST(RipParse, MalformedCommandsAreReportedAtTheirOffset) {
   struct Case {
     std::string line;

@@ -82,30 +82,21 @@ TEST(RipPicture, ButtonFaceBevelAndCornersPlainAndSelected) {
 }
 
 // A selected button whose dark band is black (bevel 2, bright light green,
-// face green, corners light green): the terminal fills that band without its
-// outer bottom row, then inverts the whole box, so that row shows what lay
-// beneath, inverted.
-TEST(RipPicture, ASelectedButtonsBlackBandLeavesItsBottomRowToWhatLiesBeneath) {
+// face green, corners light green), as the header's panel and titles of a
+// message menu: the original terminal draws the band's outer bottom row too
+// (RIPtermJS leaves it to what lay beneath), whatever lies beneath.
+TEST(RipPicture, ASelectedButtonsBlackBandKeepsItsBottomRow) {
   const std::string selected = "!|1B00000200LC020F000A000200000F0A000000!|1U0P2CH2321N10<><>\r\n";
-  struct Case {
-    const char* beneath;
-    int bottomRow;
-  };
-  const Case cases[] = {
-      // a light magenta panel with a magenta bevel, as a message menu's
-      {"!|1B00000200LC020F000F050D00000007000000!|1U0K0AH73M1N00<><>\r\n", 2},
-      {"", 15},  // the bare black screen
-  };
-  for (const Case& c : cases) {
-    Picture p = pictureOf(c.beneath + selected);
-    for (int x : {24, 319, 614}) EXPECT_EQ(p.at(x, 111), c.bottomRow) << c.beneath << " " << x;
-    EXPECT_EQ(p.at(23, 111), 5) << c.beneath;  // corners: light green inverted
-    EXPECT_EQ(p.at(615, 111), 5) << c.beneath;
-    EXPECT_EQ(p.at(24, 110), 5) << c.beneath;
-    EXPECT_EQ(p.at(319, 110), 15) << c.beneath;  // the band's black inverted
-    EXPECT_EQ(p.at(615, 100), 15) << c.beneath;
-    EXPECT_EQ(p.at(319, 82), 5) << c.beneath;   // the top band
-    EXPECT_EQ(p.at(319, 109), 13) << c.beneath;  // the face
+  for (const char* beneath : {"!|1B00000200LC020F000F050D00000007000000!|1U0K0AH73M1N00<><>\r\n", ""}) {
+    Picture p = pictureOf(beneath + selected);
+    for (int x : {24, 319, 614}) EXPECT_EQ(p.at(x, 111), 15) << beneath << " " << x;  // the band's black inverted
+    EXPECT_EQ(p.at(23, 111), 5) << beneath;  // corners: light green inverted
+    EXPECT_EQ(p.at(615, 111), 5) << beneath;
+    EXPECT_EQ(p.at(24, 110), 5) << beneath;
+    EXPECT_EQ(p.at(319, 110), 15) << beneath;
+    EXPECT_EQ(p.at(615, 100), 15) << beneath;
+    EXPECT_EQ(p.at(319, 82), 5) << beneath;   // the top band
+    EXPECT_EQ(p.at(319, 109), 13) << beneath;  // the face
   }
 }
 
@@ -124,34 +115,43 @@ TEST(RipPicture, TheHotKeyInTheUnderlineColourAndUnderlined) {
   for (int x = 98; x < 106; ++x) EXPECT_EQ(p.at(x, 153), 14) << x;
 }
 
-TEST(RipPicture, AnIconsOwnPixels) {
-  std::string icon = {8, 0, 1, 0};  // 9 by 2
-  icon += {char(0xC0), 0x00, char(0x80), char(0x80), char(0x80), char(0x80), char(0xC0), 0x00};
-  icon += {0x00, 0x00, char(0x80), 0x00, 0x00, 0x00, 0x00, 0x00};
-  Picture p = pictureOf("!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<><>R\r\n",
+// The original terminal frames an icon with two rings from one pixel outside
+// it inwards, over its edge: bright top and left, dark bottom and right,
+// each ring's corners grey.
+TEST(RipPicture, AnIconsOwnPixelsInItsFrame) {
+  std::string icon = {5, 0, 4, 0};  // 6 by 5, red
+  for (int row = 0; row < 5; ++row) icon += {0x00, char(0xFC), 0x00, 0x00};
+  Picture p = pictureOf("!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<>Read mail<>R\r\n",
                         [&](const std::string&) { return icon; });
-  EXPECT_EQ(p.at(30, 80), 15);
-  EXPECT_EQ(p.at(31, 80), 9);
-  EXPECT_EQ(p.at(32, 80), 0);
-  EXPECT_EQ(p.at(38, 80), 6);
-  EXPECT_EQ(p.at(30, 81), 4);
-  EXPECT_EQ(p.at(34, 79), 15);  // the bevel around it
-  EXPECT_EQ(p.at(34, 82), 8);
-  EXPECT_EQ(p.at(40, 80), 0);  // nothing of the command's wider box
+  struct Dot {
+    int x, y, colour;
+  };
+  const Dot dots[] = {
+      {29, 79, 7},  {30, 79, 15}, {35, 79, 15}, {36, 79, 7},  {29, 82, 15}, {36, 82, 8},  {29, 85, 7},
+      {33, 85, 8},  {36, 85, 7},  // the outer ring
+      {30, 80, 7},  {31, 80, 15}, {30, 81, 15}, {35, 80, 7},  {35, 82, 8},  {33, 84, 8},  {30, 84, 7},
+      {35, 84, 7},  // the inner ring, on the icon's edge
+      {31, 81, 4},  {34, 83, 4},  // the icon
+      {37, 82, 0},  {40, 80, 0},  {98, 87, 0},  // nothing of the command's box, no label
+  };
+  for (const Dot& d : dots) EXPECT_EQ(p.at(d.x, d.y), d.colour) << d.x << "," << d.y;
 }
 
-// An icon button whose icon is missing has no face: the outlines of its bevel
-// bands show along the face's top row (bright) and bottom row (dark), as on
-// the terminal; between them, what lay beneath.
-TEST(RipPicture, AMissingIconsButtonShowsItsBandsOutlines) {
-  Picture p = pictureOf("!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<><>R\r\n",
+// A missing icon: the original terminal's dotted light red box, 38 pixels
+// high and as wide as its first line, each side lit on the third and fourth
+// pixel of every four from its start.
+TEST(RipPicture, AMissingIconIsTheOriginalsPlaceholder) {
+  Picture p = pictureOf("!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<>Read mail<>R\r\n",
                         [](const std::string&) { return std::nullopt; });
-  for (int x : {29, 30, 98, 166}) EXPECT_EQ(p.at(x, 80), 15) << x;
-  EXPECT_EQ(p.at(167, 80), 8);
-  for (int x : {30, 98, 167}) EXPECT_EQ(p.at(x, 94), 8) << x;
-  for (int y : {81, 87, 93}) EXPECT_EQ(p.at(98, y), 0) << y;
-  EXPECT_EQ(p.at(98, 79), 15);
-  EXPECT_EQ(p.at(98, 95), 8);
+  // (30,80)-(168,117): "Button Icon MAIL.ICN" is 20 letters of 6 pixels.
+  for (int x : {32, 33, 36, 164, 165}) EXPECT_EQ(p.at(x, 80), 12) << x;
+  for (int x : {30, 31, 34, 35, 166, 167}) EXPECT_EQ(p.at(x, 80), 0) << x;
+  for (int x : {166, 165, 30}) EXPECT_EQ(p.at(x, 117), 12) << x;  // from the right
+  for (int x : {168, 167}) EXPECT_EQ(p.at(x, 117), 0) << x;
+  for (int y : {80, 82, 83, 115}) EXPECT_EQ(p.at(168, y), 12) << y;
+  for (int y : {115, 114, 83}) EXPECT_EQ(p.at(30, y), 12) << y;  // from the bottom
+  EXPECT_EQ(p.at(30, 81), 0);
+  for (int y = 79; y <= 118; ++y) EXPECT_EQ(p.at(169, y), 0) << y;
 }
 
 TEST(RipPicture, StrokedLabelsAreDrawnInsideTheirButton) {

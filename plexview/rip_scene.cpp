@@ -17,6 +17,9 @@ enum StyleField {
 // Style flags.
 constexpr int kClipboardButton = 1, kIconButton = 128, kPlainButton = 256, kBevelEffect = 512, kMouseButton = 1024,
               kUnderlineHotKey = 2048, kDropShadow = 32, kDescenderHeight = 8192;
+// The original terminal's placeholder for a missing icon: light red, in
+// letters about as small as the default font at its smallest.
+constexpr int kPlaceholderColour = 12, kPlaceholderFont = 2, kPlaceholderSize = 4;
 // Second style flags.
 constexpr int kHighlightHotKey = 2, kLeftJustified = 8, kRightJustified = 16;
 constexpr int kCentred = 2;
@@ -124,8 +127,8 @@ struct Builder {
   // black corner colour. It fills each band as a polygon and outlines it in
   // the band's colour, except where that colour is black (`rawBright`,
   // `rawDark`: the style's colours before a selection inverts them): then
-  // only the scanned inside is drawn, which leaves out the band's outer bottom
-  // row and lets the bottom band's inner row run one row higher. The outlines'
+  // only the scanned inside is drawn (with the bottom band's outer row), which
+  // lets the bottom band's inner row run one row higher. The outlines'
   // inner edges run along the face's top and bottom rows: a face hides them,
   // a button without one (its icon missing) shows them.
   void bevel(int left, int top, int right, int bottom, int b, int bright, int dark, int corner, int rawBright,
@@ -134,6 +137,9 @@ struct Builder {
     if (rawDark == 0) {
       polygon({{x1, y1}, {x0, y1}, {x0 + b, y1 - b}, {x1 - b + 1, y1 - b}, {x1 - b + 1, y0 + b}, {x1, y0}, {x1, y1}},
               dark);
+      // RIPtermJS leaves the band's outer bottom row out; the original
+      // terminal draws it.
+      fill(x0, y1, x1, y1, dark);
     } else {
       fill(x0, bottom, x1, y1, dark);            // the bottom band
       fill(right, y0, x1, y1, dark);             // the right band
@@ -180,6 +186,17 @@ struct Builder {
       iconAsked = !drawn.icon.empty();
       if (iconAsked) image = icon(drawn.icon);
     }
+    // The original terminal draws an icon button whose orientation is none
+    // of RIPscrip's (0 to 4) as its icon alone: no label, only the icon
+    // answering a click, the corners given ignored.
+    if (iconAsked && s[kOrientation] > 4) {
+      if (image)
+        iconOnly(drawn, *image, left, top, s, selected, flags & kMouseButton);
+      else
+        missingIcon(drawn, left, top);
+      scene.buttons.push_back(drawn);
+      return;
+    }
     if (s[kWidth] > 0 && s[kHeight] > 0) {
       right = left + s[kWidth];
       bottom = top + s[kHeight];
@@ -220,6 +237,67 @@ struct Builder {
     if ((flags & kMouseButton) && (flags & (kClipboardButton | kIconButton | kPlainButton)))
       drawn.mouse = RipBox{left - b, top - b, right + b, bottom + b};
     scene.buttons.push_back(drawn);
+  }
+
+  // The icon at its own size, framed as the original terminal frames it:
+  // two rings from one pixel outside the icon inwards (over the icon's own
+  // edge), bright on the top and left, dark on the bottom and right, each
+  // ring's corners in the corner colour.
+  void iconOnly(RipButtonDrawn& drawn, const IconImage& image, int left, int top, const std::vector<int>& s,
+                bool selected, bool mouse) {
+    const int right = left + image.width, bottom = top + image.height;
+    scene.shapes.push_back(RipShape{RipShape::Image, {left, top, left, top}, 0, {}, "", &image, selected});
+    if (image.width > 2 && image.height > 2) {  // what the frame leaves of it
+      drawn.face = RipBox{left + 1, top + 1, right - 2, bottom - 2};
+      drawn.faceColour = shown(image.at(1, 1), selected);
+    }
+    if ((s[kFlags] & kBevelEffect) && s[kCorner] != 0) {
+      drawn.bevel = 2;
+      drawn.frame = RipBox{left - 1, top - 1, right, bottom};
+      drawn.bright = shown(s[kBright], selected);
+      drawn.dark = shown(s[kDark], selected);
+      drawn.corner = shown(s[kCorner], selected);
+      for (int r = 0; r < 2; ++r) {
+        const int x0 = left - 1 + r, y0 = top - 1 + r, x1 = right - r, y1 = bottom - r;
+        fill(x0, y0, x1, y0, drawn.bright);
+        fill(x0, y0, x0, y1, drawn.bright);
+        fill(x0, y1, x1, y1, drawn.dark);
+        fill(x1, y0, x1, y1, drawn.dark);
+        for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) fill(x, y, x, y, drawn.corner);
+      }
+    }
+    if (mouse) drawn.mouse = RipBox{left, top, right - 1, bottom - 1};
+  }
+
+  // What the original terminal draws for an icon file it lacks: a dotted
+  // light red box 38 pixels high around "Button Icon NAME" and "not
+  // available" in its own small letters (six pixels a letter). Nothing there
+  // answers a click.
+  void missingIcon(RipButtonDrawn& drawn, int left, int top) {
+    const std::string first = "Button Icon " + drawn.icon, second = "not available";
+    const int width = 6 * static_cast<int>(first.size());
+    const RipBox box{left, top, left + width + 18, top + 37};
+    // Each side is drawn from its start, lit on the third and fourth pixel of
+    // every four: top left to right, right side down, bottom right to left,
+    // left side up.
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    for (int k = 0; k <= w; ++k) {
+      if (k % 4 < 2) continue;
+      fill(box.x0 + k, box.y0, box.x0 + k, box.y0, kPlaceholderColour);
+      fill(box.x1 - k, box.y1, box.x1 - k, box.y1, kPlaceholderColour);
+    }
+    for (int k = 0; k <= h; ++k) {
+      if (k % 4 < 2) continue;
+      fill(box.x1, box.y0 + k, box.x1, box.y0 + k, kPlaceholderColour);
+      fill(box.x0, box.y1 - k, box.x0, box.y1 - k, kPlaceholderColour);
+    }
+    const RipTextStyle small{kPlaceholderFont, kPlaceholderSize};
+    const int x = left + 12;
+    scene.shapes.push_back(RipShape{RipShape::Text, {x, top + 6, x, top + 6}, kPlaceholderColour, small, first, nullptr, false});
+    const int x2 = x + (width - 6 * static_cast<int>(second.size())) / 2 - 1;
+    scene.shapes.push_back(
+        RipShape{RipShape::Text, {x2, top + 20, x2, top + 20}, kPlaceholderColour, small, second, nullptr, false});
+    drawn.labelBox = RipBox{box.x0 + 1, box.y0 + 1, box.x1 - 1, box.y1 - 1};
   }
 
   // The label where the terminal puts it: centred, or beside the button by
@@ -267,7 +345,15 @@ struct Builder {
     // beside it; inside it, the inversion of the whole button inverts them
     // back, unless the label is centred, whose colours are not pre-inverted.
     const bool inv = selected && ((s[kOrientation] != kCentred) != inside(whole, tx, ty));
-    const int fore = shown(s[kLabel], inv), back = shown(s[kLabelBack], inv), under = shown(s[kUnderline], inv);
+    int fore = shown(s[kLabel], inv);
+    const int back = shown(s[kLabelBack], inv), under = shown(s[kUnderline], inv);
+    // The original terminal draws the label of a pressed-in title (no mouse
+    // field) in its own colour, not inverted, and a pixel lower, as if
+    // pressed in with it.
+    if (selected && s[kOrientation] == kCentred && !(s[kFlags] & kMouseButton)) {
+      fore = s[kLabel] & 0x0F;
+      ++ty;
+    }
     const int flags = s[kFlags];
     std::optional<RipBox> box;
     if (flags & kDropShadow) labelText(tx + 1, ty + 1, words, back, box);
@@ -333,6 +419,7 @@ RipScene ripScene(const RipStream& stream, const IconSource& icons) {
     if (command.name == "*") {
       builder.scene.shapes.clear();
       builder.scene.buttons.clear();
+      builder.scene.texts.clear();
     } else if (command.name == "1K") {
       for (RipButtonDrawn& b : builder.scene.buttons) b.mouse.reset();
     } else if (command.name == "1B") {
@@ -343,6 +430,8 @@ RipScene ripScene(const RipStream& stream, const IconSource& icons) {
       builder.colour = v[0] & 0x0F;
     } else if (command.name == "@") {
       builder.text(v[0], v[1], command.text, builder.colour);
+      if (std::optional<RipBox> box = textBox(builder.textStyle, v[0], v[1], command.text))
+        builder.scene.texts.push_back({command.offset, *box});
     } else if (command.name == "1U") {
       builder.button(command);
     }
@@ -372,9 +461,12 @@ std::string ripButtonListing(const RipScene& scene) {
     } else {
       out += " frame=- bevel=0 topAt=- bottomAt=-";
     }
+    out += " labelBox=" + (b.labelBox ? boxText(*b.labelBox) : "-");
     out += " icon=" + (b.icon.empty() ? std::string("-") : escaped(b.icon));
     out += " label=" + escaped(b.label) + "\n";
   }
+  for (const RipTextDrawn& t : scene.texts)
+    out += "text offset=" + std::to_string(t.offset) + " box=" + boxText(t.box) + "\n";
   return out;
 }
 

@@ -50,9 +50,16 @@ struct RipButtonDrawn {
   std::optional<RipBox> labelBox;  // where its label and hot-key mark may lie
 };
 
+// A text drawn by RIP_TEXT_XY: where its letters may lie.
+struct RipTextDrawn {
+  uint32_t offset = 0;
+  RipBox box;
+};
+
 struct RipScene {
   std::vector<RipShape> shapes;
   std::vector<RipButtonDrawn> buttons;
+  std::vector<RipTextDrawn> texts;
   std::map<std::string, IconImage> icons;  // by file name
 };
 
@@ -62,8 +69,8 @@ using IconSource = std::function<std::optional<std::string>(const std::string& f
 
 RipScene ripScene(const RipStream& stream, const IconSource& icons);
 
-// The listing of the buttons drawn: one line per button, see
-// plexview --help.
+// The listing of the buttons drawn, one line per button, then of the texts,
+// one line each; see plexview --help.
 std::string ripButtonListing(const RipScene& scene);
 
 }  // namespace plexbar

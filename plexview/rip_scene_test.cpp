@@ -17,10 +17,11 @@ RipScene sceneOf(const std::string& commands, const IconSource& icons = {}) {
 }
 
 // A 9 by 2 icon, white, light blue and brown on its first row.
+// 6 by 5, red (4) but for its top left pixel, white.
 std::string smallIcon() {
-  std::string s = {8, 0, 1, 0};
-  s += {char(0xC0), 0x00, char(0x80), char(0x80), char(0x80), char(0x80), char(0xC0), 0x00};
-  s += std::string(8, '\0');
+  std::string s = {5, 0, 4, 0};
+  s += {char(0x80), char(0xFC), char(0x80), char(0x80)};
+  for (int row = 1; row < 5; ++row) s += {0x00, char(0xFC), 0x00, 0x00};
   return s;
 }
 
@@ -36,7 +37,8 @@ TEST(RipScene, AnOptionButtonAsTheTerminalDrawsIt) {
   EXPECT_EQ(b.mouse->y1, 157);
   EXPECT_EQ(ripButtonListing(scene),
             "0 offset=54 mouse=28,138,169,157 key=Q selected=0 face=30,140,166,154:13 faceAt=31,141 "
-            "frame=28,138,168,156:15,5,7 bevel=2 topAt=98,138 bottomAt=98,156 icon=- label=Quit to main      \n");
+            "frame=28,138,168,156:15,5,7 bevel=2 topAt=98,138 bottomAt=98,156 labelBox=46,143,113,155 icon=- "
+            "label=Quit to main      \n");
 }
 
 TEST(RipScene, ASelectedButtonShowsEveryColourInverted) {
@@ -55,7 +57,10 @@ TEST(RipScene, ASelectedButtonShowsEveryColourInverted) {
   EXPECT_EQ(textColours, (std::vector<int>{0, 1, 1}));  // label, hot key, underline
 }
 
-TEST(RipScene, IconButtonsTakeTheirIconsSizeOrAreDrawnWithoutAFace) {
+// Orientation 6 is none of RIPscrip's: the original terminal draws such an
+// icon button as its icon alone, at its own size, without the label, and
+// only the icon answers a click.
+TEST(RipScene, IconButtonsAreTheirIconAlone) {
   const std::string commands = std::string(kIconStyle) + "!|1U0U284N2N2A00mail<>Read mail<>R\r\n";
   std::vector<std::string> asked;
   auto icons = [&](const std::string& name) -> std::optional<std::string> {
@@ -67,17 +72,40 @@ TEST(RipScene, IconButtonsTakeTheirIconsSizeOrAreDrawnWithoutAFace) {
   EXPECT_EQ(asked, std::vector<std::string>{"MAIL.ICN"});
   ASSERT_EQ(found.buttons.size(), 1u);
   EXPECT_EQ(ripButtonListing(found),
-            "0 offset=43 mouse=29,79,40,83 key=R selected=0 face=30,80,38,81:15 faceAt=30,80 "
-            "frame=29,79,39,82:15,8,7 bevel=1 topAt=34,79 bottomAt=31,82 icon=MAIL.ICN label=Read mail\n");
+            "0 offset=43 mouse=30,80,35,84 key=R selected=0 face=31,81,34,83:4 faceAt=31,81 "
+            "frame=29,79,36,85:15,8,7 bevel=2 topAt=32,79 bottomAt=32,85 labelBox=- icon=MAIL.ICN label=Read mail\n");
+  for (const RipShape& s : found.shapes) EXPECT_NE(s.kind, RipShape::Text);
 
-  // Missing: the terminal keeps the button's own box, draws its bevel and
-  // label, and fills no face. The label begins at the middle (orientation 6)
-  // and crosses the bottom band there: the band is sampled left of it.
+  // Missing: the dotted placeholder with its two lines, no label, no mouse
+  // area; its letters are where the label's would be.
   RipScene missing = sceneOf(commands, [](const std::string&) { return std::nullopt; });
   EXPECT_EQ(ripButtonListing(missing),
-            "0 offset=43 mouse=29,79,168,96 key=R selected=0 face=- faceAt=- frame=29,79,167,95:15,8,7 bevel=1 "
-            "topAt=98,79 bottomAt=63,95 icon=MAIL.ICN label=Read mail\n");
-  for (const RipShape& s : missing.shapes) EXPECT_NE(s.kind, RipShape::Image);
+            "0 offset=43 mouse=- key=R selected=0 face=- faceAt=- frame=- bevel=0 topAt=- bottomAt=- "
+            "labelBox=31,81,167,116 icon=MAIL.ICN label=Read mail\n");
+  std::vector<std::string> texts;
+  for (const RipShape& s : missing.shapes) {
+    EXPECT_NE(s.kind, RipShape::Image);
+    if (s.kind == RipShape::Text) texts.push_back(s.text);
+  }
+  EXPECT_EQ(texts, (std::vector<std::string>{"Button Icon MAIL.ICN", "not available"}));
+}
+
+// The header's title buttons are pressed in: the original terminal draws
+// their label in its own colour (black in the default headers), not inverted
+// with the button, and a pixel lower than a raised button's.
+TEST(RipScene, APressedInTitlesLabelKeepsItsColourAPixelLower) {
+  const std::string style = "!|1B00000200LC020E040E040C0000000E000000!|Y00000100\r\n";  // yellow labels
+  int y[2] = {0, 0};
+  for (int flags : {0, 1}) {
+    RipScene scene = sceneOf(style + "!|1U1Y0FH2161N" + std::to_string(flags) + "0<>Main<>\r\n");
+    std::vector<const RipShape*> texts;
+    for (const RipShape& s : scene.shapes)
+      if (s.kind == RipShape::Text) texts.push_back(&s);
+    ASSERT_EQ(texts.size(), 1u) << flags;
+    EXPECT_EQ(texts[0]->colour, 14) << flags;
+    y[flags] = texts[0]->box.y0;
+  }
+  EXPECT_EQ(y[1], y[0] + 1);
 }
 
 TEST(RipScene, WhatClearsTheScreenAndTheMouseAreas) {

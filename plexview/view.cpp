@@ -23,6 +23,7 @@
 #include "plexview/rip_listing.h"
 #include "plexview/rip_parse.h"
 #include "plexview/icon_files.h"
+#include "plexview/host_text_samples.h"
 #include "plexview/rip_picture.h"
 #include "plexview/route_report.h"
 #include "plexview/rip_text.h"
@@ -58,9 +59,13 @@ const char kUsage[] =
     "                  the route of tests and jumps that led to it\n"
     "  --png OUT.png   also draw the screen into a picture (with --rip the RIP screen)\n"
     "  --svg OUT.svg   with --rip: also draw the RIP screen into an SVG picture\n"
+    "  --sample-text CODE=TEXT  with --rip: the sample text a picture shows for a host\n"
+    "                  text code in a RIP label (A area number, N area name, L last\n"
+    "                  message read, # highest message); given again for another code\n"
     "  --buttons OUT.txt  with --rip: list the RIP buttons drawn, one a line:\n"
     "                  N offset= mouse= key= selected= face= faceAt= frame= bevel=\n"
-    "                  topAt= bottomAt= icon= label= (boxes X0,Y0,X1,Y1, colours 0-15)\n"
+    "                  topAt= bottomAt= labelBox= icon= label= (boxes X0,Y0,X1,Y1,\n"
+    "                  colours 0-15), then the texts: text offset= box=\n"
     "  --all DIR       one picture per privilege level and help level, 33 in all, and\n"
     "                  DIR/index.html showing them side by side; DIR is made when missing.\n"
     "                  With --rip also each level's RIP screen (LEVEL-rip.svg)\n"
@@ -198,8 +203,12 @@ int showCaller(FileSystem& fs, Console& console, const ViewOptions& o) {
     for (const RipProblem& p : stream.problems)
       console.error("plexview: " + o.display + ": byte " + std::to_string(p.offset) + ": " + printable(p.message));
     if (!stream.problems.empty()) status = 1;
-    if ((!o.svg.empty() || !o.png.empty() || !o.buttons.empty()) && !drawRip(fs, o, stream, &err))
-      return refuse(console, err);
+    if (!o.svg.empty() || !o.png.empty() || !o.buttons.empty()) {
+      std::vector<std::string> samples = fillSampleText(stream, o.samples);
+      if (!drawRip(fs, o, stream, &err)) return refuse(console, err);
+      if (!samples.empty()) console.line("picture: the host's text codes in RIP labels drawn as sample text: " +
+                                         printable(joinSamples(samples)) + " (--sample-text CODE=TEXT)");
+    }
   }
 
   Screen screen;

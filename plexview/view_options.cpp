@@ -119,6 +119,8 @@ bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options
     } else if (name == "--svg") {
       if (!value()) return false;
       o.svg = v;
+    } else if (name == "--sample-text") {
+      if (!value() || !setSampleText(v, &o.samples, err)) return false;
     } else if (name == "--buttons") {
       if (!value()) return false;
       o.buttons = v;

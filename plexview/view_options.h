@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plexview/host_reader.h"
+#include "plexview/host_text_samples.h"
 
 namespace plexbar {
 
@@ -15,6 +16,7 @@ struct ViewOptions {
   std::string png;
   std::string svg;
   std::string buttons;
+  HostTextSamples samples;
   Caller caller;
   bool rip = false;
   std::string ripKey = "R";

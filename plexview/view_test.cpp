@@ -342,6 +342,41 @@ TEST(View, RipScreenAsPngAndItsButtonsWithIconsFromTheDisplaysDirectory) {
   EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\x5E", 8));  // 640 by 350
 }
 
+// The host fills its text codes into RIP labels: a picture shows sample
+// texts in their place, says so, and takes others from --sample-text.
+TEST(View, HostTextCodesInRipLabelsDrawnAsSampleText) {
+  FakeFileSystem fs;
+  std::string rip = ripSection();
+  const std::string title = "<> Main Menu<>";
+  rip.replace(rip.find(title), title.size(), "<>\x17\x0D" "A \x17\x0DN<>");
+  fs.addFile("MSG.BBS", displayFile({}, workedNoviceSection(), stubSection("R"), stubSection("E"), rip));
+
+  Outcome r = run(fs, {"MSG.BBS", "--rip", "--buttons", "b.txt"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(contains(fs.contentsOf("b.txt").value_or(""), " label=3 General Chat\n"));
+  EXPECT_TRUE(contains(r.output, "picture: the host's text codes in RIP labels drawn as sample text: [A] 3, "
+                                 "[N] General Chat (--sample-text CODE=TEXT)\n"))
+      << r.output;
+
+  r = run(fs, {"MSG.BBS", "--rip", "--buttons", "b.txt", "--sample-text", "N=The Lounge", "--sample-text=A=12"});
+  ASSERT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(contains(fs.contentsOf("b.txt").value_or(""), " label=12 The Lounge\n"));
+  EXPECT_TRUE(contains(r.output, "sample text: [A] 12, [N] The Lounge (")) << r.output;
+
+  // A file without host codes draws no caption about them.
+  fs.addFile("MAIN.BBS", sampleFile());
+  r = run(fs, {"MAIN.BBS", "--rip", "--buttons", "b.txt"});
+  EXPECT_FALSE(contains(r.output, "sample text")) << r.output;
+
+  for (const char* wrong : {"Q=1", "N", "AN=x"}) {
+    r = run(fs, {"MSG.BBS", "--rip", "--buttons", "b.txt", "--sample-text", wrong});
+    EXPECT_EQ(r.status, 2) << wrong;
+    EXPECT_TRUE(contains(r.output, std::string("plexview: --sample-text takes CODE=TEXT, CODE one of A N L # ('") +
+                                       wrong + "')"))
+        << r.output;
+  }
+}
+
 TEST(View, RipCallerOfATextOnlyFileSeesTheText) {
   FakeFileSystem fs;
   // Without RIP menus there is no RIP-key line: RIP callers read on into NOVICE.

@@ -1,13 +1,24 @@
 #include "rip/draw_state.h"
 
 #include "rip/rip_commands.h"
+#include "text/display_codes.h"
 
 namespace plexbar {
 
-void writeUnlessRepeated(std::string& display, std::string& record, const std::string& command) {
+void writeCommand(std::string& display, RipDrawState& state, const std::string& command) {
+  display.append(command, state.afterText && command.starts_with("!|") ? 1 : 0);
+  state.afterText = ripCommandEndsInText(command);
+}
+
+void writeUnlessRepeated(std::string& display, RipDrawState& state, std::string& record, const std::string& command) {
   if (command == record) return;
-  display += command;
+  writeCommand(display, state, command);
   record = command;
+}
+
+void endLine(std::string& display, RipDrawState& state) {
+  display += kLineEnd;
+  state.afterText = false;
 }
 
 uint16_t fitCoordinate(RipDrawState& state, int64_t value) {

@@ -13,10 +13,22 @@ struct RipDrawState {
   std::string lastFont;
   // Some coordinate did not fit its 2-digit field and was written as 1295.
   bool coordinatesLimited = false;
+  // The last command written on the open line ends in a text parameter.
+  bool afterText = false;
 };
 
-// Appends `command` unless it repeats `record`; the record then holds it.
-void writeUnlessRepeated(std::string& display, std::string& record, const std::string& command);
+// Appends a command as its builder made it ("!|..."). RIPscrip starts a line
+// with '!' and parts the commands of a line with '|' alone; a text runs to
+// the next '|', so after a text a '!' would be drawn as part of it (and an
+// empty host command would send "!"). There the command starts with '|'.
+void writeCommand(std::string& display, RipDrawState& state, const std::string& command);
+
+// Writes `command` unless it repeats `record`; the record then holds it as
+// its builder made it.
+void writeUnlessRepeated(std::string& display, RipDrawState& state, std::string& record, const std::string& command);
+
+// Ends the open line.
+void endLine(std::string& display, RipDrawState& state);
 
 // A computed coordinate as its field can hold it: 1295 at most, noting in
 // the state when it had to be limited.

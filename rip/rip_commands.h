@@ -70,6 +70,10 @@ std::string ripColor(uint16_t color);
 // RIP_TEXT_XY; the text is escaped here.
 std::string ripTextXY(uint16_t x, uint16_t y, const std::string& text);
 
+// Whether the last parameter of a command as the builders write it ("!|1U...")
+// is text: RIP_BUTTON, RIP_TEXT_XY, RIP_TEXT and RIP_QUERY.
+bool ripCommandEndsInText(const std::string& command);
+
 // RIP_BUTTON_STYLE flag sets. Menu: plain button (256) and bevel (512).
 // Option: the same, invertable (2), reset screen after click (4), mouse
 // button (1024) and underlined hot key (2048). Icon: the option set with icon

@@ -77,10 +77,11 @@ HeaderLayout layoutFor(uint16_t headerType, int64_t Y, int64_t T, const std::str
   }
 }
 
-std::string button(RipDrawState& state, const Box& b, uint16_t flags, const std::string& icon,
-                   const std::string& label) {
-  return ripButton(fitCoordinate(state, b.x0), fitCoordinate(state, b.y0), fitCoordinate(state, b.x1),
-                   fitCoordinate(state, b.y1), kNoHotKey, flags, icon, label, "");
+void writeButton(std::string& display, RipDrawState& state, const Box& b, uint16_t flags, const std::string& icon,
+                 const std::string& label) {
+  writeCommand(display, state,
+               ripButton(fitCoordinate(state, b.x0), fitCoordinate(state, b.y0), fitCoordinate(state, b.x1),
+                         fitCoordinate(state, b.y1), kNoHotKey, flags, icon, label, ""));
 }
 
 }  // namespace
@@ -119,21 +120,22 @@ std::string headerClosingStyle(const Settings& settings) {
   return optionButtonStyle(settings.ripColorGroups[Group::N], kUnderlineColor);
 }
 
-void writeCredit(std::string& display, uint16_t y) {
-  display += ripFontStyle(2, 0, 2);
-  display += ripColor(0);
-  display += ripTextXY(40, y, "Vornkel Design");
+void writeCredit(std::string& display, RipDrawState& state, uint16_t y) {
+  writeCommand(display, state, ripFontStyle(2, 0, 2));
+  writeCommand(display, state, ripColor(0));
+  writeCommand(display, state, ripTextXY(40, y, "Vornkel Design"));
 }
 
 void drawHeader(std::string& display, RipDrawState& state, const Settings& settings, uint16_t headerType,
                 const std::string& levelCode, int64_t contentHeight, uint8_t headerColor, const std::string& title) {
   display += levelCode;
+  state.afterText = false;
   if (headerType < kColorGroups) {
     const RipColorGroup& g = ripColorsFor(settings, headerType);
     HeaderLayout layout = layoutFor(headerType, contentHeight, headerTextHeight(settings), title);
 
-    display += button(state, layout.frame, 0, "", "");
-    writeUnlessRepeated(display, state.lastStyle,
+    writeButton(display, state, layout.frame, 0, "", "");
+    writeUnlessRepeated(display, state, state.lastStyle,
                         ripButtonStyle({.orientation = 2,
                                         .flags = kMenuStyleFlags,
                                         .bevelSize = 2,
@@ -144,9 +146,9 @@ void drawHeader(std::string& display, RipDrawState& state, const Settings& setti
                                         .surfaceColor = g.BACKGROUND,
                                         .underlineColor = 15,
                                         .cornerColor = g.NORMALSHADOW}));
-    display += button(state, layout.panel, 1, "", "");
-    writeCredit(display, fitCoordinate(state, layout.creditY));
-    writeUnlessRepeated(display, state.lastStyle,
+    writeButton(display, state, layout.panel, 1, "", "");
+    writeCredit(display, state, fitCoordinate(state, layout.creditY));
+    writeUnlessRepeated(display, state, state.lastStyle,
                         ripButtonStyle({.orientation = 2,
                                         .flags = kMenuStyleFlags,
                                         .bevelSize = 2,
@@ -156,17 +158,17 @@ void drawHeader(std::string& display, RipDrawState& state, const Settings& setti
                                         .darkColor = g.INVSHADOW,
                                         .surfaceColor = headerColor,
                                         .cornerColor = g.NORMALSHADOW}));
-    display += ripFontStyle(settings.RIP_HEADERFONT, 0, settings.RIP_HEADFONTSIZE);
+    writeCommand(display, state, ripFontStyle(settings.RIP_HEADERFONT, 0, settings.RIP_HEADFONTSIZE));
     for (int i = 0; i < layout.titleCount; ++i)
-      display += button(state, layout.titles[i].box, 1, layout.titles[i].icon, layout.titles[i].label);
-    if (layout.textWindowBottom) display += ripTextWindow(0, 0, 80, layout.textWindowBottom, 2, 0);
+      writeButton(display, state, layout.titles[i].box, 1, layout.titles[i].icon, layout.titles[i].label);
+    if (layout.textWindowBottom) writeCommand(display, state, ripTextWindow(0, 0, 80, layout.textWindowBottom, 2, 0));
   }
 
   // Every header ends in the option style of group N, whatever the menu's type.
   std::string closing = headerClosingStyle(settings);
-  display += closing;
+  writeCommand(display, state, closing);
   state.lastStyle = closing;
-  display += kLineEnd;
+  endLine(display, state);
 }
 
 }  // namespace plexbar

@@ -27,7 +27,7 @@ constexpr uint16_t kUnderlineColor101 = 10;
 std::string headerClosingStyle(const Settings& settings);
 
 // The fixed credit text in its fixed font and colour, at (40, y); no line end.
-void writeCredit(std::string& display, uint16_t y);
+void writeCredit(std::string& display, RipDrawState& state, uint16_t y);
 
 // The lowest y of a header drawn for content height `contentHeight` (its
 // frame or panel); 0 for a type outside 0 to 4, which draws none.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "rip/rip_commands.h"
 
 namespace plexbar {
@@ -26,9 +28,11 @@ TEST(RipHeader, DefaultHeaderTypeZero) {
   RipDrawState state;
   // One row of buttons, no icons: Y = 60; header font 8 size 1 gives T = 32.
   std::string line = header(settings, 0, 60, state);
-  EXPECT_EQ(line, kTwit + "!|1U0K0AH7321N00<><>" + kFrameStyleN + "!|1U0P1GH22I1N10<><>" +
-                      "!|Y02000200!|c00!|@142NVornkel Design" + "!|1B00000200LC0200040E040C0000000E000000" +
-                      "!|Y08000100" + "!|1U1Y0FH2161N10<> Main Menu<>" + kClosingStyle + "\r\n");
+  // A command after a text on the same line starts with '|' alone.
+  EXPECT_EQ(line, kTwit + "!|1U0K0AH7321N00<><>" + "|1B00000200LC020F040E040600000F0E000000" +
+                      "!|1U0P1GH22I1N10<><>" + "|Y02000200!|c00!|@142NVornkel Design" +
+                      "|1B00000200LC0200040E040C0000000E000000" + "!|Y08000100" + "!|1U1Y0FH2161N10<> Main Menu<>" +
+                      "|1B00000202YU0207000B010900020E07000000\r\n");
   EXPECT_EQ(state.lastStyle, kClosingStyle);
   EXPECT_FALSE(state.coordinatesLimited);
 
@@ -58,7 +62,8 @@ TEST(RipHeader, ItemsOfEveryHeaderType) {
       {0, {20, 10, 619, 110}, {25, 52, 614, 90}, 95, ripButton(70, 15, 614, 42, 59, 1, "", kTitle, ""), "",
        "!|1B00000200LC020F040E040600000F0E000000", "!|1B00000200LC0200040E040C0000000E000000"},
       {1, {20, 10, 619, 130}, {25, 84, 614, 110}, 115,
-       ripButton(70, 15, 614, 42, 59, 1, "", messageArea, "") + ripButton(70, 47, 269, 74, 59, 1, "", messageCount, ""),
+       ripButton(70, 15, 614, 42, 59, 1, "", messageArea, "") +
+           ripButton(70, 47, 269, 74, 59, 1, "", messageCount, "").substr(1),
        "", "!|1B00000200LC020F000A000200000F0A000000", "!|1B00000200LC0200000A000A0000000A000000"},
       {2, {20, 90, 619, 190}, {25, 132, 614, 170}, 175, ripButton(70, 95, 614, 122, 59, 1, " ", fileArea, ""), "",
        "!|1B00000200LC020F040E040600000F0E000000", "!|1B00000200LC0200040E040B0000000E000000"},
@@ -70,11 +75,14 @@ TEST(RipHeader, ItemsOfEveryHeaderType) {
        "!|1B00000200LC0200040E04070000000E000000"},
   };
   for (const auto& c : cases) {
+    // Each style, the credit's font and the text window follow a text: they
+    // start with '|' alone, and so does the closing style after a title.
     std::string expected =
-        kTwit + ripButton(c.frame.x0, c.frame.y0, c.frame.x1, c.frame.y1, 59, 0, "", "", "") + c.frameStyle +
-        ripButton(c.panel.x0, c.panel.y0, c.panel.x1, c.panel.y1, 59, 1, "", "", "") +
-        "!|Y02000200!|c00" + ripTextXY(40, c.creditY, "Vornkel Design") +
-        c.titleStyle + "!|Y08000100" + c.titles + c.textWindow + kClosingStyle + "\r\n";
+        kTwit + ripButton(c.frame.x0, c.frame.y0, c.frame.x1, c.frame.y1, 59, 0, "", "", "") + (c.frameStyle + 1) +
+        ripButton(c.panel.x0, c.panel.y0, c.panel.x1, c.panel.y1, 59, 1, "", "", "") + "|Y02000200!|c00" +
+        ripTextXY(40, c.creditY, "Vornkel Design") + (c.titleStyle + 1) + "!|Y08000100" + c.titles +
+        c.textWindow.substr(c.textWindow.empty() ? 0 : 1) + (c.textWindow.empty() ? kClosingStyle.substr(1) : kClosingStyle) +
+        "\r\n";
     RipDrawState state;
     EXPECT_EQ(header(settings, c.type, 60, state), expected) << "type " << c.type;
   }
@@ -104,7 +112,7 @@ TEST(RipHeader, ClosingStyleUsesGroupN) {
   RipDrawState state;
   std::string line = header(settings, 1, 60, state);
   EXPECT_EQ(state.lastStyle, "!|1B00000202YU0203000B010900020E07000000");
-  EXPECT_EQ(line.substr(line.size() - 2 - state.lastStyle.size()), state.lastStyle + "\r\n");
+  EXPECT_EQ(line.substr(line.size() - 1 - state.lastStyle.size()), state.lastStyle.substr(1) + "\r\n");
 }
 
 TEST(RipHeader, FrameStyleFollowsTheCompareRule) {
@@ -114,7 +122,7 @@ TEST(RipHeader, FrameStyleFollowsTheCompareRule) {
   std::string line = header(settings, 0, 60, state);
   EXPECT_EQ(line.find(kFrameStyleN), std::string::npos);
   EXPECT_EQ(line.substr(0, 23), kTwit + "!|1U0K0AH7321N00<><>");
-  EXPECT_EQ(line.substr(23, 20), "!|1U0P1GH22I1N10<><>");  // the panel directly after the frame
+  EXPECT_EQ(line.substr(23, 19), "|1U0P1GH22I1N10<><>");  // the panel directly after the frame
 }
 
 TEST(RipHeader, TextHeightComesFromTheHeaderFontMetrics) {
@@ -157,8 +165,36 @@ TEST(RipHeader, TallMenuLimitsItsCoordinates) {
 
 TEST(RipHeader, Credit) {
   std::string display = "x";
-  writeCredit(display, 95);
+  RipDrawState state;
+  writeCredit(display, state, 95);
   EXPECT_EQ(display, "x!|Y02000200!|c00!|@142NVornkel Design");
+  EXPECT_TRUE(state.afterText);
+}
+
+// RIPscrip reads a text up to the next '|': a '!' before it would be drawn as
+// part of the text, and an empty host command would send "!".
+TEST(RipHeader, CommandAfterATextStartsWithTheBarAlone) {
+  struct {
+    std::vector<std::string> commands;
+    std::string line;
+  } cases[] = {
+      {{"!|1U0K0AH7321N00<><>", "!|1B00000200LC020F040E040600000F0E000000"},
+       "!|1U0K0AH7321N00<><>|1B00000200LC020F040E040600000F0E000000"},
+      {{"!|@142NVornkel Design", "!|Y08000100", "!|1U1Y0FH2161N10<> Main Menu<>", "!|1U0P1GH22I1N10<><>"},
+       "!|@142NVornkel Design|Y08000100!|1U1Y0FH2161N10<> Main Menu<>|1U0P1GH22I1N10<><>"},
+      {{"!|Y02000200", "!|c00", "!|1\x1B" "0000((x))", "!|*"}, "!|Y02000200!|c00!|1\x1B" "0000((x))|*"},
+      // an escaped bar in a text does not end it; the next command still follows a text
+      {{"!|1U0U1O4N232A00<>a \\| b<>R", "!|#"}, "!|1U0U1O4N232A00<>a \\| b<>R|#"},
+  };
+  for (const auto& c : cases) {
+    std::string line;
+    RipDrawState state;
+    for (const std::string& command : c.commands) writeCommand(line, state, command);
+    EXPECT_EQ(line, c.line);
+    endLine(line, state);
+    writeCommand(line, state, "!|c00");
+    EXPECT_EQ(line, c.line + "\r\n!|c00") << "a new line starts with '!'";
+  }
 }
 
 }  // namespace plexbar

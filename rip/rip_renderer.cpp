@@ -58,12 +58,15 @@ void drawOptionButton(std::string& display, RipDrawState& state, const Settings&
                                             .flags2 = 2,
                                             .underlineColor = 13,
                                             .cornerColor = 7});
-  writeUnlessRepeated(display, state.lastStyle, style);
-  writeUnlessRepeated(display, state.lastFont, ripFontStyle(settings.RIP_BUTTONFONT, 0, settings.RIP_BUTTFONTSIZE));
+  writeUnlessRepeated(display, state, state.lastStyle, style);
+  writeUnlessRepeated(display, state, state.lastFont,
+                      ripFontStyle(settings.RIP_BUTTONFONT, 0, settings.RIP_BUTTFONTSIZE));
   unsigned char hotKey = static_cast<unsigned char>(option.text[0]);
-  display += ripButton(fitCoordinate(state, place.x0), fitCoordinate(state, place.y0), fitCoordinate(state, place.x1),
-                       fitCoordinate(state, place.y1), hotKey, 0, icon, option.text, ripKeyCommand(hotKey));
-  display += kLineEnd;
+  writeCommand(display, state,
+               ripButton(fitCoordinate(state, place.x0), fitCoordinate(state, place.y0),
+                         fitCoordinate(state, place.x1), fitCoordinate(state, place.y1), hotKey, 0, icon, option.text,
+                         ripKeyCommand(hotKey)));
+  endLine(display, state);
 }
 
 // The options SYSOP sees, with their command numbers.
@@ -107,7 +110,7 @@ void writeButtons(std::string& display, RipDrawState& state, const Settings& set
       drawOptionButton(display, state, settings, g, icons, option, *place++);
       lineOpen = false;
     }
-    if (lineOpen) display += kLineEnd;
+    if (lineOpen) endLine(display, state);
   }
 }
 

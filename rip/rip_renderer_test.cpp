@@ -92,7 +92,8 @@ TEST(RipSection, WholeSectionOfTypeZero) {
   EXPECT_EQ(r.lines[4], "!|1K!|W00!|=00000001!|c00!|1B00000200LC020F000B010900000007000000");
   for (size_t i = 0; i < kDrawnLevels.size(); ++i) {
     EXPECT_EQ(r.lines[5 + i].substr(0, 3), code(kDrawnLevels[i]));
-    EXPECT_EQ(r.lines[5 + i].substr(r.lines[5 + i].size() - kClosingStyle.size()), kClosingStyle);
+    // after the title's text: '|' alone
+    EXPECT_EQ(r.lines[5 + i].substr(r.lines[5 + i].size() - kClosingStyle.size()), ">" + kClosingStyle.substr(1));
   }
   // One row at every level (Y = 60): the frame ends at y 110.
   EXPECT_EQ(r.lines[5].substr(3, 20), "!|1U0K0AH7321N00<><>");
@@ -315,8 +316,8 @@ TEST(RipSection, FrameOfALevelWithFewerIconsHoldsItsButtons) {
   Rendered r = render(menu, Settings{}, fs);
   // Frame (20,10)-(619,190), panel (25,84)-(614,170), credit at y 175: the
   // same Y = 20 + 60 + 40 as LIMITED's, where the icon shows.
-  const std::string header = "!|1U0K0AH75A1N00<><>!|1B00000200LC020F000A000200000F0A000000!|1U0P2CH24Q1N10<><>"
-                             "!|Y02000200!|c00!|@144VVornkel Design";
+  const std::string header = "!|1U0K0AH75A1N00<><>|1B00000200LC020F000A000200000F0A000000!|1U0P2CH24Q1N10<><>"
+                             "|Y02000200!|c00!|@144VVornkel Design";
   EXPECT_EQ(r.lines[5].substr(0, 3 + header.size()), code(Level::TWIT) + header);
   EXPECT_EQ(r.lines[6].substr(0, 3 + header.size()), code(Level::DISGRACE) + header);
   EXPECT_EQ(r.lines[7].substr(0, 3 + header.size()), code(Level::LIMITED) + header);

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""ripcheck.py [--ripterm DIR] [--plexview BIN] [--out DIR] FILE.BBS...
+"""ripcheck.py [--ripterm DIR] [--plexview BIN] [--original DIR] [--out DIR] FILE.BBS...
 
-Draws every privilege level's RIP menu of each display file on a real RIPscrip
-terminal (RIPtermJS in headless Chromium, every distinct screen in one browser
-start) and checks what a caller of that level gets:
+Draws every privilege level's RIP menu of each display file on RIPtermJS (a
+RIPscrip terminal in JavaScript, third_party/RIPtermJS, in headless Chromium,
+every distinct screen in one browser start) and checks what a caller of that
+level gets:
   - every command is understood, with the argument form it should have, and no
     byte is shown as plain text;
   - a click on every option button sends the button's hot key;
@@ -13,15 +14,27 @@ and, with --plexview, that plexview's picture of the level agrees with the
 terminal's: its clickable button rectangles are the terminal's mouse areas, in
 the same order, and each button's face and bevel bands (the header's frame and
 panel among them) show the same EGA colour in both pictures.
+
+With --original DIR (the original RIPterm 1.54 in DOSBox: DIR holds show.sh),
+plexview's picture of each distinct screen is also compared with the original
+terminal's, pixel by pixel: they may differ only inside the letter boxes of
+labels and texts (the two draw their letters in different fonts) and in the
+original's cursor block at (0,0). Where the two terminals disagree, the
+original decides. Every distinct screen of the files under --every-level DIR
+is drawn there, of the other files only the SYSOP screen (about ten seconds a
+screen, two at a time).
+
 A level whose buttons run below the 350-line screen is reported, not failed:
-that is the sysop's layout. The terminal is offered its own icons and the .ICN
-files beside each display file; an icon it cannot load is reported, not failed.
+that is the sysop's layout. The terminals are offered the sound .ICN files
+beside each display file (RIPtermJS every .ICN file there); an icon RIPtermJS
+cannot load is reported, not failed.
 Exit status 0 when every check holds, 1 when one fails, 2 on wrong usage or
-when the terminal could not be run.
+when a terminal could not be run.
 """
 import argparse
 import base64
 import collections
+import concurrent.futures
 import functools
 import html
 import http.server
@@ -33,6 +46,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import zlib
 
 LEVELS = [('T', 'TWIT'), ('D', 'DISGRACE'), ('L', 'LIMITED'), ('N', 'NORMAL'), ('W', 'WORTHY'), ('P', 'PRIVIL'),
@@ -51,9 +65,10 @@ def ega(rgb):
 
 
 def commands(stream):
-    """The RIP commands of a stream, in order, as byte strings without '!|'."""
+    """The RIP commands of a stream, in order, as byte strings without their
+    '|' (and the '!' before it, which a command after a text goes without)."""
     for line in stream.split(b'\r\n'):
-        for cmd in re.split(rb'(?<!\\)!\|', line)[1:]:
+        for cmd in re.split(rb'(?<!\\)!?\|', line)[1:]:
             yield cmd
 
 
@@ -70,15 +85,42 @@ def option_buttons(stream):
                 yield cmd[14:], style
 
 
-def level_stream(tools, bbs, letter, work):
-    """What a caller of one level receives, the host's text codes filled in."""
-    raw = os.path.join(work, 'level.raw.rip')
-    filled = os.path.join(work, 'level.rip')
-    subprocess.run([sys.executable, os.path.join(tools, 'rip_for_level.py'), bbs, letter, raw],
-                   check=True, stdout=subprocess.DEVNULL)
-    subprocess.run([sys.executable, os.path.join(tools, 'fill_host_text.py'), raw, filled], check=True)
-    with open(filled, 'rb') as f:
-        return f.read()
+# The samples plexview draws for the host's text codes in labels (its defaults).
+HOST_TEXT = {b'\x17\x0dA': b'3', b'\x17\x0dN': b'General Chat', b'\x17\x0dL': b'120', b'\x17\x0d#': b'245',
+             b'\x17\x06A': b'2', b'\x17\x06N': b'Uploads'}
+
+
+def level_stream(data, letter):
+    """The RIP lines a caller of one level receives, as the host sends them:
+    its level tests and host codes taken out, its text codes filled in. The
+    section is found through the dispatch header's RIP-key jump, or as the
+    first 0x0B that opens a RIP line when there is no text part."""
+    m = re.search(rb'\x17kI.\x20\x0fV(\d{5})', data[:4096])
+    start = int(m.group(1)) if m else data.index(b'\x0b!|')
+    lines = []
+    for line in data[start:].split(b'\r\n'):
+        if line.startswith(b'\x0b'):
+            line = line[1:]
+        keep = True
+        while line.startswith(b'\x10Q'):
+            if line[2:3] != letter.encode():
+                keep = False
+                break
+            line = line[3:]
+        if keep and line and not line.startswith(b'\x0fN'):
+            lines.append(re.sub(rb'\x17[\x0d\x06].', lambda c: HOST_TEXT.get(c.group(0), c.group(0)), line,
+                                flags=re.S))
+    return b'\r\n'.join(lines) + b'\r\n'
+
+
+def sound_icon(path):
+    """Whether an .ICN file holds the whole picture its header announces."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    if len(data) < 4:
+        return False
+    width, height = int.from_bytes(data[0:2], 'little') + 1, int.from_bytes(data[2:4], 'little') + 1
+    return 1 < width <= 640 and 1 < height <= 350 and len(data) >= 4 + height * 4 * ((width + 7) // 8)
 
 
 def rip_key(data):
@@ -107,6 +149,7 @@ def plexview_buttons(plexview, bbs, key, level, png, work):
             head, _, label = line.partition(' label=')
             fields = dict(part.split('=', 1) for part in head.split(' ')[1:])
             fields['label'] = label
+            fields['text'] = line.startswith('text ')
             buttons.append(fields)
     return buttons, ''
 
@@ -164,6 +207,8 @@ def probe_points(buttons):
     """The pixels to compare of each button: (button index, part, x, y)."""
     points = []
     for n, b in enumerate(buttons):
+        if b['text']:
+            continue
         for part in ('faceAt', 'topAt', 'bottomAt'):
             if b.get(part, '-') != '-':
                 x, y = (int(v) for v in b[part].split(','))
@@ -178,7 +223,7 @@ class QuietHandler(http.server.SimpleHTTPRequestHandler):
 
 def draw_all(ripterm, streams, served, height):
     """Plays every stream in one browser start; one result per stream."""
-    os.symlink(os.path.join(ripterm, 'RIPtermJS'), os.path.join(served, 'RIPtermJS'))
+    os.symlink(ripterm, os.path.join(served, 'RIPtermJS'))
     os.makedirs(os.path.join(served, 'ripcheck'))
     shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), 'batch.html'),
                 os.path.join(served, 'ripcheck'))
@@ -268,27 +313,139 @@ def check_level(name, stream, result):
     return failures, notes
 
 
-def compare_pictures(name, buttons, terminal, ours):
-    """Where plexview's picture of a level differs from the terminal's: pairs of
-    (what, message); `what` names the button and part, without the colours."""
+def compare_pictures(file, name, buttons, terminal, ours):
+    """Where plexview's picture of a level differs from RIPtermJS's: pairs of
+    (what, message); `what` names the button and part, without the colours.
+    Where plexview follows the original terminal against RIPtermJS, `what`
+    names the display file and the button but not the level, so that one
+    line of the known list stands for every level."""
     failures = []
-    mice = [b for b in buttons if b['mouse'] != '-']
+    mice = [b for b in buttons if not b['text'] and b['mouse'] != '-']
     clicks = terminal['clicks']
+    # A button whose icon is missing answers no click on the original
+    # terminal; RIPtermJS keeps the button's own corners clickable.
+    for c in clicks:
+        if c['icon'].strip() and not c['image']:
+            what = f'{file}: "{c["label"].strip()}" with its icon missing'
+            failures.append((what, f'{name}: {what} is clickable on RIPtermJS, not on the original terminal'))
+    clicks = [c for c in clicks if not (c['icon'].strip() and not c['image'])]
     if len(mice) != len(clicks):
         failures.append((f'{name}: clickable buttons',
                          f'{name}: plexview lists {len(mice)} clickable buttons, the terminal {len(clicks)}'))
     for b, c in zip(mice, clicks):
         if numbers(b['mouse']) != [c['x0'], c['y0'], c['x1'], c['y1']]:
-            failures.append((f'{name}: mouse area of "{b["label"].strip()}"',
-                             f'{name}: "{b["label"].strip()}" at {b["mouse"]} in plexview, {area(c)} on the terminal'))
+            # the original answers on the icon alone, RIPtermJS on its frame as well
+            icon = b['icon'] != '-' and b['labelBox'] == '-'
+            what = f'{file}: mouse area of icon "{b["label"].strip()}"' if icon else \
+                f'{name}: mouse area of "{b["label"].strip()}"'
+            failures.append((what, f'{name}: "{b["label"].strip()}" at {b["mouse"]} in plexview, {area(c)} on the '
+                             'terminal'))
     theirs = read_png(base64.b64decode(terminal['png'].split(',', 1)[1]))
     part_names = {'faceAt': 'face', 'topAt': 'top/left bevel', 'bottomAt': 'bottom/right bevel'}
     for n, part, x, y in probe_points(buttons):
         a, b = ega(pixel(ours, x, y)), ega(pixel(theirs, x, y))
         if a != b:
-            what = f'{name}: button {n} "{buttons[n]["label"].strip()}" {part_names[part]} at ({x},{y})'
-            failures.append((what, f'{what}: colour {a} in plexview, {b} on the terminal'))
+            label = buttons[n]["label"].strip()
+            what = f'{name}: button {n} "{label}" {part_names[part]} at ({x},{y})'
+            message = f'{what}: colour {a} in plexview, {b} on the terminal'
+            # a black bottom band: RIPtermJS leaves its outer row out, the
+            # original draws it; the row above agrees
+            if part == 'bottomAt' and ega(pixel(ours, x, y - 1)) == ega(pixel(theirs, x, y - 1)):
+                what = f'{file}: "{label}" bottom/right bevel\'s outer row'
+            failures.append((what, message))
     return failures
+
+
+# Two Xvfb servers started in the same moment may take the same display;
+# one terminal starts at a time.
+STARTING = threading.Lock()
+
+
+def draw_original(original, stream_path, png, icons):
+    """The original terminal's picture of a stream as EGA colour numbers, row
+    by row, or None and why not. A terminal that does not come up is tried once
+    more."""
+    env = dict(os.environ, RT154_NO_STOCK_ICONS='1')
+    why = ''
+    for _ in range(2):
+        with STARTING:
+            run = subprocess.Popen([os.path.join(original, 'show.sh'), stream_path, png, icons], env=env,
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            time.sleep(2)
+        try:
+            said = run.communicate(timeout=180)[0].decode('latin-1')
+        except subprocess.TimeoutExpired:
+            run.kill()
+            said = run.communicate()[0].decode('latin-1') + '\nshow.sh took over 180 s'
+        # a terminal that failed leaves its work folder for inspection
+        for kept in re.findall(r'^work folder: (/\S+)$', said, re.M):
+            shutil.rmtree(kept, ignore_errors=True)
+        why = (said.strip().splitlines() or ['no output'])[-1]
+        if run.returncode == 0 and os.path.exists(png):
+            raw = subprocess.run(['convert', png, '-depth', '8', 'rgb:-'], stdout=subprocess.PIPE, check=False).stdout
+            if len(raw) == 640 * SCREEN_HEIGHT * 3:
+                cache = {}
+                rows = []
+                for y in range(SCREEN_HEIGHT):
+                    row = []
+                    for x in range(640):
+                        rgb = raw[(y * 640 + x) * 3:(y * 640 + x) * 3 + 3]
+                        if rgb not in cache:
+                            cache[rgb] = ega(tuple(rgb))
+                        row.append(cache[rgb])
+                    rows.append(row)
+                return rows, ''
+            why = f'a picture of {len(raw)} bytes, not 640x{SCREEN_HEIGHT}'
+    return None, why
+
+
+def grown(box, width_slack=True):
+    """A letter box widened by what the other font's letters may take more:
+    two pixels up and down, three and a sixteenth of its width to the sides."""
+    x0, y0, x1, y1 = (int(v) for v in box.split(','))
+    dx = 3 + (x1 - x0) // 16 if width_slack else 2
+    return x0 - dx, y0 - 2, x1 + dx, y1 + 2
+
+
+def compare_with_original(name, buttons, ours, theirs):
+    """Where plexview's picture differs from the original terminal's outside
+    the letter boxes and the cursor block: pairs of (what, message), one per
+    button (or 'the screen outside the buttons') that holds differing pixels."""
+    masks = [(0, 0, 7, 7)]
+    for b in buttons:
+        box = b.get('box') if b['text'] else b.get('labelBox')
+        if box and box != '-':
+            masks.append(grown(box))
+    areas = []  # (area, index, box) of each button's outer box, smallest first
+    for n, b in enumerate(buttons):
+        if b['text']:
+            continue
+        for part in ('frame', 'face', 'mouse'):
+            if b.get(part, '-') != '-':
+                x0, y0, x1, y1 = numbers(b[part].split(':')[0])
+                areas.append(((x1 - x0 + 1) * (y1 - y0 + 1), n, (x0, y0, x1, y1)))
+                break
+    areas.sort()
+    found = collections.OrderedDict()
+    colours = {}
+    for y in range(SCREEN_HEIGHT):
+        for x in range(640):
+            rgb = pixel(ours, x, y)
+            if rgb not in colours:
+                colours[rgb] = ega(rgb)
+            if colours[rgb] == theirs[y][x] or any(m[0] <= x <= m[2] and m[1] <= y <= m[3] for m in masks):
+                continue
+            where = next((n for _, n, (x0, y0, x1, y1) in areas if x0 <= x <= x1 and y0 <= y <= y1), None)
+            spot = found.setdefault(where, [0, x, y, x, y])
+            spot[0] += 1
+            spot[1:] = [min(spot[1], x), min(spot[2], y), max(spot[3], x), max(spot[4], y)]
+    out = []
+    for where, (count, x0, y0, x1, y1) in found.items():
+        part = 'the screen outside the buttons' if where is None else \
+            f'button {where} "{buttons[where]["label"].strip()}"'
+        what = f'{name}: {part} differs from the original terminal'
+        out.append((what, f'{what}: {count} pixels in ({x0},{y0})-({x1},{y1}) outside the letter boxes'))
+    return out
 
 
 def main():
@@ -296,8 +453,13 @@ def main():
     top = os.path.dirname(here)
     parser = argparse.ArgumentParser(description='Checks display files on a real RIPscrip terminal.')
     parser.add_argument('files', nargs='+', metavar='FILE.BBS')
-    parser.add_argument('--ripterm', default=os.path.join(top, '..', 'shared', 'ripterm'),
-                        help='the folder holding RIPtermJS/ and its scripts (default: ../shared/ripterm)')
+    parser.add_argument('--ripterm', default=os.path.join(top, 'third_party', 'RIPtermJS'),
+                        help='the RIPtermJS folder (default: third_party/RIPtermJS)')
+    parser.add_argument('--original', help='the original RIPterm 1.54 folder (holding show.sh): compare plexview\'s '
+                        'pictures with its pictures too')
+    parser.add_argument('--every-level', action='append', default=[], metavar='DIR',
+                        help='draw every distinct screen of the display files in DIR on the original terminal '
+                        '(of the others only the SYSOP screen)')
     parser.add_argument('--plexview', help='compare the pictures of this plexview binary with the terminal\'s')
     parser.add_argument('--known', help='a file of picture differences already known (one "what" a line, as '
                         'printed after "known: "): they are reported, not failed')
@@ -305,19 +467,25 @@ def main():
     args = parser.parse_args()
 
     ripterm = os.path.abspath(args.ripterm)
-    if not os.path.isfile(os.path.join(ripterm, 'RIPtermJS', 'src', 'ripterm.js')):
+    if not os.path.isfile(os.path.join(ripterm, 'src', 'ripterm.js')):
         sys.exit(f'ripcheck: no RIPtermJS in {ripterm}')
     if not shutil.which('chromium'):
         sys.exit('ripcheck: chromium is not installed')
+    if args.original and not (args.plexview and os.path.isfile(os.path.join(args.original, 'show.sh'))):
+        sys.exit(f'ripcheck: --original needs --plexview and a folder holding show.sh, not {args.original}')
+    every = [os.path.abspath(d) + os.sep for d in args.every_level]
 
     failures, notes = [], []
     levels = []      # per drawn level: display file, letter, stream, stream index
     streams, seen, icon_dirs = [], {}, {}
     pictures = {}    # stream index: plexview's buttons and picture of the first level that drew it
+    originals = {}   # stream index: the name of the level drawn on the original terminal
+    original_icons = {}  # folder: the folder of its sound icons
     served = tempfile.mkdtemp(prefix='ripcheck-')
     try:
         os.makedirs(os.path.join(served, 'streams'))
         os.makedirs(os.path.join(served, 'plexview'))
+        os.makedirs(os.path.join(served, 'original'))
         for bbs in args.files:
             with open(bbs, 'rb') as f:
                 data = f.read()
@@ -326,18 +494,24 @@ def main():
                 continue
             folder = os.path.dirname(os.path.abspath(bbs))
             if folder not in icon_dirs:
-                # the terminal's own icons, then those beside the display file
+                # the icons beside the display file; the original terminal is
+                # given only the sound ones (plexview draws the others as
+                # missing, and the original draws garbage for them)
                 name = f'icons/{len(icon_dirs)}'
                 os.makedirs(os.path.join(served, name))
-                stock = os.path.join(ripterm, 'RIPtermJS', 'icons')
-                for f in os.listdir(stock):
-                    shutil.copy(os.path.join(stock, f), os.path.join(served, name, f))
-                for f in os.listdir(folder):
+                os.makedirs(os.path.join(served, 'original', name))
+                for f in sorted(os.listdir(folder)):
                     if f.upper().endswith('.ICN'):
                         shutil.copy(os.path.join(folder, f), os.path.join(served, name, f.upper()))
+                        if sound_icon(os.path.join(folder, f)):
+                            shutil.copy(os.path.join(folder, f), os.path.join(served, 'original', name, f.upper()))
+                        elif args.original:
+                            notes.append(f'{os.path.join(folder, f)}: no sound icon; not offered to the original '
+                                         'terminal (plexview draws it as missing)')
                 icon_dirs[folder] = '/' + name
+                original_icons[folder] = os.path.join(served, 'original', name)
             for letter, level in LEVELS:
-                stream = level_stream(ripterm, bbs, letter, served)
+                stream = level_stream(data, letter)
                 key = (stream, icon_dirs[folder])
                 if key not in seen:
                     seen[key] = len(streams)
@@ -354,11 +528,26 @@ def main():
                     else:
                         with open(png, 'rb') as f:
                             pictures[n] = (buttons, read_png(f.read()), png)
+                if args.original and n in pictures and n not in originals and (
+                        letter == 'S' or any(os.path.abspath(bbs).startswith(d) for d in every)):
+                    originals[n] = (short(bbs) + f' level {letter}', original_icons[folder])
                 levels.append((bbs, letter, stream, n))
         try:
             results = draw_all(ripterm, streams, served, SCREEN_HEIGHT)
         except (RuntimeError, OSError) as e:
             sys.exit(f'ripcheck: {e}')
+        # DOSBox takes about a core: two at a time
+        drawn_originals = {}
+        with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
+            jobs = {n: pool.submit(draw_original, args.original, os.path.join(served, 'streams', f'{n}.rip'),
+                                   os.path.join(served, 'original', f'{n}.png'), icons)
+                    for n, (_, icons) in originals.items()}
+            for n, job in jobs.items():
+                rows, why = job.result()
+                if rows is None:
+                    failures.append(f'{originals[n][0]}: the original terminal drew no picture: {why}')
+                else:
+                    drawn_originals[n] = rows
         if args.out:
             os.makedirs(args.out, exist_ok=True)
             for bbs, letter, stream, n in levels:
@@ -371,6 +560,8 @@ def main():
                         out.write(base64.b64decode(results[n]['png'].split(',', 1)[1]))
                 if n in pictures:
                     shutil.copy(pictures[n][2], base + '-plexview.png')
+                if n in drawn_originals:
+                    shutil.copy(os.path.join(served, 'original', f'{n}.png'), base + '-original.png')
     finally:
         shutil.rmtree(served, ignore_errors=True)
 
@@ -389,8 +580,16 @@ def main():
         # a screen drawn for several levels is compared once
         if n in pictures and n not in compared and 'error' not in results[n]:
             compared.add(n)
-            for what, message in compare_pictures(short(bbs) + f' level {letter}', pictures[n][0], results[n],
-                                                  pictures[n][1]):
+            for what, message in compare_pictures(short(bbs), short(bbs) + f' level {letter}', pictures[n][0],
+                                                  results[n], pictures[n][1]):
+                if what in known:
+                    seen_known.add(what)
+                    notes.append('known: ' + message)
+                else:
+                    failures.append(message)
+        if n in drawn_originals and originals[n][0] == short(bbs) + f' level {letter}':
+            for what, message in compare_with_original(originals[n][0], pictures[n][0], pictures[n][1],
+                                                       drawn_originals[n]):
                 if what in known:
                     seen_known.add(what)
                     notes.append('known: ' + message)
@@ -414,8 +613,10 @@ def main():
         print('note: ' + line)
     for line in failures:
         print('FAIL: ' + line)
+    original = f', {len(drawn_originals)} compared with the original terminal' if args.original else \
+        ' (the original terminal not run)'
     print(f'ripcheck: {len(args.files)} display files, {len(levels)} levels, {len(streams)} distinct screens drawn, '
-          f'{len(pictures)} plexview pictures compared, {len(failures)} failures, {len(notes)} notes')
+          f'{len(pictures)} plexview pictures compared{original}, {len(failures)} failures, {len(notes)} notes')
     return 1 if failures else 0
 
 

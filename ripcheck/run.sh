@@ -1,24 +1,37 @@
 #!/usr/bin/env bash
 # Draws every level of the golden display files and of the bundled examples
-# on a real RIPscrip terminal, checks what each caller gets and compares
-# plexview's picture of each level with the terminal's (ripcheck.py; picture
-# differences listed in ripcheck/known_differences.txt are reported, not
-# failed). The terminal, RIPtermJS, is looked for in ../shared/ripterm beside
-# the repository. Installs chromium and python3 when missing. About two to
-# three minutes on two cores, most of it one headless browser start drawing
-# some fifty distinct screens.
-#   --out DIR  keep each level's RIP stream and both pictures
+# on RIPscrip terminals and checks what each caller gets (ripcheck.py):
+# RIPtermJS (third_party/RIPtermJS, in headless Chromium) for every command
+# understood and every click, and plexview's picture of each level against
+# it; then, where the original RIPterm 1.54 is found, plexview's pictures
+# against the original's: every distinct screen of the examples, the SYSOP
+# screen of each golden file. Picture differences listed in
+# ripcheck/known_differences.txt are reported, not failed.
+# The original terminal (a freeware binary outside the repository) is looked
+# for in $RIPTERM154 or else in ../shared/ripterm154 beside the repository;
+# where it is not found its comparison is skipped, and said so.
+# Installs chromium and python3 when missing, and dosbox, xvfb, xdotool and
+# imagemagick when the original terminal is there. About one minute for
+# RIPtermJS and two to three for the original terminal on two cores.
+#   --out DIR  keep each level's RIP stream and the pictures
 set -euo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
-ripterm=$(git rev-parse --show-toplevel)/../shared/ripterm
-if [ ! -f "$ripterm/RIPtermJS/src/ripterm.js" ]; then
-  echo "ripcheck: no RIPtermJS in $ripterm" >&2
-  exit 2
-fi
+original=${RIPTERM154:-$top/../shared/ripterm154}
 extra=()
 command -v chromium >/dev/null || extra+=(chromium)
 command -v python3 >/dev/null || extra+=(python3)
+with_original=()
+if [ -f "$original/show.sh" ]; then
+  command -v dosbox >/dev/null || extra+=(dosbox)
+  command -v Xvfb >/dev/null || extra+=(xvfb)
+  command -v xdotool >/dev/null || extra+=(xdotool)
+  command -v import >/dev/null || extra+=(imagemagick)
+  with_original=(--original "$(cd "$original" && pwd)")
+else
+  echo "ripcheck: the original RIPterm 1.54 is not found (RIPTERM154, or $original):" \
+    "its comparison with plexview is skipped" >&2
+fi
 scripts/setup.sh "${extra[@]}"
 
 # The same configuration as test.sh and run.sh, so that neither undoes the other's.
@@ -34,5 +47,6 @@ cp examples/* "$work/examples/"
   for json in *.json; do "$top/build/plexmenu/plexmenu" build "$json" >/dev/null; done
   for mnu in *.MNU; do "$top/build/driver/plexbar" "${mnu%.MNU}" >/dev/null; done
 )
-python3 ripcheck/ripcheck.py --ripterm "$ripterm" --plexview build/plexview/plexview \
-  --known ripcheck/known_differences.txt "$@" testdata/golden/*/expected.BBS "$work"/examples/*.BBS
+python3 ripcheck/ripcheck.py --plexview build/plexview/plexview "${with_original[@]}" \
+  --every-level "$work/examples" --known ripcheck/known_differences.txt "$@" \
+  testdata/golden/*/expected.BBS "$work"/examples/*.BBS

@@ -57,23 +57,35 @@ constexpr RipCommand kRipCommands[] = {
 };
 
 // Walks the RIP section command by command. Texts are escaped, so every
-// unescaped "!|" starts a command.
+// unescaped '|' starts a command: with a '!' before it at a line's start and
+// after a command of fixed length, alone after a text (where a '!' would be
+// read as part of the text).
 std::string checkRipSection(const std::string& d, size_t start) {
   if (d.compare(start, 12, "\x0B!|Y00000100") != 0) return "the RIP section does not open with 0B and its font";
   static const std::string kEnd = "!|#|#|#\r\n";
   if (d.size() < kEnd.size() || d.compare(d.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
     return "the RIP section does not end with the end of scene";
   size_t i = start + 1;
+  bool afterText = false;
   while (i < d.size()) {
     if (d[i] == '\\') {
       i += 2;
       continue;
     }
-    if (d.compare(i, 2, "!|") != 0) {
+    // A line the renderer starts opens with a level code or a command; a CR
+    // LF followed by anything else lies inside a text (a title may hold one).
+    if (d.compare(i, 2, "\r\n") == 0 &&
+        (d.compare(i + 2, 2, "\x10Q") == 0 || d.compare(i + 2, 2, "!|") == 0 || d.compare(i + 2, 1, "\x0F") == 0))
+      afterText = false;
+    const bool bang = d.compare(i, 2, "!|") == 0;
+    if (!bang && d[i] != '|') {
       ++i;
       continue;
     }
-    size_t at = i + 2;
+    if (bang == afterText)
+      return std::string(afterText ? "a '!' after a text" : "a '|' without its '!'") + " at " + std::to_string(i) +
+             ": " + d.substr(i < 40 ? 0 : i - 40, 60);
+    size_t at = i + (bang ? 2 : 1);
     const RipCommand* found = nullptr;
     for (const RipCommand& c : kRipCommands)
       if (d.compare(at, std::char_traits<char>::length(c.letters), c.letters) == 0) {
@@ -84,7 +96,7 @@ std::string checkRipSection(const std::string& d, size_t start) {
     at += std::char_traits<char>::length(found->letters);
     for (size_t k = 0; k < found->digits; ++k, ++at)
       if (at >= d.size() || !isMegaNumDigit(d[at]))
-        return "RIP command !|" + std::string(found->letters) + " at " + std::to_string(i) +
+        return "RIP command |" + std::string(found->letters) + " at " + std::to_string(i) +
                " has a MegaNum field of the wrong width";
     const std::string name = found->letters;
     // A field grown past its width shows in what must follow the fields: a
@@ -99,7 +111,8 @@ std::string checkRipSection(const std::string& d, size_t start) {
     // level code, run on after the prologue's colour.
     if (found->fixedLength && d.compare(at, 2, "!|") != 0 && d.compare(at, 2, "\r\n") != 0 &&
         d.compare(at, 2, "\x10Q") != 0)
-      return "RIP command !|" + std::string(found->letters) + " at " + std::to_string(i) + " runs on";
+      return "RIP command |" + std::string(found->letters) + " at " + std::to_string(i) + " runs on";
+    afterText = !found->fixedLength;
     i = at;
   }
   return "";
