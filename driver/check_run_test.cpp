@@ -43,15 +43,13 @@ struct LineCase {
 void expectVerdicts(const std::vector<LineCase>& cases) {
   for (const LineCase& c : cases) {
     Checked r = checkLine(c.line);
-    std::string summary = c.attention ? "summary: 1 line of plexbars.cfg needs attention\n"
+    std::string summary = c.attention ? "summary: 1 line of plexbars.cfg needs attention"
                                       : "summary: nothing needs attention";
     std::string expected = "Checking plexbars.cfg\nline 1: " + std::string(c.line) + "\n" + c.verdict;
-    if (!c.attention) {
-      size_t notes = 0;
-      for (const char* p = c.verdict; (p = strstr(p, "  ~ ")); ++p) ++notes;
-      if (notes) summary += " (" + std::to_string(notes) + (notes == 1 ? " note)" : " notes)");
-      summary += "\n";
-    }
+    size_t notes = 0;
+    for (const char* p = c.verdict; (p = strstr(p, "  ~ ")); ++p) ++notes;
+    if (notes) summary += " (" + std::to_string(notes) + (notes == 1 ? " note)" : " notes)");
+    summary += "\n";
     EXPECT_EQ(r.out, expected + summary) << c.line;
     EXPECT_EQ(r.status, c.attention ? 1 : 0) << c.line;
   }
@@ -135,9 +133,20 @@ TEST(Check, LinesThatDoMoreThanTheySay) {
        "  ASSTSYSOP users get EXPERT\n  SYSOP users get EXPERT\n"
        "  ! ASSTSYSOP_EXPERT also matches SYSOP_EXPERT: SYSOP users get EXPERT as well\n",
        true},
-      {"TWIT_EXPERTS",
-       "  TWIT users get NOVICE\n  ! TWIT_EXPERT found inside the longer word TWIT_EXPERTS: TWIT users get NOVICE\n",
+      // The keyword is found, the help level is not.
+      {"SYSOP_EXPERTS",
+       "  SYSOP users get NOVICE\n  ! SYSOP_EXPERT found inside the longer word SYSOP_EXPERTS, but the help level is the "
+       "word after the \"_\": \"EXPERTS\" is not NOVICE, REGULAR or EXPERT, so SYSOP users get NOVICE\n",
        true},
+      {"XSYSOP_REGULAR",
+       "  SYSOP users get REGULAR\n"
+       "  ! SYSOP_REGULAR found inside the longer word XSYSOP_REGULAR: SYSOP users get REGULAR\n",
+       true},
+      // Between quotes, one character is read.
+      {"CORNER1 '++'", "  top right corner: +\n  ~ CORNER1 takes one character; \"+\" after the first is not read\n",
+       false},
+      {"DELIM2,'=-='", "  horizontal box edge: =\n  ~ DELIM2 takes one character; \"-=\" after the first is not read\n",
+       false},
       {"NO_RIP,DO_RIP",
        "  RIP menus: on\n  RIP menus: off\n  ! NO_RIP also matches DO_RIP: RIP menus: on as well\n", true},
       {"RIPKEY NOTIME",
@@ -174,8 +183,8 @@ TEST(Check, ValuesOutOfRange) {
        true},
       {"N_RIP_BACKGROUND -1",
        "  N RIP background: 15 (white, as 15 - 0)\n  ! N_RIP_BACKGROUND must be 0 to 15; 0 is used\n", true},
-      // Kept as written; only noted.
-      {"NOPTBACK 383", "  N title symbol: white on light grey\n  ~ colours are 0 to 255; 383 counts as 127\n", false},
+      // Kept as written: the low bits count, as any other mistake is marked.
+      {"NOPTBACK 383", "  N title symbol: white on light grey\n  ! colours are 0 to 255; 383 counts as 127\n", true},
       {"NHEADER $9E",
        "  N header: yellow on blue, blinking\n"
        "  ~ a background of 8 or more sets the blink bit: the text blinks on most terminals\n",
@@ -184,11 +193,11 @@ TEST(Check, ValuesOutOfRange) {
        "  N panel: black on blue, blinking\n"
        "  ~ a background of 8 or more sets the blink bit: the text blinks on most terminals\n",
        false},
-      {"NBACKGROUND 17", "  N panel: black on blue\n  ~ backgrounds are 0 to 15; 17 counts as 1\n", false},
+      {"NBACKGROUND 17", "  N panel: black on blue\n  ! backgrounds are 0 to 15; 17 counts as 1\n", true},
       {"NFOREGROUND 20",
-       "  N panel: red on black, blinking\n  ~ foregrounds are 0 to 15; 20 adds into the background\n"
+       "  N panel: red on black, blinking\n  ! foregrounds are 0 to 15; 20 adds into the background\n"
        "  ~ a background of 8 or more sets the blink bit: the text blinks on most terminals\n",
-       false},
+       true},
   });
 }
 
@@ -260,8 +269,9 @@ TEST(Check, AnotherFileOrNone) {
   unreadable.addFile("plexbars.cfg", "NOTIME\r\n");
   unreadable.faults.push_back({FileOp::Read, "plexbars.cfg", 5});
   Checked stopped = check(unreadable);
-  EXPECT_EQ(stopped.out, "plexbar: plexbars.cfg: cannot be read\n");
-  EXPECT_EQ(stopped.status, 1);
+  // As unreadable as one named with --config, and why.
+  EXPECT_EQ(stopped.out, "plexbar: plexbars.cfg: Permission denied\n");
+  EXPECT_EQ(stopped.status, 2);
 }
 
 TEST(Check, ColoursOnATerminal) {
@@ -291,7 +301,8 @@ std::string menuFor(int count, uint16_t type = 0) {
     menu.options.push_back(option);
   };
   add(100, -2, "All of us");
-  for (int i = 0; i < count; ++i) add(101 + i, 10, "Sysop " + std::to_string(i));
+  // Each with a hot key of its own.
+  for (int i = 0; i < count; ++i) add(102 + i, 10, std::string(1, static_cast<char>(0x80 + i)) + "Sysop");
   return menuFileBytes(menu);
 }
 

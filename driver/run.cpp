@@ -7,6 +7,7 @@
 #include "config/config_reader.h"
 #include "driver/check_run.h"
 #include "driver/command_line.h"
+#include "driver/screen_findings.h"
 #include "menu/file_names.h"
 #include "menu/menu_loader.h"
 #include "platform/path_lookup.h"
@@ -94,6 +95,23 @@ int reportStop(Console& console, Build build, const RuntimeError& error) {
   return statusOf(error);
 }
 
+// Screens that do not fit or hide a hot key get one line, as the
+// configuration's lines do; the check says which and why.
+void pointToCheck(Console& console, const std::string& argument, const MenuNames& names, const CompiledMenu& menu,
+                  const Settings& settings, const OutputSwitches& switches) {
+  ScreenReport screens = reportScreens(menu, settings, switches, IconList{});
+  std::string what;
+  if (screens.levelsNotFitting)
+    what = "does not fit the screen at " + std::to_string(screens.levelsNotFitting) +
+           (screens.levelsNotFitting == 1 ? " level" : " levels");
+  if (screens.hiddenKeys)
+    what += (what.empty() ? "" : " and ") + std::string("hides the hot keys of ") + std::to_string(screens.hiddenKeys) +
+            (screens.hiddenKeys == 1 ? " option" : " options");
+  if (what.empty()) return;
+  console.error("plexbar: " + names.menuFile + ": " + what + "; run plexbar --check " +
+                (argument.rfind('-', 0) == 0 ? "-- " : "") + argument);
+}
+
 // One menu's part of the run: its banner, the configuration when not read
 // yet, the menu, the display file. Returns the menu's exit status.
 int generateMenu(const std::string& argument, FileSystem& fs, Console& console, Configuration& configuration) {
@@ -140,6 +158,7 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console, 
     console.error("plexbar: " + names.menuFile + ": " + err);
     return kStatusRefused;
   }
+  pointToCheck(console, argument, names, menu, configuration.settings, switches);
   return kStatusDone;
 }
 

@@ -315,7 +315,7 @@ TEST(Run, PointsToTheCheckWhenLinesWereNotUnderstood) {
   const std::string banner = "Plexbar 4.0 processing MAIN.BBS\nreading plexbars.cfg\n";
   const std::string listing = "101 Files             \n301 Goodbye           \n";
   struct Case {
-    const char* configuration;
+    std::string configuration;
     std::string console;  // between "reading plexbars.cfg" and the SYSOP listing
   } cases[] = {
       // Clean: exactly the console of before.
@@ -324,9 +324,11 @@ TEST(Run, PointsToTheCheckWhenLinesWereNotUnderstood) {
       // A warned value alone needs no hint.
       {"RIP_BUTTONFONT 42\r\n", "plexbar: plexbars.cfg line 1: warning: RIP_BUTTONFONT must be 0 to 10; 10 is used\n"},
       {"NHEADR 14\r\n", "plexbar: plexbars.cfg: 1 line was not understood; run plexbar --check\n"},
+      // DO_RIPP did what DO_RIP does: understood, though the check marks it.
       {" NO_RIP\r\nDO_RIPP\r\nASSTSYSOP_EXPERT\r\nRIPKEY\r\n",
        "ASSTSYSOP users get level EXPERT\nASSTSYSOP users get level EXPERT\n"
-       "plexbar: plexbars.cfg: 4 lines were not understood; run plexbar --check\n"},
+       "plexbar: plexbars.cfg: 3 lines were not understood; run plexbar --check\n"},
+      {"DO_RIP" + std::string(300, 'A') + "\r\n", ""},
   };
   for (const Case& c : cases) {
     FakeFileSystem fs;

@@ -124,19 +124,20 @@ std::string checkMenuBytes(const std::string& bytes) {
 }
 
 std::string checkConfigurationBytes(const std::string& bytes) {
-  std::string out;
-  Console console{&out};
-  Settings settings;
-  OutputSwitches switches;
-  applyConfiguration(bytes, console, settings, switches);
-  if (!out.empty() && out.back() != '\n') return "the console is left inside a line";
-  if (std::string problem = checkSettings(settings); !problem.empty()) return problem;
-
-  // The icon pass over the same file, with two icons to find.
+  // Read as a run reads it, a line at a time from the file, with two icons
+  // for the icon pass to find.
   FakeFileSystem fs;
   fs.addFile("plexbars.cfg", bytes);
   fs.addFile("MAIL.ICN", "");
   fs.addFile("icons/write.icn", "");
+  std::string out;
+  Console console{&out};
+  Settings settings;
+  OutputSwitches switches;
+  readConfiguration(fs, console, settings, switches);
+  if (!out.empty() && out.back() != '\n') return "the console is left inside a line";
+  if (std::string problem = checkSettings(settings); !problem.empty()) return problem;
+
   IconList icons = loadIconList(fs, console);
   if (!icons.loaded) return "the icon pass did not find the configuration";
   for (const IconEntry& e : icons.entries) {
@@ -248,9 +249,7 @@ std::string checkGeneration(const std::string& bytes) {
   // What the run was given, read on its own.
   Settings settings;
   OutputSwitches switches;
-  std::string ignored;
-  Console quiet{&ignored};
-  if (in.hasConfiguration) applyConfiguration(in.configuration, quiet, settings, switches);
+  if (in.hasConfiguration) applyConfiguration(in.configuration, settings, switches);
 
   const bool faultHit = in.injectFault && in.failIndex < fs.log.size();
   const int faultStatus = in.failCode & 0xFF ? in.failCode & 0xFF : 1;

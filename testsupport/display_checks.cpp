@@ -166,9 +166,7 @@ std::string checkDisplay(const std::string& d, const Settings& s, const OutputSw
 std::string checkDisplayFile(const std::string& display, const std::string& configuration) {
   Settings settings;
   OutputSwitches switches;
-  std::string ignored;
-  Console quiet{&ignored};
-  applyConfiguration(configuration, quiet, settings, switches);
+  applyConfiguration(configuration, settings, switches);
   return checkDisplay(display, settings, switches);
 }
 
