@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/fake_file_system.h"
+#include "testsupport/menu_files.h"
 #include "testsupport/source_files.h"
 
 namespace plexbar {
@@ -378,6 +379,64 @@ TEST(Run, SpecialFilesAreRefused) {
     if (std::string(c.special) != "MAIN.BBS") {
       EXPECT_FALSE(fs.contentsOf("MAIN.BBS").has_value());
     }
+  }
+}
+
+// A device or FIFO as plexbars.cfg stops the run as a file that cannot be
+// opened does, in the words used for the menu; the check names it so too.
+TEST(Run, ASpecialConfigurationIsNotARegularFile) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.MNU", worked());
+  fs.addSpecial("plexbars.cfg");
+  RunResult r = run(fs, {"main"});
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.console.substr(0, r.console.find("Runtime error ")),
+            "Plexbar 4.0 processing MAIN.BBS\nreading plexbars.cfg\nplexbar: plexbars.cfg: not a regular file\n");
+  EXPECT_FALSE(fs.contentsOf("MAIN.BBS").has_value());
+
+  RunResult checked = run(fs, {"--check"});
+  EXPECT_EQ(checked.console, "plexbar: plexbars.cfg: not a regular file\n");
+  EXPECT_EQ(checked.status, 2);
+}
+
+// Screens that do not fit or hot keys that cannot be seen get one line on
+// standard error after the run's own lines, which stay as they were.
+TEST(Run, PointsToTheCheckForScreensThatDoNotFitOrHideHotKeys) {
+  MenuDescription menu;
+  menu.title = "Main";
+  menu.options = {menuOption(101, -2, 0, 0, "Main menu"), menuOption(120, 2, 0, 0, "Read mail")};
+  MenuDescription tall = menu;
+  for (int i = 0; i < 60; ++i) tall.options.push_back(menuOption(200 + i, 10, 0, 0, std::string(1, static_cast<char>(0x80 + i))));
+  struct Case {
+    std::string configuration;
+    MenuDescription menu;
+    std::string argument;
+    std::string pointer;  // "" for none
+  } cases[] = {
+      {"NO_RIP\r\n", menu, "main", ""},
+      {"NO_RIP\r\nNBACKGROUND 6\r\n", menu, "main",
+       "plexbar: MAIN.MNU: hides the hot keys of 1 option; run plexbar --check main\n"},
+      {"NO_RIP\r\n", tall, "Main.mnu",
+       "plexbar: MAIN.MNU: does not fit the screen at 1 level; run plexbar --check Main.mnu\n"},
+      {"NO_RIP\r\nNBACKGROUND 2\r\n", tall, "main",
+       "plexbar: MAIN.MNU: does not fit the screen at 1 level and hides the hot keys of 1 option; run plexbar "
+       "--check main\n"},
+      // RIP: the underline of every hot key but 101's in the face's colour.
+      {"NO_ANSI\r\nN_RIP_BUTTONCOL 14\r\n", menu, "main",
+       "plexbar: MAIN.MNU: hides the hot keys of 1 option; run plexbar --check main\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.addFile("MAIN.MNU", menuFileBytes(c.menu));
+    fs.addFile("plexbars.cfg", c.configuration);
+    RunResult r = run(fs, {c.argument});
+    EXPECT_EQ(r.status, 0);
+    // The console of a run without the line, then the line.
+    std::string without = r.console.substr(0, r.console.size() - c.pointer.size());
+    EXPECT_EQ(r.console.substr(without.size()), c.pointer) << c.configuration;
+    EXPECT_EQ(without.find("--check"), std::string::npos) << r.console;
+    EXPECT_EQ(without.substr(0, without.find('\n')), "Plexbar 4.0 processing MAIN.BBS");
+    EXPECT_TRUE(fs.contentsOf("MAIN.BBS").has_value());
   }
 }
 
