@@ -459,7 +459,9 @@ TEST(Run, AConfigurationTooLargeToHoldIsReadALineAtATime) {
     const size_t filler = size_t{32} << 20;
     using FakeFileSystem::readFile;
     IoStatus readFile(const std::string& path, std::string* contents, size_t maxBytes) override {
-      if (path != "plexbars.cfg") return FakeFileSystem::readFile(path, contents, maxBytes);
+      // A menu is read no further than a menu file reaches.
+      bool bounded = path != "plexbars.cfg" && maxBytes != static_cast<size_t>(-1);
+      if (bounded) return FakeFileSystem::readFile(path, contents, maxBytes);
       return {203, FileOp::Read, 0, path};
     }
     IoStatus readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) override {
@@ -479,6 +481,16 @@ TEST(Run, AConfigurationTooLargeToHoldIsReadALineAtATime) {
   EXPECT_NE(r.console.find("iconfile MAIL.ICN not found\n"), std::string::npos) << r.console;
   EXPECT_NE(r.console.find("plexbar: plexbars.cfg: 1 line was not understood"), std::string::npos) << r.console;
   EXPECT_TRUE(fs.contentsOf("MAIN.BBS").has_value());
+
+  // The check reads both files as the run does.
+  RunResult checked = run(fs, {"--check", "main"});
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_NE(checked.console.find("line 1: " + std::string(255, 'x') + "\n"), std::string::npos);
+  EXPECT_NE(checked.console.find("line 2: NO_TWIT_GUESTS\n  no text menu for TWIT; the display file names GUESTS for "
+                                 "them\nline 3: ICONFILE 120 MAIL\n  ! icon file MAIL.ICN not found"),
+            std::string::npos)
+      << checked.console.substr(checked.console.find("line 2"));
+  EXPECT_NE(checked.console.find("Checking MAIN.MNU on the callers' screens\n"), std::string::npos);
 }
 
 }  // namespace plexbar
