@@ -313,32 +313,32 @@ std::string nearestKeyword(const std::string& token) {
   return best;
 }
 
+std::optional<LineVerdict> judgeLine(const LineReport& line) {
+  bool blank = line.text.find_first_not_of(' ') == std::string::npos;
+  bool comment = !blank && line.text[line.text.find_first_not_of(' ')] == ';';
+  if (blank || comment || isIconFileLine(line.text)) return std::nullopt;
+  LineVerdict verdict{line.lineNumber, line.text, {}, {}};
+  judgeEffects(line, verdict);
+  for (const std::string& warning : line.warnings) verdict.findings.push_back({Concern::Attention, false, warning});
+  if (verdict.did.empty() && line.warnings.empty()) verdict.findings.insert(verdict.findings.begin(), dropCause(line));
+  return verdict;
+}
+
 std::vector<LineVerdict> judgeConfiguration(const ConfigReport& report) {
   std::vector<LineVerdict> verdicts;
-  for (const LineReport& line : report.lines) {
-    bool blank = line.text.find_first_not_of(' ') == std::string::npos;
-    bool comment = !blank && line.text[line.text.find_first_not_of(' ')] == ';';
-    if (blank || comment || isIconFileLine(line.text)) continue;
-    LineVerdict verdict{line.lineNumber, line.text, {}, {}};
-    judgeEffects(line, verdict);
-    for (const std::string& warning : line.warnings) verdict.findings.push_back({Concern::Attention, false, warning});
-    if (verdict.did.empty() && line.warnings.empty()) verdict.findings.insert(verdict.findings.begin(), dropCause(line));
-    verdicts.push_back(verdict);
-  }
+  for (const LineReport& line : report.lines)
+    if (std::optional<LineVerdict> verdict = judgeLine(line)) verdicts.push_back(*verdict);
   return verdicts;
 }
 
 bool misreadLine(const LineReport& line) {
-  ConfigReport one;
-  one.lines.push_back(line);
-  return misreadLines(one) > 0;
+  std::optional<LineVerdict> verdict = judgeLine(line);
+  return verdict && std::any_of(verdict->findings.begin(), verdict->findings.end(),
+                                [](const Finding& f) { return f.misread; });
 }
 
 size_t misreadLines(const ConfigReport& report) {
-  size_t count = 0;
-  for (const LineVerdict& v : judgeConfiguration(report))
-    if (std::any_of(v.findings.begin(), v.findings.end(), [](const Finding& f) { return f.misread; })) ++count;
-  return count;
+  return static_cast<size_t>(std::count_if(report.lines.begin(), report.lines.end(), misreadLine));
 }
 
 }  // namespace plexbar

@@ -4,9 +4,6 @@
 
 #include "config/config_check.h"
 #include "config/config_reader.h"
-#include "config/keywords.h"
-#include "config/levels.h"
-#include "config/settings.h"
 #include "driver/screen_findings.h"
 #include "menu/file_names.h"
 #include "menu/menu_loader.h"
@@ -28,6 +25,7 @@ const char kPlain[] = "\x1b[0m";
 // Writes the report, coloured on a terminal.
 struct Report {
   Console& console;
+  std::string configName;
   size_t attention = 0;  // things that need attention
   size_t notes = 0;
 
@@ -78,28 +76,16 @@ void reportIconLine(Report& report, const IconLineReport& icon) {
   if (!icon.found) report.problem("icon file " + icon.file + " not found: the icon is not used");
 }
 
-// Lines and ICONFILE lines in file order.
-size_t reportLines(Report& report, const ConfigReport& config, const std::vector<IconLineReport>& icons) {
-  std::vector<LineVerdict> verdicts = judgeConfiguration(config);
-  size_t v = 0, i = 0, linesNeedingAttention = 0;
-  while (v < verdicts.size() || i < icons.size()) {
-    size_t before = report.attention;
-    if (i < icons.size() && (v == verdicts.size() || icons[i].lineNumber < verdicts[v].lineNumber)) {
-      reportIconLine(report, icons[i++]);
-    } else {
-      const LineVerdict& verdict = verdicts[v++];
-      report.heading("line " + std::to_string(verdict.lineNumber) + ": " + shownLine(verdict.text));
-      for (const std::string& d : verdict.did) report.did(d);
-      for (const Finding& f : verdict.findings) {
-        if (f.concern == Concern::Attention)
-          report.problem(f.text);
-        else
-          report.note(f.text);
-      }
-    }
-    if (report.attention > before) ++linesNeedingAttention;
+// One line's verdict.
+void reportVerdict(Report& report, const LineVerdict& verdict) {
+  report.heading("line " + std::to_string(verdict.lineNumber) + ": " + shownLine(verdict.text));
+  for (const std::string& d : verdict.did) report.did(d);
+  for (const Finding& f : verdict.findings) {
+    if (f.concern == Concern::Attention)
+      report.problem(f.text);
+    else
+      report.note(f.text);
   }
-  return linesNeedingAttention;
 }
 
 // The menu on the callers' screens.
@@ -114,18 +100,33 @@ void reportMenu(Report& report, const ScreenReport& screens) {
   }
 }
 
-// Reads the configuration at `path` as a run reads it, with the icon pass
-// over the same lines; false (*err) when it cannot be read.
-bool readForCheck(FileSystem& fs, const std::string& path, Settings& settings, OutputSwitches& switches,
-                  ConfigReport& config, IconList& icons, std::vector<IconLineReport>& iconLines, std::string* err) {
+// Reads the configuration at `path` as a run reads it, a line at a time,
+// and reports each line as it comes, the ICONFILE lines (read by the icon
+// pass first) in their places, counting the lines that need attention;
+// false (*err) when the file cannot be read.
+bool checkConfiguration(FileSystem& fs, const std::string& path, Report& report, Settings& settings,
+                        OutputSwitches& switches, IconList& icons, size_t* linesNeedingAttention, std::string* err) {
   if (fs.stat(path).special) {
     *err = "not a regular file";
     return false;
   }
-  IoStatus status = readConfigurationFile(fs, path, settings, switches,
-                                          [&](const LineReport& line) { config.lines.push_back(line); });
-  if (status.ok())
-    status = readIconFile(fs, path, icons, [&](const IconLineReport& line) { iconLines.push_back(line); });
+  std::vector<IconLineReport> iconLines;
+  IoStatus status = readIconFile(fs, path, icons, [&](const IconLineReport& line) { iconLines.push_back(line); });
+  auto nextIcon = iconLines.begin();
+  auto counted = [&](auto&& show) {
+    size_t before = report.attention;
+    show();
+    if (report.attention > before) ++*linesNeedingAttention;
+  };
+  auto take = [&](const LineReport& line) {
+    for (; nextIcon != iconLines.end() && nextIcon->lineNumber <= line.lineNumber; ++nextIcon)
+      counted([&] { reportIconLine(report, *nextIcon); });
+    if (std::optional<LineVerdict> verdict = judgeLine(line)) counted([&] { reportVerdict(report, *verdict); });
+  };
+  if (status.ok()) {
+    report.heading("Checking " + report.configName);
+    status = readConfigurationFile(fs, path, settings, switches, take);
+  }
   if (!status.ok()) *err = ioFailureCause(status);
   return status.ok();
 }
@@ -141,17 +142,6 @@ int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>&
     console.error("plexbar: " + configName + ": not found");
     return kStatusCheckUnreadable;
   }
-  Settings settings;
-  OutputSwitches switches;
-  ConfigReport config;
-  IconList icons;
-  std::vector<IconLineReport> iconLines;
-  std::string err;
-  if (configFound && !readForCheck(fs, configPath, settings, switches, config, icons, iconLines, &err)) {
-    console.error("plexbar: " + configName + ": " + err);
-    return kStatusCheckUnreadable;
-  }
-
   CompiledMenu menu;
   std::string menuFileName;
   if (menuName) {
@@ -167,14 +157,18 @@ int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>&
     }
   }
 
-  Report report{console};
+  Report report{console, configName};
+  Settings settings;
+  OutputSwitches switches;
+  IconList icons;
   size_t linesNeedingAttention = 0;
-  if (configFound) {
-    report.heading("Checking " + configName);
-    linesNeedingAttention = reportLines(report, config, iconLines);
-  } else {
-    console.line("No " + configName + " here: a run uses the default values");
+  std::string err;
+  if (configFound &&
+      !checkConfiguration(fs, configPath, report, settings, switches, icons, &linesNeedingAttention, &err)) {
+    console.error("plexbar: " + configName + ": " + err);
+    return kStatusCheckUnreadable;
   }
+  if (!configFound) console.line("No " + configName + " here: a run uses the default values");
 
   ScreenReport screens;
   std::string tooLarge;

@@ -99,7 +99,7 @@ int reportStop(Console& console, Build build, const RuntimeError& error) {
 // configuration's lines do; the check says which and why.
 void pointToCheck(Console& console, const std::string& argument, const MenuNames& names, const CompiledMenu& menu,
                   const Settings& settings, const OutputSwitches& switches) {
-  ScreenReport screens = reportScreens(menu, settings, switches, IconList{});
+  ScreenReport screens = countScreenFaults(menu, settings, switches);
   std::string what;
   if (screens.levelsNotFitting)
     what = "does not fit the screen at " + std::to_string(screens.levelsNotFitting) +

@@ -73,6 +73,7 @@ uint8_t attributeOf(const std::string& code) {
 
 struct Findings {
   ScreenReport report;
+  bool counting = false;  // a run's counts: no remedies, nothing but the counts
   void said(const std::string& text) { report.lines.push_back({true, Concern::Attention, text}); }
   void problem(const std::string& text) {
     report.lines.push_back({false, Concern::Attention, text});
@@ -107,6 +108,22 @@ bool hasAnyMenu(const Settings& settings, const OutputSwitches& switches, int le
 
 void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches) {
   const std::vector<LevelLayout> rip = switches.DO_RIP ? layoutRipMenus(menu, settings) : std::vector<LevelLayout>{};
+  // The layouts with more buttons to a row, made once for all levels.
+  std::map<int, std::vector<LevelLayout>> wider;
+  auto widerLayout = [&](int perLine) -> const std::vector<LevelLayout>& {
+    auto [it, made] = wider.try_emplace(perLine);
+    if (made) {
+      Settings s = settings;
+      s.RIP_BUTTONSPERLINE = static_cast<uint16_t>(perLine);
+      it->second = layoutRipMenus(menu, s);
+    }
+    return it->second;
+  };
+  std::array<int, kLevelSlots> noviceRows{}, regularRows{};
+  if (switches.DO_ANSI) {
+    noviceRows = sectionRowsByLevel(menu, settings, SectionLevel::NOVICE);
+    regularRows = sectionRowsByLevel(menu, settings, SectionLevel::REGULAR);
+  }
   std::map<std::string, std::vector<int>> seenKeys;
   for (size_t index = 0; index < kDrawnLevels.size(); ++index) {
     const int level = kDrawnLevels[index];
@@ -115,8 +132,8 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
     std::vector<std::string> problems;
     if (switches.DO_ANSI && settings.hasMenu[levelSlot(level)] != 1) parts.push_back("no text menu");
     if (switches.DO_ANSI && settings.hasMenu[levelSlot(level)] == 1) {
-      int novice = sectionRowsAt(menu, settings, SectionLevel::NOVICE, level);
-      int regular = sectionRowsAt(menu, settings, SectionLevel::REGULAR, level);
+      int novice = noviceRows[levelSlot(level)];
+      int regular = regularRows[levelSlot(level)];
       parts.push_back("text menus of " + std::to_string(novice) + " (NOVICE) and " + std::to_string(regular) +
                       " (REGULAR) rows");
       for (auto [word, rows] : {std::pair<const char*, int>{"NOVICE", novice}, {"REGULAR", regular}}) {
@@ -136,10 +153,8 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
           if (b.y1 >= kRipScreenHeight) ++below;
         // The fewest rows the RIP layout itself would need.
         std::string remedy = "no RIP_BUTTONSPERLINE fits them";
-        Settings wider = settings;
-        for (int n = settings.RIP_BUTTONSPERLINE + 1; n <= kMostButtonsPerLine; ++n) {
-          wider.RIP_BUTTONSPERLINE = static_cast<uint16_t>(n);
-          if (layoutRipMenus(menu, wider)[index].bottom < kRipScreenHeight) {
+        for (int n = settings.RIP_BUTTONSPERLINE + 1; !f.counting && n <= kMostButtonsPerLine; ++n) {
+          if (widerLayout(n)[index].bottom < kRipScreenHeight) {
             remedy = "RIP_BUTTONSPERLINE " + std::to_string(n) + " would fit them";
             break;
           }
@@ -158,7 +173,7 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
       f.report.lines.push_back({false, Concern::Attention, problem});
     }
     if (!problems.empty()) ++f.report.levelsNotFitting;
-    if (hasAnyMenu(settings, switches, level)) sameHotKeys(f, menu, level, seenKeys);
+    if (!f.counting && hasAnyMenu(settings, switches, level)) sameHotKeys(f, menu, level, seenKeys);
   }
 }
 
@@ -271,6 +286,17 @@ ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings, c
   textHotKeys(f, menu, settings, switches, hidden);
   ripColours(f, menu, settings, switches, hidden);
   iconOptions(f, menu, switches, icons);
+  f.report.hiddenKeys = hidden.size();
+  return f.report;
+}
+
+ScreenReport countScreenFaults(const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches) {
+  Findings f;
+  f.counting = true;
+  levelScreens(f, menu, settings, switches);
+  std::set<int> hidden;
+  textHotKeys(f, menu, settings, switches, hidden);
+  ripColours(f, menu, settings, switches, hidden);
   f.report.hiddenKeys = hidden.size();
   return f.report;
 }

@@ -34,6 +34,9 @@ struct ScreenReport {
 ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches,
                            const IconList& icons);
 
+// The counts alone, for a run: whether to point to the check.
+ScreenReport countScreenFaults(const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches);
+
 // Why a run would refuse the menu for the reach of the host's jumps, with
 // how many of its options would fit; "" when it fits.
 std::string jumpReachFinding(const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches);
