@@ -39,10 +39,27 @@ const char kUsage[] =
     "Exit status: 0 done, 1 a menu refused, 2 wrong usage or a menu not found,\n"
     "other: the code of a failed file operation, 255 interrupted.";
 
+// Screens that do not fit or hide a hot key get one line, as the
+// configuration's lines do; the check says which and why.
+void pointToCheck(Console& console, const std::string& argument, const MenuNames& names, const CompiledMenu& menu,
+                  const Settings& settings, const OutputSwitches& switches) {
+  ScreenReport screens = countScreenFaults(menu, settings, switches);
+  std::string what;
+  if (screens.levelsNotFitting)
+    what = "does not fit the screen at " + std::to_string(screens.levelsNotFitting) +
+           (screens.levelsNotFitting == 1 ? " level" : " levels");
+  if (screens.hiddenKeys)
+    what += (what.empty() ? "" : " and ") + std::string("hides the hot keys of ") + std::to_string(screens.hiddenKeys) +
+            (screens.hiddenKeys == 1 ? " option" : " options");
+  if (what.empty()) return;
+  console.error("plexbar: " + names.menuFile + ": " + what + "; run plexbar --check " +
+                (argument.rfind('-', 0) == 0 ? "-- " : "") + argument);
+}
+
 // Builds the display file in memory and puts it in place of the old one;
 // refuses (false, *err) a menu too large for the host's jumps.
-bool writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, CompiledMenu& menu,
-                      Settings& settings, const OutputSwitches& switches, std::string* err) {
+bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argument, const MenuNames& names,
+                      CompiledMenu& menu, Settings& settings, const OutputSwitches& switches, std::string* err) {
   std::string old = findEntry(fs, names.displayLookup);
   if (!old.empty()) {
     // A file that could not be deleted stops the run before anything is written.
@@ -66,6 +83,9 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, 
       console.error("plexbar: " + names.menuFile +
                     ": warning: the RIP menus do not fit RIPscrip's coordinates; coordinates past 1295 were written as 1295");
   }
+
+  // Shown before the file is replaced, as all the run's lines are.
+  pointToCheck(console, argument, names, menu, settings, switches);
 
   std::string path = pathForCreate(fs, names.displayLookup);
   checkIo(fs.replaceFile(path, display), kSiteReplaceDisplay);
@@ -93,23 +113,6 @@ int reportStop(Console& console, Build build, const RuntimeError& error) {
   if (!error.path.empty()) console.lastWords("plexbar: " + error.path + ": " + runtimeErrorCause(error) + "\n");
   console.lastWords(runtimeErrorMessage(build, error));
   return statusOf(error);
-}
-
-// Screens that do not fit or hide a hot key get one line, as the
-// configuration's lines do; the check says which and why.
-void pointToCheck(Console& console, const std::string& argument, const MenuNames& names, const CompiledMenu& menu,
-                  const Settings& settings, const OutputSwitches& switches) {
-  ScreenReport screens = countScreenFaults(menu, settings, switches);
-  std::string what;
-  if (screens.levelsNotFitting)
-    what = "does not fit the screen at " + std::to_string(screens.levelsNotFitting) +
-           (screens.levelsNotFitting == 1 ? " level" : " levels");
-  if (screens.hiddenKeys)
-    what += (what.empty() ? "" : " and ") + std::string("hides the hot keys of ") + std::to_string(screens.hiddenKeys) +
-            (screens.hiddenKeys == 1 ? " option" : " options");
-  if (what.empty()) return;
-  console.error("plexbar: " + names.menuFile + ": " + what + "; run plexbar --check " +
-                (argument.rfind('-', 0) == 0 ? "-- " : "") + argument);
 }
 
 // One menu's part of the run: its banner, the configuration when not read
@@ -154,11 +157,10 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console, 
     return kStatusRefused;
   }
   std::string err;
-  if (!writeDisplayFile(fs, console, names, menu, settings, switches, &err)) {
+  if (!writeDisplayFile(fs, console, argument, names, menu, settings, switches, &err)) {
     console.error("plexbar: " + names.menuFile + ": " + err);
     return kStatusRefused;
   }
-  pointToCheck(console, argument, names, menu, configuration.settings, switches);
   return kStatusDone;
 }
 
