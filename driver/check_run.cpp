@@ -48,22 +48,8 @@ std::string plural(size_t n, const std::string& one, const std::string& many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// Control bytes of a line in caret notation, so that a tab shows.
-std::string shownLine(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (c < 0x20 || c == 0x7F) {
-      out += '^';
-      out += static_cast<char>(c ^ 0x40);
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 void reportIconLine(Report& report, const IconLineReport& icon) {
-  report.heading("line " + std::to_string(icon.lineNumber) + ": " + shownLine(icon.text));
+  report.heading("line " + std::to_string(icon.lineNumber) + ": " + caretNotation(icon.text));
   if (icon.kept) {
     report.did("icon " + icon.file + " on the buttons of command " + std::to_string(icon.number));
     return;
@@ -78,7 +64,7 @@ void reportIconLine(Report& report, const IconLineReport& icon) {
 
 // One line's verdict.
 void reportVerdict(Report& report, const LineVerdict& verdict) {
-  report.heading("line " + std::to_string(verdict.lineNumber) + ": " + shownLine(verdict.text));
+  report.heading("line " + std::to_string(verdict.lineNumber) + ": " + caretNotation(verdict.text));
   for (const std::string& d : verdict.did) report.did(d);
   for (const Finding& f : verdict.findings) {
     if (f.concern == Concern::Attention)

@@ -429,11 +429,14 @@ TEST(Check, WhatCallersSeeOfTheMenu) {
         "them\n",
         "  ! SYSOP: \"Read mail\", \"reply\" and \"Rest\" have the same hot key R; a caller's key chooses one of them\n"},
        "summary: 2 more findings on MAIN.MNU need attention\n"},
+      // A menu's control bytes are shown, not sent to the sysop's terminal.
+      {"", 0, {menuOption(120, 10, 0, 0, "\x1b[2J"), menuOption(121, 10, 0, 0, "\x1bq")},
+       {"  ! SYSOP: \"^[[2J\" and \"^[q\" have the same hot key ^[; a caller's key chooses one of them\n"},
+       "summary: 1 more finding on MAIN.MNU needs attention\n"},
       // An icon option: the icon alone, and nothing to click without it.
       {"ICONFILE 120 MAIL.ICN\r\n", 0, kPlainOptions,
-       {"  ~ NORMAL and above: RIP callers see \"Read mail\" as the icon MAIL.ICN alone, without its text; a caller "
-        "without MAIL.ICN sees a dashed placeholder (\"Button Icon MAIL.ICN\", \"not available\") and cannot click "
-        "it\n"},
+       {"  ~ NORMAL and above: RIP shows \"Read mail\" as the icon MAIL.ICN without its text; a caller who lacks "
+        "MAIL.ICN sees a dashed \"not available\" box there and cannot click it\n"},
        "summary: nothing needs attention (1 note)\n"},
       // Without text menus the text colours hide nothing; without RIP menus
       // neither do the RIP colours.

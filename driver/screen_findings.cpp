@@ -30,7 +30,7 @@ std::string plural(size_t n, const std::string& one, const std::string& many) {
 std::string shownText(const MenuOption& option) {
   std::string text = option.text;
   text.erase(text.find_last_not_of(' ') + 1);
-  return "\"" + text + "\"";
+  return "\"" + caretNotation(text) + "\"";
 }
 
 // "A", "A and B", "A, B and C", or the first three and how many more.
@@ -96,7 +96,7 @@ void sameHotKeys(Findings& f, const CompiledMenu& menu, int level, std::map<std:
   for (const auto& [key, slots] : byKey) {
     if (slots.size() < 2 || seen[key] == slots) continue;
     seen[key] = slots;
-    f.problem(fromLevel(level) + ": " + optionsListed(menu, slots) + " have the same hot key " + key +
+    f.problem(fromLevel(level) + ": " + optionsListed(menu, slots) + " have the same hot key " + caretNotation(key) +
               "; a caller's key chooses one of them");
   }
 }
@@ -270,13 +270,26 @@ void iconOptions(Findings& f, const CompiledMenu& menu, const OutputSwitches& sw
     const int level = lowestLevel(option);
     if (!option.hasIcon || level == Level::HIDDEN) continue;
     const std::string file = iconNameFor(icons, option.command) + ".ICN";
-    f.note(fromLevel(level) + ": RIP callers see " + shownText(option) + " as the icon " + file +
-           " alone, without its text; a caller without " + file +
-           " sees a dashed placeholder (\"Button Icon " + file + "\", \"not available\") and cannot click it");
+    f.note(fromLevel(level) + ": RIP shows " + shownText(option) + " as the icon " + file +
+           " without its text; a caller who lacks " + file + " sees a dashed \"not available\" box there and cannot "
+           "click it");
   }
 }
 
 }  // namespace
+
+std::string caretNotation(const std::string& text) {
+  std::string out;
+  for (unsigned char c : text) {
+    if (c < 0x20 || c == 0x7F) {
+      out += '^';
+      out += static_cast<char>(c ^ 0x40);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
 
 ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches,
                            const IconList& icons) {

@@ -37,6 +37,10 @@ ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings, c
 // The counts alone, for a run: whether to point to the check.
 ScreenReport countScreenFaults(const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches);
 
+// Control bytes in caret notation, so that a tab shows and a menu's or a
+// configuration's bytes cannot drive the sysop's terminal.
+std::string caretNotation(const std::string& text);
+
 // Why a run would refuse the menu for the reach of the host's jumps, with
 // how many of its options would fit; "" when it fits.
 std::string jumpReachFinding(const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches);
