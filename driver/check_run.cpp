@@ -176,10 +176,12 @@ int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>&
     parts.push_back(menuFileName + " does not fit the screen at " + plural(screens.levelsNotFitting, "level", "levels"));
   if (screens.hiddenKeys)
     parts.push_back(menuFileName + " hides the hot keys of " + plural(screens.hiddenKeys, "option", "options"));
-  if (screens.attention)
-    parts.push_back(plural(screens.attention, "more finding on " + menuFileName + " needs",
-                           "more findings on " + menuFileName + " need") +
+  if (screens.attention) {
+    std::string kind = parts.size() > (linesNeedingAttention ? 1u : 0u) ? "other finding" : "finding";
+    parts.push_back(plural(screens.attention, kind + " on " + menuFileName + " needs",
+                           kind + "s on " + menuFileName + " need") +
                     " attention");
+  }
   std::string summary;
   for (const std::string& part : parts) summary += (summary.empty() ? "" : "; ") + part;
   bool clean = summary.empty();

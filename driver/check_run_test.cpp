@@ -415,7 +415,7 @@ TEST(Check, WhatCallersSeeOfTheMenu) {
         "N_RIP_BUTTONCOL changes it\n",
         "  ! N RIP menus: the title is drawn in its bar's colour 12 (light red); N_RIP_HEADERTEXT or "
         "N_RIP_HEADERCOLOR changes it\n"},
-       "summary: MAIN.MNU hides the hot keys of 4 options; 1 more finding on MAIN.MNU needs attention\n"},
+       "summary: MAIN.MNU hides the hot keys of 4 options; 1 other finding on MAIN.MNU needs attention\n"},
       {"C_RIP_BUTTONCOL 10\r\n", 3, kPlainOptions,
        {"  ! C RIP menus: the underline that marks the hot key of \"Main menu\" (command 101) is drawn in the "
         "buttons' face colour 10 (light green); C_RIP_BUTTONCOL changes the face\n"},
@@ -428,11 +428,11 @@ TEST(Check, WhatCallersSeeOfTheMenu) {
        {"  ! NORMAL and above: \"Read mail\" and \"reply\" have the same hot key R; a caller's key chooses one of "
         "them\n",
         "  ! SYSOP: \"Read mail\", \"reply\" and \"Rest\" have the same hot key R; a caller's key chooses one of them\n"},
-       "summary: 2 more findings on MAIN.MNU need attention\n"},
+       "summary: 2 findings on MAIN.MNU need attention\n"},
       // A menu's control bytes are shown, not sent to the sysop's terminal.
       {"", 0, {menuOption(120, 10, 0, 0, "\x1b[2J"), menuOption(121, 10, 0, 0, "\x1bq")},
        {"  ! SYSOP: \"^[[2J\" and \"^[q\" have the same hot key ^[; a caller's key chooses one of them\n"},
-       "summary: 1 more finding on MAIN.MNU needs attention\n"},
+       "summary: 1 finding on MAIN.MNU needs attention\n"},
       // An icon option: the icon alone, and nothing to click without it.
       {"ICONFILE 120 MAIL.ICN\r\n", 0, kPlainOptions,
        {"  ~ NORMAL and above: RIP shows \"Read mail\" as the icon MAIL.ICN without its text; a caller who lacks "

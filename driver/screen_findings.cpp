@@ -1,6 +1,7 @@
 #include "driver/screen_findings.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -177,15 +178,15 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
   }
 }
 
-// The options some level sees on a screen of the given kind, by the
-// colour their hot key gets: 101, 301 or the others.
-std::map<int, std::vector<int>> optionsByKeyColour(const CompiledMenu& menu, bool (*shown)(const MenuOption&, const void*),
-                                                   const void* context) {
+// The options some level sees on a screen where `shown` holds, by the
+// colour of their hot key: 101, 301 or the others (0).
+std::map<int, std::vector<int>> optionsByKeyColour(const CompiledMenu& menu,
+                                                   const std::function<bool(const MenuOption&)>& shown) {
   std::map<int, std::vector<int>> classes;
   const int count = std::min<int>(menu.optionCount, kMaxOptions);
   for (int slot = 1; slot <= count; ++slot) {
     const MenuOption& option = menu.option(slot);
-    if (lowestLevel(option) == Level::HIDDEN || !shown(option, context)) continue;
+    if (lowestLevel(option) == Level::HIDDEN || !shown(option)) continue;
     int command = option.command == 101 || option.command == 301 ? option.command : 0;
     classes[command].push_back(slot);
   }
@@ -206,13 +207,12 @@ void textHotKeys(Findings& f, const CompiledMenu& menu, const Settings& settings
   const bool grouped = menu.headerType < kColorGroups;
   const std::string group = kGroupLetters[grouped ? menu.headerType : static_cast<int>(Group::N)];
   const uint8_t lback = attributeOf(grouped ? settings.colorGroups[menu.headerType].LBACK : startColors().LBACK);
-  auto inTextMenu = [](const MenuOption& option, const void* context) {
-    const Settings& s = *static_cast<const Settings*>(context);
+  auto inTextMenu = [&](const MenuOption& option) {
     for (int level : kDrawnLevels)
-      if (s.hasMenu[levelSlot(level)] == 1 && visibleAt(option, level)) return true;
+      if (settings.hasMenu[levelSlot(level)] == 1 && visibleAt(option, level)) return true;
     return false;
   };
-  for (const auto& [command, slots] : optionsByKeyColour(menu, inTextMenu, &settings)) {
+  for (const auto& [command, slots] : optionsByKeyColour(menu, inTextMenu)) {
     const std::string code = hotKeyColor(hotKeyBackground(settings, menu.headerType), static_cast<uint16_t>(command));
     const uint8_t attribute = static_cast<uint8_t>(code[2]);
     const int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
@@ -238,8 +238,8 @@ void ripColours(Findings& f, const CompiledMenu& menu, const Settings& settings,
   const std::string group = kGroupLetters[grouped ? menu.headerType : static_cast<int>(Group::N)];
   const RipColorGroup& g = ripColorsFor(settings, menu.headerType);
   const std::string face = std::to_string(g.BUTTONCOL) + " (" + colourName(g.BUTTONCOL) + ")";
-  auto plainButton = [](const MenuOption& option, const void*) { return !option.hasIcon; };
-  std::map<int, std::vector<int>> classes = optionsByKeyColour(menu, plainButton, nullptr);
+  std::map<int, std::vector<int>> classes =
+      optionsByKeyColour(menu, [](const MenuOption& option) { return !option.hasIcon; });
   std::vector<int> all;
   for (const auto& [command, slots] : classes) all.insert(all.end(), slots.begin(), slots.end());
   std::sort(all.begin(), all.end());
