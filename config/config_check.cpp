@@ -244,7 +244,7 @@ void judgeEffects(const LineReport& line, LineVerdict& verdict) {
       // Between quotes, what follows the first character is not read.
       size_t comma = line.value.find(',');
       size_t at = comma == std::string::npos ? 1 : comma + 2;
-      if (at >= 1 && at <= line.value.size() && line.value[at - 1] == '\'') {
+      if (at <= line.value.size() && line.value[at - 1] == '\'') {
         std::string rest = line.value.substr(std::min(at + 1, line.value.size()));
         if (!rest.empty() && rest.back() == '\'') rest.pop_back();
         if (!rest.empty())
