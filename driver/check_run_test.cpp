@@ -368,6 +368,13 @@ TEST(Check, TextMenusOnTheScreen) {
   EXPECT_EQ(missing.status, 2);
   fs.addFile("SHORT.MNU", std::string(7, '\0'));
   EXPECT_EQ(check(fs, std::nullopt, "short").status, 2);
+  // One that is there but cannot be read says why, as a run does.
+  fs.faults.push_back({FileOp::Open, "MAIN.MNU", 5});
+  Checked denied = check(fs, std::nullopt, "main");
+  EXPECT_EQ(denied.out, "plexbar: MAIN.MNU: Permission denied\n");
+  EXPECT_EQ(denied.status, 2);
+  fs.addSpecial("FIFO.MNU");
+  EXPECT_EQ(check(fs, std::nullopt, "fifo").out, "plexbar: FIFO.MNU: not a regular file\n");
 }
 
 // A menu of the given type and options, each {command, level, text}.
