@@ -87,34 +87,38 @@ void reportMenu(Report& report, const ScreenReport& screens) {
 }
 
 // Reads the configuration at `path` as a run reads it, a line at a time,
-// and reports each line as it comes, the ICONFILE lines (read by the icon
-// pass first) in their places, counting the lines that need attention;
-// false (*err) when the file cannot be read.
+// and reports each line as it comes, an ICONFILE line as the icon pass takes
+// it, counting the lines that need attention; false (*err) when the file
+// cannot be read.
 bool checkConfiguration(FileSystem& fs, const std::string& path, Report& report, Settings& settings,
                         OutputSwitches& switches, IconList& icons, size_t* linesNeedingAttention, std::string* err) {
   if (fs.stat(path).special) {
     *err = "not a regular file";
     return false;
   }
-  std::vector<IconLineReport> iconLines;
-  IoStatus status = readIconFile(fs, path, icons, [&](const IconLineReport& line) { iconLines.push_back(line); });
-  auto nextIcon = iconLines.begin();
-  auto counted = [&](auto&& show) {
+  // Headed once the file gives a line: one that cannot be opened gets the
+  // error alone.
+  bool headed = false;
+  auto heading = [&] {
+    if (!headed) report.heading("Checking " + report.configName);
+    headed = true;
+  };
+  IoStatus status = readConfigurationFile(fs, path, settings, switches, [&](const LineReport& line) {
+    heading();
     size_t before = report.attention;
-    show();
+    if (std::optional<IconLineReport> icon = readIconLine(fs, line.lineNumber, line.text, icons))
+      reportIconLine(report, *icon);
+    else if (std::optional<LineVerdict> verdict = judgeLine(line))
+      reportVerdict(report, *verdict);
     if (report.attention > before) ++*linesNeedingAttention;
-  };
-  auto take = [&](const LineReport& line) {
-    for (; nextIcon != iconLines.end() && nextIcon->lineNumber <= line.lineNumber; ++nextIcon)
-      counted([&] { reportIconLine(report, *nextIcon); });
-    if (std::optional<LineVerdict> verdict = judgeLine(line)) counted([&] { reportVerdict(report, *verdict); });
-  };
-  if (status.ok()) {
-    report.heading("Checking " + report.configName);
-    status = readConfigurationFile(fs, path, settings, switches, take);
+  });
+  icons.loaded = true;
+  if (!status.ok()) {
+    *err = ioFailureCause(status);
+    return false;
   }
-  if (!status.ok()) *err = ioFailureCause(status);
-  return status.ok();
+  heading();
+  return true;
 }
 
 }  // namespace

@@ -58,8 +58,7 @@ bool iconFileExists(FileSystem& fs, const std::string& file) {
   return !baseName(file).empty() && fileExists(fs, lookupPath(file));
 }
 
-void readIconLine(FileSystem& fs, std::string line, IconList& icons,
-                  plexbar::IconLineReport& report) {
+void judgeIconLine(FileSystem& fs, std::string line, IconList& icons, plexbar::IconLineReport& report) {
   line = codePageUpper(line);
   line = line.substr(0, line.find(';'));
 
@@ -96,17 +95,22 @@ void readIconLine(FileSystem& fs, std::string line, IconList& icons,
 
 }  // namespace
 
+std::optional<plexbar::IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber, const std::string& line,
+                                                    IconList& icons) {
+  if (!isIconFileLine(line)) return std::nullopt;
+  plexbar::IconLineReport report;
+  report.lineNumber = lineNumber;
+  report.text = line;
+  judgeIconLine(fs, line, icons, report);
+  return report;
+}
+
 IoStatus readIconFile(FileSystem& fs, const std::string& path, IconList& icons,
                       const std::function<void(const plexbar::IconLineReport&)>& onLine) {
   size_t lineNumber = 0;
   IoStatus status = readTextLines(fs, path, [&](const std::string& line) {
-    ++lineNumber;
-    if (!isIconFileLine(line)) return;
-    plexbar::IconLineReport report;
-    report.lineNumber = lineNumber;
-    report.text = line;
-    readIconLine(fs, line, icons, report);
-    if (onLine) onLine(report);
+    std::optional<plexbar::IconLineReport> report = readIconLine(fs, ++lineNumber, line, icons);
+    if (report && onLine) onLine(*report);
   });
   icons.loaded = true;
   return status;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ struct IconLineReport {
 // exists; `onLine` is told what became of each. Prints nothing.
 IoStatus readIconFile(FileSystem& fs, const std::string& path, IconList& icons,
                       const std::function<void(const plexbar::IconLineReport&)>& onLine);
+
+// One line of a configuration file as the icon pass takes it: an ICONFILE
+// line is judged and, when it passes, its icon listed; any other line gives
+// nothing. Prints nothing.
+std::optional<plexbar::IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber, const std::string& line,
+                                                    IconList& icons);
 
 // A run's icon pass over plexbars.cfg, found as the configuration reader
 // finds it (whatever the case of its name), printing the run's lines.
