@@ -228,6 +228,35 @@ std::string checkEveryCaller(const std::string& display, const OutputSwitches& s
   return "";
 }
 
+// --check on the files the run was given: it writes nothing, and says
+// before the run what the run finds (a menu too large for the jumps; the
+// screens the run points to the check for).
+std::string checkTheCheck(const GenerationInput& in, int runStatus, const std::string& runOut) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.MNU", in.menu);
+  if (in.hasConfiguration) fs.addFile("plexbars.cfg", in.configuration);
+  if (in.hasIcon) fs.addFile("MAIL.ICN", "");
+  const auto before = fs.entries;
+  std::string out;
+  Console console{&out};
+  int status = runPlexbar({"--check", "main"}, fs, console, Build::Dos);
+  if (status < 0 || status > 2) return "--check ended with status " + std::to_string(status);
+  for (const auto& [name, entry] : fs.entries) {
+    auto old = before.find(name);
+    if (old == before.end() || old->second.contents != entry.contents) return "--check wrote " + name;
+  }
+  if (status == 2) return "";
+  const std::string summary = out.substr(out.rfind("summary: "));
+  const bool tooLarge = runStatus == 1 && runOut.find("the host's jumps reach at most") != std::string::npos;
+  if (tooLarge != (summary.find("too large for the host's jumps") != std::string::npos))
+    return "--check and the run disagree on the reach of the jumps";
+  const bool pointed = runOut.find("; run plexbar --check main\n") != std::string::npos;
+  const bool faults = summary.find(" does not fit the screen at ") != std::string::npos ||
+                      summary.find(" hides the hot keys of ") != std::string::npos;
+  if (runStatus == 0 && pointed != faults) return "--check and the run disagree on the screens";
+  return "";
+}
+
 std::string checkGeneration(const std::string& bytes) {
   GenerationInput in = decodeGenerationInput(bytes);
   if (std::string problem = checkMenuBytes(in.menu); !problem.empty()) return problem;
@@ -273,6 +302,8 @@ std::string checkGeneration(const std::string& bytes) {
   }
   for (const auto& [name, entry] : before)
     if (!fs.entries.count(name)) return "the run removed " + name;
+  if (!in.injectFault)
+    if (std::string problem = checkTheCheck(in, status, out); !problem.empty()) return problem;
   if (!written) return "";
 
   std::optional<std::string> display = fs.contentsOf("MAIN.BBS");
