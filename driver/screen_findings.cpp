@@ -154,11 +154,16 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
           if (b.y1 >= kRipScreenHeight) ++below;
         // The fewest rows the RIP layout itself would need.
         std::string remedy = "no RIP_BUTTONSPERLINE fits them";
-        for (int n = settings.RIP_BUTTONSPERLINE + 1; !f.counting && n <= kMostButtonsPerLine; ++n) {
-          if (widerLayout(n)[index].bottom < kRipScreenHeight) {
-            remedy = "RIP_BUTTONSPERLINE " + std::to_string(n) + " would fit them";
-            break;
+        // More buttons to a row never make more rows: the fewest that fit
+        // are found by halving.
+        auto fits = [&](int n) { return widerLayout(n)[index].bottom < kRipScreenHeight; };
+        if (!f.counting && settings.RIP_BUTTONSPERLINE < kMostButtonsPerLine && fits(kMostButtonsPerLine)) {
+          int low = settings.RIP_BUTTONSPERLINE, high = kMostButtonsPerLine;  // low does not fit, high does
+          while (high - low > 1) {
+            int middle = (low + high) / 2;
+            (fits(middle) ? high : low) = middle;
           }
+          remedy = "RIP_BUTTONSPERLINE " + std::to_string(high) + " would fit them";
         }
         problems.push_back(name + ": the RIP menu runs below RIPscrip's 350-pixel screen; " +
                            plural(below, "button falls", "buttons fall") + " below it; " + remedy);
