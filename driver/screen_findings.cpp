@@ -1,8 +1,10 @@
 #include "driver/screen_findings.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "config/group_letters.h"
