@@ -79,11 +79,9 @@ const char kMixedConfiguration[] =
 // Whether the text part of the mixed menu with `count` options (with the
 // RIP-key jump, whose target is the end of the text part) fits the jumps.
 bool textPartFits(int count) {
-  std::string console;
-  FakeConsole quiet{&console};
   Settings settings;
   OutputSwitches switches;
-  applyConfiguration(kMixedConfiguration, quiet, settings, switches);
+  applyConfiguration(kMixedConfiguration, settings, switches);
   CompiledMenu menu;
   std::string problem;
   if (parseCompiledMenu(compiledMenuBytes(mixedMenu(count)), &menu, &problem) != MenuLoad::Loaded) return false;

@@ -64,7 +64,7 @@ struct Stages {
   size_t textBytes = 0;
 
   Stages() {
-    applyConfiguration(c.configuration, console, settings, switches);
+    applyConfiguration(c.configuration, settings, switches);
     std::string problem;
     parseCompiledMenu(c.menuBytes, &menu, &problem);
     renderTextMenus(menu, settings, display, true, &ripJump, &problem);
@@ -88,7 +88,7 @@ void BM_LargeConfiguration(benchmark::State& state) {
     s.shown.clear();
     Settings settings;
     OutputSwitches switches;
-    applyConfiguration(s.c.configuration, s.console, settings, switches);
+    applyConfiguration(s.c.configuration, settings, switches);
     benchmark::DoNotOptimize(settings);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.c.configuration.size()));

@@ -206,11 +206,32 @@ void judgeEffects(const LineReport& line, LineVerdict& verdict) {
     } else if (i != intended) {
       attention(bare + " also matches " + k.name + ": " + words + " as well");
     } else if (bare != k.name && !(k.kind == KeywordKind::NoMenu && bare.rfind(std::string(k.name) + "_", 0) == 0)) {
-      attention(std::string(k.name) + " found inside the longer word " + bare + ": " + words);
+      const std::string name = k.name;
+      const std::string meant = name.substr(name.find('_') + 1);
+      if (k.kind == KeywordKind::HelpLevel && e.word != meant) {
+        // The keyword is found anywhere in the word, the help level only as
+        // the whole rest of it.
+        std::string read = bare.substr(bare.find('_') + 1);
+        attention(name + " found inside the longer word " + bare + ", but the help level is the word after the \"_\": " +
+                  quoted(read) + " is not NOVICE, REGULAR or EXPERT, so " + words);
+      } else {
+        // It did what the keyword says: worth a look, but understood.
+        verdict.findings.push_back({Concern::Attention, false, name + " found inside the longer word " + bare + ": " + words});
+      }
     }
 
     if (k.kind == KeywordKind::BoxCharacter && !line.hasBlank && line.value.find(',') == std::string::npos) {
       attention(std::string(k.name) + " has no value and took a letter of its own line: " + words);
+    } else if (k.kind == KeywordKind::BoxCharacter) {
+      // Between quotes, what follows the first character is not read.
+      size_t comma = line.value.find(',');
+      size_t at = comma == std::string::npos ? 1 : comma + 2;
+      if (at <= line.value.size() && line.value[at - 1] == '\'') {
+        std::string rest = line.value.substr(std::min(at + 1, line.value.size()));
+        if (!rest.empty() && rest.back() == '\'') rest.pop_back();
+        if (!rest.empty())
+          note(std::string(k.name) + " takes one character; " + quoted(rest) + " after the first is not read");
+      }
     }
     if (takesNumber(k.kind) && k.kind != KeywordKind::TextColour && !line.numberValid) {
       if (!line.hasBlank)
@@ -227,14 +248,18 @@ void judgeEffects(const LineReport& line, LineVerdict& verdict) {
         noValueNoted = true;
       }
     }
+    // Out of range but understood: a run takes the low bits without a word.
+    auto outOfRange = [&](const std::string& text) {
+      verdict.findings.push_back({Concern::Attention, false, text});
+    };
     if (k.kind == KeywordKind::TextColour) {
       if (k.field == kBackground && (line.number < 0 || line.number > 15))
-        note("backgrounds are 0 to 15; " + std::to_string(line.number) + " counts as " +
+        outOfRange("backgrounds are 0 to 15; " + std::to_string(line.number) + " counts as " +
              std::to_string(line.number & 0x0F));
       else if (k.field == kForeground && (line.number < 0 || line.number > 15))
-        note("foregrounds are 0 to 15; " + std::to_string(line.number) + " adds into the background");
+        outOfRange("foregrounds are 0 to 15; " + std::to_string(line.number) + " adds into the background");
       else if (k.field != kBackground && k.field != kForeground && (line.number < 0 || line.number > 255))
-        note("colours are 0 to 255; " + std::to_string(line.number) + " counts as " +
+        outOfRange("colours are 0 to 255; " + std::to_string(line.number) + " counts as " +
              std::to_string(line.number & 0xFF));
       // A foreground line only shows what its group's background line set.
       if ((e.stored & 0x80) && (k.field != kForeground || line.number > 15))
@@ -270,32 +295,32 @@ std::string nearestKeyword(const std::string& token) {
   return best;
 }
 
+std::optional<LineVerdict> judgeLine(const LineReport& line) {
+  bool blank = line.text.find_first_not_of(' ') == std::string::npos;
+  bool comment = !blank && line.text[line.text.find_first_not_of(' ')] == ';';
+  if (blank || comment || isIconFileLine(line.text)) return std::nullopt;
+  LineVerdict verdict{line.lineNumber, line.text, {}, {}};
+  judgeEffects(line, verdict);
+  for (const std::string& warning : line.warnings) verdict.findings.push_back({Concern::Attention, false, warning});
+  if (verdict.did.empty() && line.warnings.empty()) verdict.findings.insert(verdict.findings.begin(), dropCause(line));
+  return verdict;
+}
+
 std::vector<LineVerdict> judgeConfiguration(const ConfigReport& report) {
   std::vector<LineVerdict> verdicts;
-  for (const LineReport& line : report.lines) {
-    bool blank = line.text.find_first_not_of(' ') == std::string::npos;
-    bool comment = !blank && line.text[line.text.find_first_not_of(' ')] == ';';
-    if (blank || comment || isIconFileLine(line.text)) continue;
-    LineVerdict verdict{line.lineNumber, line.text, {}, {}};
-    judgeEffects(line, verdict);
-    for (const std::string& warning : line.warnings) verdict.findings.push_back({Concern::Attention, false, warning});
-    if (verdict.did.empty() && line.warnings.empty()) verdict.findings.insert(verdict.findings.begin(), dropCause(line));
-    verdicts.push_back(verdict);
-  }
+  for (const LineReport& line : report.lines)
+    if (std::optional<LineVerdict> verdict = judgeLine(line)) verdicts.push_back(*verdict);
   return verdicts;
 }
 
 bool misreadLine(const LineReport& line) {
-  ConfigReport one;
-  one.lines.push_back(line);
-  return misreadLines(one) > 0;
+  std::optional<LineVerdict> verdict = judgeLine(line);
+  return verdict && std::any_of(verdict->findings.begin(), verdict->findings.end(),
+                                [](const Finding& f) { return f.misread; });
 }
 
 size_t misreadLines(const ConfigReport& report) {
-  size_t count = 0;
-  for (const LineVerdict& v : judgeConfiguration(report))
-    if (std::any_of(v.findings.begin(), v.findings.end(), [](const Finding& f) { return f.misread; })) ++count;
-  return count;
+  return static_cast<size_t>(std::count_if(report.lines.begin(), report.lines.end(), misreadLine));
 }
 
 }  // namespace plexbar

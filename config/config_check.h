@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ struct LineVerdict {
 // The verdict of every line that is not a comment, empty or an ICONFILE
 // line (the icon pass judges those), in file order.
 std::vector<LineVerdict> judgeConfiguration(const ConfigReport& report);
+
+// The verdict of one line, or none for a comment, an empty line or an
+// ICONFILE line.
+std::optional<LineVerdict> judgeLine(const LineReport& line);
 
 // How many lines a run should point to --check for.
 size_t misreadLines(const ConfigReport& report);

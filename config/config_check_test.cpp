@@ -10,11 +10,9 @@ namespace plexbar {
 namespace {
 
 std::vector<LineVerdict> judged(const std::string& contents) {
-  std::string out;
-  FakeConsole console{&out};
   Settings settings;
   OutputSwitches switches;
-  return judgeConfiguration(applyConfiguration(contents, console, settings, switches));
+  return judgeConfiguration(applyConfiguration(contents, settings, switches));
 }
 
 // Each of the keywords, written as documented, sets something and raises
@@ -56,13 +54,16 @@ TEST(ConfigCheck, CountsTheLinesARunPointsToTheCheckFor) {
       // Only noted: kept as written, not counted.
       {"NHEADER $9E\r\n", 0},
       {"ASSTSYSOP_REGULAR\r\nDELIM1\r\nNOPTBACK x\r\n", 3},
+      // A keyword inside a longer word that did what the keyword says was
+      // understood; a help level read from the longer word was not.
+      {"NO_RIPAAAA\r\nNO_ANSIX\r\nSYSOP_EXPERTS\r\n", 1},
+      // Out of range, a value is still understood: counts as its low bits.
+      {"NOPTBACK 383\r\nNBACKGROUND 17\r\n", 0},
   };
   for (const Case& c : cases) {
-    std::string out;
-    FakeConsole console{&out};
     Settings settings;
     OutputSwitches switches;
-    EXPECT_EQ(misreadLines(applyConfiguration(c.contents, console, settings, switches)), c.misread) << c.contents;
+    EXPECT_EQ(misreadLines(applyConfiguration(c.contents, settings, switches)), c.misread) << c.contents;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "config/config_reader.h"
 
+#include <cerrno>
 #include <cstdint>
 
 #include "config/keywords.h"
@@ -81,15 +82,16 @@ uint8_t low8(int64_t n) { return static_cast<uint8_t>(n & 0xFF); }
 // The state of one reading: where it writes, and the foreground that every
 // group's foreground line shares.
 struct Reader {
-  Console& console;
   Settings& settings;
   OutputSwitches& switches;
   uint8_t foreground = 0;
   size_t lineNumber = 0;
   plexbar::LineReport* current = nullptr;  // the line being read
 
+  void print(const std::string& text) { current->printed.push_back({false, text}); }
+
   void warn(const std::string& text) {
-    console.error("plexbar: plexbars.cfg line " + std::to_string(lineNumber) + ": warning: " + text);
+    current->printed.push_back({true, "plexbar: plexbars.cfg line " + std::to_string(lineNumber) + ": warning: " + text});
     current->warnings.push_back(text);
   }
 
@@ -208,11 +210,11 @@ struct Reader {
       case kDoRip: switches.DO_RIP = true; break;
       case kNoAnsi:
         switches.DO_ANSI = false;
-        console.line("processing only RIP menus");
+        print("processing only RIP menus");
         break;
       case kNoRip:
         switches.DO_RIP = false;
-        console.line("processing only ANSI/AVATAR menus");
+        print("processing only ANSI/AVATAR menus");
         break;
     }
   }
@@ -258,12 +260,13 @@ struct Reader {
         case KeywordKind::RipFont: effect.stored = ripFont(k, line.number); break;
         case KeywordKind::OutputSwitch: outputSwitch(k); break;
         case KeywordKind::HelpLevel:
-          effect.word = helpLevelFromKeyword(line.keyword, console);
+          effect.word = helpLevelFromKeyword(line.keyword);
+          print(line.keyword.substr(0, line.keyword.find('_')) + " users get level " + effect.word);
           settings.helpLevel[levelSlot(k.subject)] = effect.word;
           break;
         case KeywordKind::NoMenu:
           settings.hasMenu[levelSlot(k.subject)] = 0;
-          console.line(k.noMenuLine);
+          print(k.noMenuLine);
           break;
       }
       report.effects.push_back(effect);
@@ -272,7 +275,9 @@ struct Reader {
     for (plexbar::KeywordEffect& effect : report.effects) {
       const Keyword& k = kKeywords[effect.keyword];
       if (k.kind != KeywordKind::NoMenu) continue;
-      effect.word = noMenuNameFromKeyword(line.keyword, console);
+      std::string name = noMenuNameFromKeyword(line.keyword);
+      print(name);
+      effect.word = name.substr(0, kMaxNoMenuName);
       settings.noMenuName[levelSlot(k.subject)] = effect.word;
     }
   }
@@ -287,6 +292,26 @@ struct Reader {
 
 }  // namespace
 
+IoStatus readConfigurationFile(FileSystem& fs, const std::string& path, Settings& settings,
+                               OutputSwitches& switches, const std::function<void(const plexbar::LineReport&)>& onLine) {
+  Reader reader{settings, switches};
+  return readTextLines(fs, path, [&](const std::string& text) {
+    plexbar::LineReport report;
+    ++reader.lineNumber;
+    reader.apply(text, report);
+    if (onLine) onLine(report);
+  });
+}
+
+void printLineReport(Console& console, const plexbar::LineReport& line) {
+  for (const plexbar::LineReport::Printed& p : line.printed) {
+    if (p.error)
+      console.error(p.text);
+    else
+      console.line(p.text);
+  }
+}
+
 void readConfiguration(FileSystem& fs, Console& console, Settings& settings, OutputSwitches& switches,
                        const std::function<void(const plexbar::LineReport&)>& onLine) {
   settings.groupBackground.fill(0x70);
@@ -297,20 +322,22 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings, Out
     return;
   }
   console.line("reading plexbars.cfg");
-  Reader reader{console, settings, switches};
-  checkIo(readTextLines(fs, path,
-                        [&](const std::string& text) {
-                          plexbar::LineReport report;
-                          ++reader.lineNumber;
-                          reader.apply(text, report);
-                          if (onLine) onLine(report);
-                        }),
+  // A device or FIFO is no configuration; the stop is the one a failed open
+  // makes, in words a sysop can act on.
+  if (fs.stat(path).special) {
+    console.error("plexbar: " + path + ": not a regular file");
+    runtimeErrorStop(ioFailure(EPERM, FileOp::Open, IoSide::Reading, ""), kSiteReadConfiguration);
+  }
+  checkIo(readConfigurationFile(fs, path, settings, switches,
+                                [&](const plexbar::LineReport& report) {
+                                  printLineReport(console, report);
+                                  if (onLine) onLine(report);
+                                }),
           kSiteReadConfiguration);
 }
 
-plexbar::ConfigReport applyConfiguration(const std::string& contents, Console& console, Settings& settings,
-                                         OutputSwitches& switches) {
-  Reader reader{console, settings, switches};
+plexbar::ConfigReport applyConfiguration(const std::string& contents, Settings& settings, OutputSwitches& switches) {
+  Reader reader{settings, switches};
   plexbar::ConfigReport report;
   std::vector<std::string> lines = splitTextLines(contents);
   report.lines.resize(lines.size());
@@ -321,25 +348,22 @@ plexbar::ConfigReport applyConfiguration(const std::string& contents, Console& c
   return report;
 }
 
-std::string helpLevelFromKeyword(const std::string& keywordToken, Console& console) {
+std::string helpLevelFromKeyword(const std::string& keywordToken) {
   size_t underscore = keywordToken.find('_');
-  console.write(keywordToken.substr(0, underscore) + " users get level ");
   std::string word = underscore == std::string::npos ? "" : keywordToken.substr(underscore + 1);
   word = word.substr(0, word.find(' '));
   word = word.substr(0, word.find(';'));
   // Anything else (TWIT_EXPERTS) gives NOVICE, and the line says so rather
   // than stopping half-way.
   if (word != kNovice && word != kRegular && word != kExpert) word = kNovice;
-  console.line(word);
   return word;
 }
 
-std::string noMenuNameFromKeyword(const std::string& keywordToken, Console& console) {
+std::string noMenuNameFromKeyword(const std::string& keywordToken) {
   std::string name = keywordToken.size() > 3 ? keywordToken.substr(3) : "";
   size_t underscore = name.find('_');
   if (underscore != std::string::npos) name = name.substr(underscore + 1);
-  console.line(name);
-  return name.substr(0, kMaxNoMenuName);
+  return name;
 }
 
 }  // namespace plexbar

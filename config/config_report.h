@@ -27,7 +27,14 @@ struct LineReport {
   bool numberValid = false;
   int32_t number = 0;
   std::vector<KeywordEffect> effects;  // in the order the tests acted
-  std::vector<std::string> warnings;   // the warnings printed, without the prefix
+  std::vector<std::string> warnings;   // the warnings, without the prefix
+  // What a run prints for the line, in order: lines on standard output,
+  // warnings (`error`) on standard error.
+  struct Printed {
+    bool error = false;
+    std::string text;
+  };
+  std::vector<Printed> printed;
 };
 
 // Everything a reading did, line by line (comments and empty lines too).

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 
+#include "driver/run.h"
 #include "menu/menu_file.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/menu_files.h"
@@ -43,15 +45,13 @@ struct LineCase {
 void expectVerdicts(const std::vector<LineCase>& cases) {
   for (const LineCase& c : cases) {
     Checked r = checkLine(c.line);
-    std::string summary = c.attention ? "summary: 1 line of plexbars.cfg needs attention\n"
+    std::string summary = c.attention ? "summary: 1 line of plexbars.cfg needs attention"
                                       : "summary: nothing needs attention";
     std::string expected = "Checking plexbars.cfg\nline 1: " + std::string(c.line) + "\n" + c.verdict;
-    if (!c.attention) {
-      size_t notes = 0;
-      for (const char* p = c.verdict; (p = strstr(p, "  ~ ")); ++p) ++notes;
-      if (notes) summary += " (" + std::to_string(notes) + (notes == 1 ? " note)" : " notes)");
-      summary += "\n";
-    }
+    size_t notes = 0;
+    for (const char* p = c.verdict; (p = strstr(p, "  ~ ")); ++p) ++notes;
+    if (notes) summary += " (" + std::to_string(notes) + (notes == 1 ? " note)" : " notes)");
+    summary += "\n";
     EXPECT_EQ(r.out, expected + summary) << c.line;
     EXPECT_EQ(r.status, c.attention ? 1 : 0) << c.line;
   }
@@ -135,9 +135,20 @@ TEST(Check, LinesThatDoMoreThanTheySay) {
        "  ASSTSYSOP users get EXPERT\n  SYSOP users get EXPERT\n"
        "  ! ASSTSYSOP_EXPERT also matches SYSOP_EXPERT: SYSOP users get EXPERT as well\n",
        true},
-      {"TWIT_EXPERTS",
-       "  TWIT users get NOVICE\n  ! TWIT_EXPERT found inside the longer word TWIT_EXPERTS: TWIT users get NOVICE\n",
+      // The keyword is found, the help level is not.
+      {"SYSOP_EXPERTS",
+       "  SYSOP users get NOVICE\n  ! SYSOP_EXPERT found inside the longer word SYSOP_EXPERTS, but the help level is the "
+       "word after the \"_\": \"EXPERTS\" is not NOVICE, REGULAR or EXPERT, so SYSOP users get NOVICE\n",
        true},
+      {"XSYSOP_REGULAR",
+       "  SYSOP users get REGULAR\n"
+       "  ! SYSOP_REGULAR found inside the longer word XSYSOP_REGULAR: SYSOP users get REGULAR\n",
+       true},
+      // Between quotes, one character is read.
+      {"CORNER1 '++'", "  top right corner: +\n  ~ CORNER1 takes one character; \"+\" after the first is not read\n",
+       false},
+      {"DELIM2,'=-='", "  horizontal box edge: =\n  ~ DELIM2 takes one character; \"-=\" after the first is not read\n",
+       false},
       {"NO_RIP,DO_RIP",
        "  RIP menus: on\n  RIP menus: off\n  ! NO_RIP also matches DO_RIP: RIP menus: on as well\n", true},
       {"RIPKEY NOTIME",
@@ -174,8 +185,8 @@ TEST(Check, ValuesOutOfRange) {
        true},
       {"N_RIP_BACKGROUND -1",
        "  N RIP background: 15 (white, as 15 - 0)\n  ! N_RIP_BACKGROUND must be 0 to 15; 0 is used\n", true},
-      // Kept as written; only noted.
-      {"NOPTBACK 383", "  N title symbol: white on light grey\n  ~ colours are 0 to 255; 383 counts as 127\n", false},
+      // Kept as written: the low bits count, as any other mistake is marked.
+      {"NOPTBACK 383", "  N title symbol: white on light grey\n  ! colours are 0 to 255; 383 counts as 127\n", true},
       {"NHEADER $9E",
        "  N header: yellow on blue, blinking\n"
        "  ~ a background of 8 or more sets the blink bit: the text blinks on most terminals\n",
@@ -184,11 +195,11 @@ TEST(Check, ValuesOutOfRange) {
        "  N panel: black on blue, blinking\n"
        "  ~ a background of 8 or more sets the blink bit: the text blinks on most terminals\n",
        false},
-      {"NBACKGROUND 17", "  N panel: black on blue\n  ~ backgrounds are 0 to 15; 17 counts as 1\n", false},
+      {"NBACKGROUND 17", "  N panel: black on blue\n  ! backgrounds are 0 to 15; 17 counts as 1\n", true},
       {"NFOREGROUND 20",
-       "  N panel: red on black, blinking\n  ~ foregrounds are 0 to 15; 20 adds into the background\n"
+       "  N panel: red on black, blinking\n  ! foregrounds are 0 to 15; 20 adds into the background\n"
        "  ~ a background of 8 or more sets the blink bit: the text blinks on most terminals\n",
-       false},
+       true},
   });
 }
 
@@ -260,8 +271,9 @@ TEST(Check, AnotherFileOrNone) {
   unreadable.addFile("plexbars.cfg", "NOTIME\r\n");
   unreadable.faults.push_back({FileOp::Read, "plexbars.cfg", 5});
   Checked stopped = check(unreadable);
-  EXPECT_EQ(stopped.out, "plexbar: plexbars.cfg: cannot be read\n");
-  EXPECT_EQ(stopped.status, 1);
+  // As unreadable as one named with --config, and why.
+  EXPECT_EQ(stopped.out, "plexbar: plexbars.cfg: Permission denied\n");
+  EXPECT_EQ(stopped.status, 2);
 }
 
 TEST(Check, ColoursOnATerminal) {
@@ -291,7 +303,8 @@ std::string menuFor(int count, uint16_t type = 0) {
     menu.options.push_back(option);
   };
   add(100, -2, "All of us");
-  for (int i = 0; i < count; ++i) add(101 + i, 10, "Sysop " + std::to_string(i));
+  // Each with a hot key of its own.
+  for (int i = 0; i < count; ++i) add(102 + i, 10, std::string(1, static_cast<char>(0x80 + i)) + "Sysop");
   return menuFileBytes(menu);
 }
 
@@ -355,6 +368,139 @@ TEST(Check, TextMenusOnTheScreen) {
   EXPECT_EQ(missing.status, 2);
   fs.addFile("SHORT.MNU", std::string(7, '\0'));
   EXPECT_EQ(check(fs, std::nullopt, "short").status, 2);
+  // One that is there but cannot be read says why, as a run does.
+  fs.faults.push_back({FileOp::Open, "MAIN.MNU", 5});
+  Checked denied = check(fs, std::nullopt, "main");
+  EXPECT_EQ(denied.out, "plexbar: MAIN.MNU: Permission denied\n");
+  EXPECT_EQ(denied.status, 2);
+  fs.addSpecial("FIFO.MNU");
+  EXPECT_EQ(check(fs, std::nullopt, "fifo").out, "plexbar: FIFO.MNU: not a regular file\n");
+}
+
+// A menu of the given type and options, each {command, level, text}.
+std::string menuOf(uint16_t type, const std::vector<OptionDescription>& options) {
+  MenuDescription menu;
+  menu.type = type;
+  menu.title = "Main";
+  menu.options = options;
+  return menuFileBytes(menu);
+}
+
+const std::vector<OptionDescription> kPlainOptions = {
+    menuOption(101, -2, 0, 0, "Main menu"), menuOption(120, 2, 0, 0, "Read mail"),
+    menuOption(130, 2, 0, 0, "Post a message"), menuOption(301, 10, 0, 0, "Goodbye")};
+
+// What a caller cannot see or tell apart, each finding where it shows.
+TEST(Check, WhatCallersSeeOfTheMenu) {
+  struct Case {
+    const char* configuration;
+    uint16_t type;
+    std::vector<OptionDescription> options;
+    std::vector<std::string> findings;  // lines of the report, in order
+    const char* summary;
+  } cases[] = {
+      // Text menus: light green on green, the bright form of the panel.
+      {"MBACKGROUND 2\r\n", 1, kPlainOptions,
+       {"  ! M text menus: the hot key of \"Main menu\" (command 101) cannot be told from the panel: light green on "
+        "green; MBACKGROUND changes the panel\n"},
+       "summary: MAIN.MNU hides the hot keys of 1 option\n"},
+      // Yellow on brown.
+      {"NBACKGROUND 6\r\n", 0, kPlainOptions,
+       {"  ! N text menus: the hot keys of \"Read mail\" and \"Post a message\" cannot be told from the panel: "
+        "yellow on brown; NBACKGROUND changes the panel\n"},
+       "summary: MAIN.MNU hides the hot keys of 2 options\n"},
+      // The option texts in the hot keys' own colour; a group without the
+      // keyword keeps the grey panel.
+      {"FLBACK $7D\r\n", 2, kPlainOptions,
+       {"  ! F text menus: the hot key of \"Goodbye\" (command 301) cannot be told from the option texts, light "
+        "magenta on light grey as they are; FLBACK changes the texts\n"},
+       "summary: MAIN.MNU hides the hot keys of 1 option\n"},
+      // RIP: labels in the face's colour, an underline in the face's colour,
+      // a title in its bar's colour (HEADERTEXT is written as 15 - n).
+      {"N_RIP_BUTTONTEXT 9\r\nN_RIP_HEADERTEXT 3\r\n", 0, kPlainOptions,
+       {"  ! N RIP menus: the buttons' labels are drawn in their face's colour 9 (light blue); N_RIP_BUTTONTEXT or "
+        "N_RIP_BUTTONCOL changes it\n",
+        "  ! N RIP menus: the title is drawn in its bar's colour 12 (light red); N_RIP_HEADERTEXT or "
+        "N_RIP_HEADERCOLOR changes it\n"},
+       "summary: MAIN.MNU hides the hot keys of 4 options; 1 other finding on MAIN.MNU needs attention\n"},
+      {"C_RIP_BUTTONCOL 10\r\n", 3, kPlainOptions,
+       {"  ! C RIP menus: the underline that marks the hot key of \"Main menu\" (command 101) is drawn in the "
+        "buttons' face colour 10 (light green); C_RIP_BUTTONCOL changes the face\n"},
+       "summary: MAIN.MNU hides the hot keys of 1 option\n"},
+      // Two options one level sees with one hot key, whatever its case; the
+      // group grows where a third joins it.
+      {"", 0,
+       {menuOption(120, 2, 0, 0, "Read mail"), menuOption(121, 2, 0, 0, "reply"), menuOption(122, 10, 0, 0, "Rest"),
+        menuOption(123, 2, 0, 0, "Quit")},
+       {"  ! NORMAL and above: \"Read mail\" and \"reply\" have the same hot key R; a caller's key chooses one of "
+        "them\n",
+        "  ! SYSOP: \"Read mail\", \"reply\" and \"Rest\" have the same hot key R; a caller's key chooses one of them\n"},
+       "summary: 2 findings on MAIN.MNU need attention\n"},
+      // A menu's control bytes are shown, not sent to the sysop's terminal.
+      {"", 0, {menuOption(120, 10, 0, 0, "\x1b[2J"), menuOption(121, 10, 0, 0, "\x1bq")},
+       {"  ! SYSOP: \"^[[2J\" and \"^[q\" have the same hot key ^[; a caller's key chooses one of them\n"},
+       "summary: 1 finding on MAIN.MNU needs attention\n"},
+      // An icon option: the icon alone, and nothing to click without it.
+      {"ICONFILE 120 MAIL.ICN\r\n", 0, kPlainOptions,
+       {"  ~ NORMAL and above: RIP shows \"Read mail\" as the icon MAIL.ICN without its text; a caller who lacks "
+        "MAIL.ICN sees a dashed \"not available\" box there and cannot click it\n"},
+       "summary: nothing needs attention (1 note)\n"},
+      // Without text menus the text colours hide nothing; without RIP menus
+      // neither do the RIP colours.
+      {"NO_ANSI\r\nNBACKGROUND 6\r\n", 0, kPlainOptions, {}, "summary: nothing needs attention\n"},
+      {"NO_RIP\r\nN_RIP_BUTTONTEXT 9\r\nICONFILE 120 MAIL.ICN\r\n", 0, kPlainOptions, {},
+       "summary: nothing needs attention\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.addFile("plexbars.cfg", c.configuration);
+    fs.addFile("MAIL.ICN", "");
+    fs.addFile("MAIN.MNU", menuOf(c.type, c.options));
+    Checked r = check(fs, std::nullopt, "main");
+    std::string menuPart = r.out.substr(r.out.find("Checking MAIN.MNU"));
+    size_t at = 0;
+    for (const std::string& finding : c.findings) {
+      at = menuPart.find(finding, at);
+      EXPECT_NE(at, std::string::npos) << c.configuration << "\n" << finding << "\nin\n" << menuPart;
+    }
+    std::string others;
+    std::istringstream lines(menuPart);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("  ! ", 0) == 0 || line.rfind("  ~ ", 0) == 0) others += line + "\n";
+    std::string expected;
+    for (const std::string& finding : c.findings) expected += finding;
+    EXPECT_EQ(others, expected) << c.configuration;
+    EXPECT_EQ(menuPart.substr(menuPart.rfind("summary: ")), c.summary) << c.configuration;
+    EXPECT_EQ(r.status, std::string(c.summary).rfind("summary: nothing", 0) == 0 ? 0 : 1) << c.configuration;
+  }
+}
+
+// A menu whose text part the host's jumps cannot reach is refused by a run;
+// the check says so first, with the options that fit.
+TEST(Check, AMenuTooLargeForTheJumps) {
+  auto options = [](int count) {
+    std::vector<OptionDescription> o;
+    for (int i = 0; i < count; ++i) o.push_back(menuOption(200 + i, -2, 1, 0, "Option " + std::to_string(i)));
+    return o;
+  };
+  FakeFileSystem fs;
+  fs.addFile("MAIN.MNU", menuOf(0, options(255)));
+  Checked r = check(fs, std::nullopt, "main");
+  EXPECT_NE(r.out.find("Checking MAIN.MNU on the callers' screens\n"
+                       "  ! the text menus take 360125 bytes; the host's jumps reach at most 99999: a run refuses this "
+                       "menu; the first 70 of its 255 options fit\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("summary: MAIN.MNU is too large for the host's jumps; "), std::string::npos) << r.out;
+  EXPECT_EQ(r.status, 1);
+
+  // As a run finds it.
+  for (auto [count, status] : {std::pair{70, 0}, {71, 1}}) {
+    fs.addFile("MAIN.MNU", menuOf(0, options(count)));
+    std::string out;
+    FakeConsole console{&out};
+    EXPECT_EQ(runPlexbar({"main"}, fs, console, Build::Dos), status) << count << out;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "config/config_reader.h"
 #include "driver/check_run.h"
 #include "driver/command_line.h"
+#include "driver/screen_findings.h"
 #include "menu/file_names.h"
 #include "menu/menu_loader.h"
 #include "platform/path_lookup.h"
@@ -58,10 +59,27 @@ std::vector<std::string> twinsOf(FileSystem& fs, const std::string& path) {
   return twins;
 }
 
+// Screens that do not fit or hide a hot key get one line, as the
+// configuration's lines do; the check says which and why.
+void pointToCheck(Console& console, const std::string& argument, const MenuNames& names, const CompiledMenu& menu,
+                  const Settings& settings, const OutputSwitches& switches) {
+  ScreenReport screens = countScreenFaults(menu, settings, switches);
+  std::string what;
+  if (screens.levelsNotFitting)
+    what = "does not fit the screen at " + std::to_string(screens.levelsNotFitting) +
+           (screens.levelsNotFitting == 1 ? " level" : " levels");
+  if (screens.hiddenKeys)
+    what += (what.empty() ? "" : " and ") + std::string("hides the hot keys of ") + std::to_string(screens.hiddenKeys) +
+            (screens.hiddenKeys == 1 ? " option" : " options");
+  if (what.empty()) return;
+  console.error("plexbar: " + names.menuFile + ": " + what + "; run plexbar --check " +
+                (argument.rfind('-', 0) == 0 ? "-- " : "") + argument);
+}
+
 // Builds the display file in memory and puts it in place of the old one;
 // refuses (false, *err) a menu too large for the host's jumps.
-bool writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, CompiledMenu& menu,
-                      Settings& settings, const OutputSwitches& switches, std::string* err) {
+bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argument, const MenuNames& names,
+                      CompiledMenu& menu, Settings& settings, const OutputSwitches& switches, std::string* err) {
   std::string old = findEntry(fs, names.displayLookup);
   if (!old.empty()) {
     // A file that could not be deleted stops the run before anything is written.
@@ -92,6 +110,9 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, 
       console.error("plexbar: " + names.menuFile +
                     ": warning: the RIP menus do not fit RIPscrip's coordinates; coordinates past 1295 were written as 1295");
   }
+
+  // Shown before the file is replaced, as all the run's lines are.
+  pointToCheck(console, argument, names, menu, settings, switches);
 
   // Once it is in place the run has succeeded: what failed after that is a
   // warning.
@@ -173,7 +194,7 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console, 
     return kStatusForeignLink;
   }
   std::string err;
-  if (!writeDisplayFile(fs, console, names, menu, settings, switches, &err)) {
+  if (!writeDisplayFile(fs, console, argument, names, menu, settings, switches, &err)) {
     console.error("plexbar: " + names.menuFile + ": " + err);
     return kStatusRefused;
   }

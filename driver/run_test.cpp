@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "testsupport/fake_file_system.h"
+#include "testsupport/menu_files.h"
 #include "testsupport/source_files.h"
 #include "testsupport/fake_console.h"
 
@@ -392,7 +393,7 @@ TEST(Run, PointsToTheCheckWhenLinesWereNotUnderstood) {
   const std::string banner = "Plexbar 4.0 processing MAIN.BBS\nreading plexbars.cfg\n";
   const std::string listing = "101 Files             \n301 Goodbye           \n";
   struct Case {
-    const char* configuration;
+    std::string configuration;
     std::string console;  // between "reading plexbars.cfg" and the SYSOP listing
   } cases[] = {
       // Clean: exactly the console of before.
@@ -401,9 +402,11 @@ TEST(Run, PointsToTheCheckWhenLinesWereNotUnderstood) {
       // A warned value alone needs no hint.
       {"RIP_BUTTONFONT 42\r\n", "plexbar: plexbars.cfg line 1: warning: RIP_BUTTONFONT must be 0 to 10; 10 is used\n"},
       {"NHEADR 14\r\n", "plexbar: plexbars.cfg: 1 line was not understood; run plexbar --check\n"},
+      // DO_RIPP did what DO_RIP does: understood, though the check marks it.
       {" NO_RIP\r\nDO_RIPP\r\nASSTSYSOP_EXPERT\r\nRIPKEY\r\n",
        "ASSTSYSOP users get level EXPERT\nASSTSYSOP users get level EXPERT\n"
-       "plexbar: plexbars.cfg: 4 lines were not understood; run plexbar --check\n"},
+       "plexbar: plexbars.cfg: 3 lines were not understood; run plexbar --check\n"},
+      {"DO_RIP" + std::string(300, 'A') + "\r\n", ""},
   };
   for (const Case& c : cases) {
     FakeFileSystem fs;
@@ -456,6 +459,64 @@ TEST(Run, SpecialFilesAreRefused) {
   }
 }
 
+// A device or FIFO as plexbars.cfg stops the run as a file that cannot be
+// opened does, in the words used for the menu; the check names it so too.
+TEST(Run, ASpecialConfigurationIsNotARegularFile) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.MNU", worked());
+  fs.addSpecial("plexbars.cfg");
+  RunResult r = run(fs, {"main"});
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.console.substr(0, r.console.find("Runtime error ")),
+            "Plexbar 4.0 processing MAIN.BBS\nreading plexbars.cfg\nplexbar: plexbars.cfg: not a regular file\n");
+  EXPECT_FALSE(fs.contentsOf("MAIN.BBS").has_value());
+
+  RunResult checked = run(fs, {"--check"});
+  EXPECT_EQ(checked.console, "plexbar: plexbars.cfg: not a regular file\n");
+  EXPECT_EQ(checked.status, 2);
+}
+
+// Screens that do not fit or hot keys that cannot be seen get one line on
+// standard error after the run's own lines, which stay as they were.
+TEST(Run, PointsToTheCheckForScreensThatDoNotFitOrHideHotKeys) {
+  MenuDescription menu;
+  menu.title = "Main";
+  menu.options = {menuOption(101, -2, 0, 0, "Main menu"), menuOption(120, 2, 0, 0, "Read mail")};
+  MenuDescription tall = menu;
+  for (int i = 0; i < 60; ++i) tall.options.push_back(menuOption(200 + i, 10, 0, 0, std::string(1, static_cast<char>(0x80 + i))));
+  struct Case {
+    std::string configuration;
+    MenuDescription menu;
+    std::string argument;
+    std::string pointer;  // "" for none
+  } cases[] = {
+      {"NO_RIP\r\n", menu, "main", ""},
+      {"NO_RIP\r\nNBACKGROUND 6\r\n", menu, "main",
+       "plexbar: MAIN.MNU: hides the hot keys of 1 option; run plexbar --check main\n"},
+      {"NO_RIP\r\n", tall, "Main.mnu",
+       "plexbar: MAIN.MNU: does not fit the screen at 1 level; run plexbar --check Main.mnu\n"},
+      {"NO_RIP\r\nNBACKGROUND 2\r\n", tall, "main",
+       "plexbar: MAIN.MNU: does not fit the screen at 1 level and hides the hot keys of 1 option; run plexbar "
+       "--check main\n"},
+      // RIP: the underline of every hot key but 101's in the face's colour.
+      {"NO_ANSI\r\nN_RIP_BUTTONCOL 14\r\n", menu, "main",
+       "plexbar: MAIN.MNU: hides the hot keys of 1 option; run plexbar --check main\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.addFile("MAIN.MNU", menuFileBytes(c.menu));
+    fs.addFile("plexbars.cfg", c.configuration);
+    RunResult r = run(fs, {c.argument});
+    EXPECT_EQ(r.status, 0);
+    // The console of a run without the line, then the line.
+    std::string without = r.console.substr(0, r.console.size() - c.pointer.size());
+    EXPECT_EQ(r.console.substr(without.size()), c.pointer) << c.configuration;
+    EXPECT_EQ(without.find("--check"), std::string::npos) << r.console;
+    EXPECT_EQ(without.substr(0, without.find('\n')), "Plexbar 4.0 processing MAIN.BBS");
+    EXPECT_TRUE(fs.contentsOf("MAIN.BBS").has_value());
+  }
+}
+
 TEST(Run, AnAllocationThatFailsEndsWithRuntimeError203) {
   ExhaustedFileSystem fs;
   fs.addFile("MAIN.MNU", worked());
@@ -475,7 +536,9 @@ TEST(Run, AConfigurationTooLargeToHoldIsReadALineAtATime) {
     const size_t filler = size_t{32} << 20;
     using FakeFileSystem::readFile;
     IoStatus readFile(const std::string& path, std::string* contents, size_t maxBytes) override {
-      if (path != "plexbars.cfg") return FakeFileSystem::readFile(path, contents, maxBytes);
+      // A menu is read no further than a menu file reaches.
+      bool bounded = path != "plexbars.cfg" && maxBytes != static_cast<size_t>(-1);
+      if (bounded) return FakeFileSystem::readFile(path, contents, maxBytes);
       return {203, FileOp::Read, 0, path};
     }
     IoStatus readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) override {
@@ -495,6 +558,16 @@ TEST(Run, AConfigurationTooLargeToHoldIsReadALineAtATime) {
   EXPECT_NE(r.console.find("iconfile MAIL.ICN not found\n"), std::string::npos) << r.console;
   EXPECT_NE(r.console.find("plexbar: plexbars.cfg: 1 line was not understood"), std::string::npos) << r.console;
   EXPECT_TRUE(fs.contentsOf("MAIN.BBS").has_value());
+
+  // The check reads both files as the run does.
+  RunResult checked = run(fs, {"--check", "main"});
+  EXPECT_EQ(checked.status, 1);
+  EXPECT_NE(checked.console.find("line 1: " + std::string(255, 'x') + "\n"), std::string::npos);
+  EXPECT_NE(checked.console.find("line 2: NO_TWIT_GUESTS\n  no text menu for TWIT; the display file names GUESTS for "
+                                 "them\nline 3: ICONFILE 120 MAIL\n  ! icon file MAIL.ICN not found"),
+            std::string::npos)
+      << checked.console.substr(checked.console.find("line 2"));
+  EXPECT_NE(checked.console.find("Checking MAIN.MNU on the callers' screens\n"), std::string::npos);
 }
 
 }  // namespace plexbar

@@ -125,19 +125,20 @@ std::string checkMenuBytes(const std::string& bytes) {
 }
 
 std::string checkConfigurationBytes(const std::string& bytes) {
-  std::string out;
-  FakeConsole console{&out};
-  Settings settings;
-  OutputSwitches switches;
-  applyConfiguration(bytes, console, settings, switches);
-  if (!out.empty() && out.back() != '\n') return "the console is left inside a line";
-  if (std::string problem = checkSettings(settings); !problem.empty()) return problem;
-
-  // The icon pass over the same file, with two icons to find.
+  // Read as a run reads it, a line at a time from the file, with two icons
+  // for the icon pass to find.
   FakeFileSystem fs;
   fs.addFile("plexbars.cfg", bytes);
   fs.addFile("MAIL.ICN", "");
   fs.addFile("icons/write.icn", "");
+  std::string out;
+  FakeConsole console{&out};
+  Settings settings;
+  OutputSwitches switches;
+  readConfiguration(fs, console, settings, switches);
+  if (!out.empty() && out.back() != '\n') return "the console is left inside a line";
+  if (std::string problem = checkSettings(settings); !problem.empty()) return problem;
+
   IconList icons = loadIconList(fs, console);
   if (!icons.loaded) return "the icon pass did not find the configuration";
   for (const IconEntry& e : icons.entries) {
@@ -228,6 +229,35 @@ std::string checkEveryCaller(const std::string& display, const OutputSwitches& s
   return "";
 }
 
+// --check on the files the run was given: it writes nothing, and says
+// before the run what the run finds (a menu too large for the jumps; the
+// screens the run points to the check for).
+std::string checkTheCheck(const GenerationInput& in, int runStatus, const std::string& runOut) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN.MNU", in.menu);
+  if (in.hasConfiguration) fs.addFile("plexbars.cfg", in.configuration);
+  if (in.hasIcon) fs.addFile("MAIL.ICN", "");
+  const auto before = fs.entries;
+  std::string out;
+  FakeConsole console{&out};
+  int status = runPlexbar({"--check", "main"}, fs, console, Build::Dos);
+  if (status < 0 || status > 2) return "--check ended with status " + std::to_string(status);
+  for (const auto& [name, entry] : fs.entries) {
+    auto old = before.find(name);
+    if (old == before.end() || old->second.contents != entry.contents) return "--check wrote " + name;
+  }
+  if (status == 2) return "";
+  const std::string summary = out.substr(out.rfind("summary: "));
+  const bool tooLarge = runStatus == 1 && runOut.find("the host's jumps reach at most") != std::string::npos;
+  if (tooLarge != (summary.find("too large for the host's jumps") != std::string::npos))
+    return "--check and the run disagree on the reach of the jumps";
+  const bool pointed = runOut.find("; run plexbar --check main\n") != std::string::npos;
+  const bool faults = summary.find(" does not fit the screen at ") != std::string::npos ||
+                      summary.find(" hides the hot keys of ") != std::string::npos;
+  if (runStatus == 0 && pointed != faults) return "--check and the run disagree on the screens";
+  return "";
+}
+
 std::string checkGeneration(const std::string& bytes) {
   GenerationInput in = decodeGenerationInput(bytes);
   if (std::string problem = checkMenuBytes(in.menu); !problem.empty()) return problem;
@@ -249,9 +279,7 @@ std::string checkGeneration(const std::string& bytes) {
   // What the run was given, read on its own.
   Settings settings;
   OutputSwitches switches;
-  std::string ignored;
-  FakeConsole quiet{&ignored};
-  if (in.hasConfiguration) applyConfiguration(in.configuration, quiet, settings, switches);
+  if (in.hasConfiguration) applyConfiguration(in.configuration, settings, switches);
 
   const bool faultHit = in.injectFault && in.failIndex < fs.log.size();
   const int faultStatus = in.failCode & 0xFF ? in.failCode & 0xFF : 1;
@@ -281,6 +309,8 @@ std::string checkGeneration(const std::string& bytes) {
   }
   for (const auto& [name, entry] : before)
     if (!fs.entries.count(name)) return "the run removed " + name;
+  if (!in.injectFault)
+    if (std::string problem = checkTheCheck(in, status, out); !problem.empty()) return problem;
   if (!written) return "";
 
   std::optional<std::string> display = fs.contentsOf("MAIN.BBS");

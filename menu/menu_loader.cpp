@@ -38,36 +38,50 @@ MenuLoad parseCompiledMenu(const std::string& bytes, CompiledMenu* menu, std::st
   return MenuLoad::Loaded;
 }
 
+MenuReading readCompiledMenu(FileSystem& fs, const std::string& lookupPath, CompiledMenu* menu) {
+  MenuReading reading;
+  reading.path = findEntry(fs, lookupPath);
+  if (!reading.path.empty() && fs.stat(reading.path).special) {
+    reading.result = MenuLoad::Malformed;
+    reading.problem = "not a regular file";
+    return reading;
+  }
+  if (!reading.path.empty() && fs.stat(reading.path).isDirectory) {
+    reading.result = MenuLoad::NotFound;
+    reading.directory = true;
+    reading.status = IoStatus{2, FileOp::Open, EISDIR, reading.path};
+    return reading;
+  }
+  std::string bytes;
+  if (!reading.path.empty()) reading.status = fs.readFile(reading.path, &bytes, kMaxMenuFileBytes);
+  if (reading.path.empty() || !reading.status.ok()) {
+    reading.result = MenuLoad::NotFound;
+    return reading;
+  }
+  reading.result = parseCompiledMenu(bytes, menu, &reading.problem);
+  return reading;
+}
+
 MenuLoad loadCompiledMenu(FileSystem& fs, Console& console, const std::string& menuFileName,
                           CompiledMenu* menu, const std::string& lookupPath) {
-  std::string path = findEntry(fs, lookupPath.empty() ? menuFileName : lookupPath);
-  std::string bytes;
-  IoStatus status;
-  FileStat st = path.empty() ? FileStat{} : fs.stat(path);
-  if (st.special) {
-    console.error("plexbar: " + menuFileName + ": not a regular file");
-    return MenuLoad::Malformed;
-  }
-  // A directory is no menu that is missing: it is said once, for what it is.
-  if (st.isDirectory) {
-    console.error("plexbar: " + path + ": " + ioFailureCause(IoStatus{2, FileOp::Open, EISDIR, path}));
-    return MenuLoad::NotFound;
-  }
-  if (!path.empty()) status = fs.readFile(path, &bytes, kMaxMenuFileBytes);
-  if (path.empty() || (!status.ok() && status.op == FileOp::Open)) {
+  MenuReading reading = readCompiledMenu(fs, lookupPath.empty() ? menuFileName : lookupPath, menu);
+  if (reading.result == MenuLoad::NotFound && reading.status.op != FileOp::Open)
+    checkIo(reading.status, kSiteReadMenu);
+  if (reading.result == MenuLoad::NotFound) {
+    // A directory is no menu that is missing: it is said once, for what it is.
+    if (reading.directory) {
+      console.error("plexbar: " + reading.path + ": " + ioFailureCause(reading.status));
+      return MenuLoad::NotFound;
+    }
     // The host's line, then why on standard error.
     console.line("Filename " + menuFileName + " not found");
-    if (path.empty())
+    if (reading.path.empty())
       console.error("plexbar: " + menuFileName + ": " + ioFailureCause(IoStatus{2, FileOp::Open, ENOENT, menuFileName}));
     else
-      console.error("plexbar: " + path + ": " + ioFailureCause(status));
-    return MenuLoad::NotFound;
+      console.error("plexbar: " + reading.path + ": " + ioFailureCause(reading.status));
   }
-  checkIo(status, kSiteReadMenu);
-  std::string problem;
-  MenuLoad result = parseCompiledMenu(bytes, menu, &problem);
-  if (result == MenuLoad::Malformed) console.error("plexbar: " + menuFileName + ": " + problem);
-  return result;
+  if (reading.result == MenuLoad::Malformed) console.error("plexbar: " + menuFileName + ": " + reading.problem);
+  return reading.result;
 }
 
 }  // namespace plexbar

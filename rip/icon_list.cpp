@@ -58,8 +58,7 @@ bool iconFileExists(FileSystem& fs, const std::string& file) {
   return !baseName(file).empty() && fileExists(fs, lookupPath(file));
 }
 
-void readIconLine(FileSystem& fs, Console& console, std::string line, IconList& icons,
-                  plexbar::IconLineReport& report) {
+void judgeIconLine(FileSystem& fs, std::string line, IconList& icons, plexbar::IconLineReport& report) {
   line = codePageUpper(line);
   line = line.substr(0, line.find(';'));
 
@@ -89,31 +88,33 @@ void readIconLine(FileSystem& fs, Console& console, std::string line, IconList& 
     report.kept = true;
     return;
   }
-  if (!valid) console.line(kWrongNumber);
-  if (number < kLowestIconNumber) console.line(kWrongNumber);
-  if (!found) console.line("iconfile " + file + " not found");
+  if (!valid) report.printed.push_back(kWrongNumber);
+  if (number < kLowestIconNumber) report.printed.push_back(kWrongNumber);
+  if (!found) report.printed.push_back("iconfile " + file + " not found");
 }
 
-// The configuration's lines in turn, each ICONFILE line read for its icon.
-struct IconLines {
-  FileSystem& fs;
-  Console& console;
-  IconList& icons;
-  std::vector<plexbar::IconLineReport>* report = nullptr;
-  size_t lineNumber = 0;
-
-  void read(const std::string& line) {
-    ++lineNumber;
-    if (!isIconFileLine(line)) return;
-    plexbar::IconLineReport lineReport;
-    lineReport.lineNumber = lineNumber;
-    lineReport.text = line;
-    readIconLine(fs, console, line, icons, lineReport);
-    if (report) report->push_back(lineReport);
-  }
-};
-
 }  // namespace
+
+std::optional<plexbar::IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber, const std::string& line,
+                                                    IconList& icons) {
+  if (!isIconFileLine(line)) return std::nullopt;
+  plexbar::IconLineReport report;
+  report.lineNumber = lineNumber;
+  report.text = line;
+  judgeIconLine(fs, line, icons, report);
+  return report;
+}
+
+IoStatus readIconFile(FileSystem& fs, const std::string& path, IconList& icons,
+                      const std::function<void(const plexbar::IconLineReport&)>& onLine) {
+  size_t lineNumber = 0;
+  IoStatus status = readTextLines(fs, path, [&](const std::string& line) {
+    std::optional<plexbar::IconLineReport> report = readIconLine(fs, ++lineNumber, line, icons);
+    if (report && onLine) onLine(*report);
+  });
+  icons.loaded = true;
+  return status;
+}
 
 IconList loadIconList(FileSystem& fs, Console& console) {
   IconList icons;
@@ -122,19 +123,11 @@ IconList loadIconList(FileSystem& fs, Console& console) {
     console.line("No Icons used for RIP");
     return icons;
   }
-  // A line at a time, as the configuration reader reads it.
-  IconLines lines{fs, console, icons};
-  checkIo(readTextLines(fs, path, [&](const std::string& line) { lines.read(line); }), kSiteReadIconList);
-  icons.loaded = true;
-  return icons;
-}
-
-IconList readIconLines(FileSystem& fs, Console& console, const std::string& contents,
-                       std::vector<plexbar::IconLineReport>* report) {
-  IconList icons;
-  IconLines lines{fs, console, icons, report};
-  for (const std::string& line : splitTextLines(contents)) lines.read(line);
-  icons.loaded = true;
+  checkIo(readIconFile(fs, path, icons,
+                       [&](const plexbar::IconLineReport& report) {
+                         for (const std::string& text : report.printed) console.line(text);
+                       }),
+          kSiteReadIconList);
   return icons;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,17 +32,24 @@ struct IconLineReport {
   std::string file;  // the icon file looked for
   bool found = false;
   bool kept = false;  // it serves the options of its command
+  std::vector<std::string> printed;  // what a run prints for it
 };
 
-// Reads the ICONFILE lines of plexbars.cfg, found as the configuration reader
-// finds it (whatever the case of its name), keeping those whose number is at
-// least 100 and whose icon file exists, and reports the others on the console.
-IconList loadIconList(FileSystem& fs, Console& console);
+// Reads the ICONFILE lines of the configuration file at `path` a line at a
+// time, keeping those whose number is at least 100 and whose icon file
+// exists; `onLine` is told what became of each. Prints nothing.
+IoStatus readIconFile(FileSystem& fs, const std::string& path, IconList& icons,
+                      const std::function<void(const plexbar::IconLineReport&)>& onLine);
 
-// The same for the contents of a configuration file already in memory,
-// telling what became of each ICONFILE line when `report` is given.
-IconList readIconLines(FileSystem& fs, Console& console, const std::string& contents,
-                       std::vector<plexbar::IconLineReport>* report = nullptr);
+// One line of a configuration file as the icon pass takes it: an ICONFILE
+// line is judged and, when it passes, its icon listed; any other line gives
+// nothing. Prints nothing.
+std::optional<plexbar::IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber, const std::string& line,
+                                                    IconList& icons);
+
+// A run's icon pass over plexbars.cfg, found as the configuration reader
+// finds it (whatever the case of its name), printing the run's lines.
+IconList loadIconList(FileSystem& fs, Console& console);
 
 // Marks every shown option whose command has an icon.
 void markIconOptions(const IconList& icons, CompiledMenu& menu);

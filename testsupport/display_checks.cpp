@@ -180,9 +180,7 @@ std::string checkDisplay(const std::string& d, const Settings& s, const OutputSw
 std::string checkDisplayFile(const std::string& display, const std::string& configuration) {
   Settings settings;
   OutputSwitches switches;
-  std::string ignored;
-  FakeConsole quiet{&ignored};
-  applyConfiguration(configuration, quiet, settings, switches);
+  applyConfiguration(configuration, settings, switches);
   return checkDisplay(display, settings, switches);
 }
 

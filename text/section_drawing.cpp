@@ -234,14 +234,21 @@ void drawSection(TextCanvas& c, SectionLevel level) {
   writeFooter(c.display, c.settings);
 }
 
-int sectionRowsAt(const CompiledMenu& menu, const Settings& settings, SectionLevel section, int level) {
-  int rows = sharedRows(section, menu.headerType);
+std::array<int, kLevelSlots> sectionRowsByLevel(const CompiledMenu& menu, const Settings& settings,
+                                                SectionLevel section) {
+  std::array<int, kLevelSlots> rows;
+  rows.fill(sharedRows(section, menu.headerType));
   if (section == SectionLevel::EXPERT) return rows;
   std::string scratch;
   TextCanvas canvas{scratch, menu, settings, "", ""};
   OptionRows options{canvas, section, 0};
   options.draw();
-  return rows + options.rowsOfLevel[levelSlot(level)];
+  for (size_t slot = 0; slot < kLevelSlots; ++slot) rows[slot] += options.rowsOfLevel[slot];
+  return rows;
+}
+
+int sectionRowsAt(const CompiledMenu& menu, const Settings& settings, SectionLevel section, int level) {
+  return sectionRowsByLevel(menu, settings, section)[levelSlot(level)];
 }
 
 }  // namespace plexbar
