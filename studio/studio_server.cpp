@@ -18,6 +18,7 @@
 #include "platform/cp437.h"
 #include "platform/directory_watch.h"
 #include "studio/caller_screens.h"
+#include "studio/connection_deadline.h"
 #include "studio/dir_file_system.h"
 #include "studio/page_files.h"
 #include "studio/request_checks.h"
@@ -36,8 +37,11 @@ constexpr size_t kMaxConfigurationBytes = 256 * 1024;
 // A request that sends nothing for this long is dropped, and so is a
 // kept-alive connection that sends no further request.
 constexpr int kIdleSeconds = 5;
-// A page waiting for a change on disk is answered at the latest after this.
+// A page waiting for a change on disk is answered at the latest after this,
+// on a connection closed then, so that it stays well inside the deadline.
 constexpr int kWaitSeconds = 20;
+// No connection lasts longer, however slowly it sends.
+constexpr std::chrono::seconds kConnectionDeadline(60);
 constexpr size_t kKeptPreviews = 8;
 constexpr int kThreads = 12;
 
@@ -249,6 +253,7 @@ void routes(httplib::Server& server, Studio& studio) {
     std::unique_lock<std::mutex> lock(studio.changeMutex);
     studio.changed.wait_for(lock, std::chrono::seconds(kWaitSeconds),
                             [&] { return studio.diskVersion != since || studio.stopping; });
+    res.set_header("Connection", "close");
     reply(res, json{{"version", studio.diskVersion}});
   });
 
@@ -382,6 +387,7 @@ int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
   console.line("plexview: Ctrl+C stops it");
 
   std::thread watcher(watchLoop, std::ref(studio), std::ref(*watch));
+  ConnectionDeadline deadline(kConnectionDeadline);
   std::atomic<bool> signalled{false};
   std::thread stopper([&] {
     int signal = 0;
