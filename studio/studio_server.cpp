@@ -82,6 +82,8 @@ struct Studio {
   uint64_t nextPreview = 1;
   std::map<uint64_t, std::shared_ptr<const Preview>> previews;
 
+  PictureCache pictures;
+
   std::mutex changeMutex;
   std::condition_variable changed;
   uint64_t diskVersion = 1;
@@ -125,6 +127,44 @@ json previewJson(uint64_t id, const Preview& p) {
               {"ripKey", p.settings.RIPKEY},
               {"levels", levels},
               {"options", options}};
+}
+
+// A caller whose screen the page asks for.
+struct ScreenAsked {
+  int level = Level::NORMAL;
+  std::string help = kNovice;
+  std::string keys;
+  bool rip = false;
+  bool picture = false;  // a text screen's PNG as well as its cells
+};
+
+// Why the page's caller cannot be drawn; "" when it can.
+std::string screenProblem(const ScreenAsked& asked) {
+  bool levelKnown = false;
+  for (int drawn : kDrawnLevels) levelKnown = levelKnown || drawn == asked.level;
+  if (!levelKnown) return "no such privilege level";
+  if (asked.help != kNovice && asked.help != kRegular && asked.help != kExpert) return "no such help level";
+  if (asked.keys.size() > 32 || asked.keys.find_first_not_of(kKeyLetters) != std::string::npos)
+    return "keys are 1-8 and A-X";
+  return "";
+}
+
+bool screenJson(Studio& studio, const Preview& preview, const ScreenAsked& asked, json* out, std::string* err) {
+  CallerScreen screen;
+  if (!drawCallerScreen(studio.dir, preview, asked.level, asked.help, asked.keys, asked.rip, asked.picture,
+                        studio.pictures, &screen, err))
+    return false;
+  json buttons = json::array();
+  for (const ClickableButton& b : screen.buttons)
+    buttons.push_back(json{{"box", {b.x0, b.y0, b.x1, b.y1}}, {"label", utf8(b.label)},
+                           {"hostCommand", utf8(b.hostCommand)}, {"hotKey", b.hotKey}});
+  *out = json{{"outcome", utf8(screen.outcome)},
+              {"failed", screen.failed},
+              {"picture", screen.picture.empty() ? "" : "data:" + screen.mediaType + ";base64," + base64(screen.picture)},
+              {"cells", base64(screen.cells)},
+              {"rip", screen.rip},
+              {"buttons", buttons}};
+  return true;
 }
 
 bool parseBody(const httplib::Request& req, httplib::Response& res, json* body) {
@@ -205,43 +245,57 @@ void routes(httplib::Server& server, Studio& studio) {
     uint64_t id = studio.nextPreview++;
     studio.previews[id] = preview;
     while (studio.previews.size() > kKeptPreviews) studio.previews.erase(studio.previews.begin());
-    reply(res, previewJson(id, *preview));
+    json out = previewJson(id, *preview);
+    // The caller in focus comes with the preview: one round trip less
+    // between an edit and its screen.
+    if (auto focus = body.find("focus"); focus != body.end() && focus->is_object()) {
+      ScreenAsked asked;
+      asked.level = focus->value("level", static_cast<int>(Level::NORMAL));
+      asked.help = focus->value("help", kNovice);
+      asked.keys = focus->value("keys", std::string());
+      asked.rip = focus->value("rip", false);
+      if (std::string problem = screenProblem(asked); !problem.empty()) return refuse(res, 400, problem);
+      json screen;
+      std::string err;
+      if (!screenJson(studio, *preview, asked, &screen, &err)) return refuse(res, 500, utf8(err));
+      out["focus"] = screen;
+    }
+    reply(res, out);
   });
 
   server.Get("/api/screen", [&](const httplib::Request& req, httplib::Response& res) {
-    std::string help = req.get_param_value("help");
-    std::string keys = req.get_param_value("keys");
-    bool rip = req.get_param_value("rip") == "1";
-    int level = 0;
+    ScreenAsked asked;
     uint64_t id = 0;
     try {
-      level = std::stoi(req.get_param_value("level"));
+      asked.level = std::stoi(req.get_param_value("level"));
       id = std::stoull(req.get_param_value("preview"));
     } catch (const std::exception&) {
       return refuse(res, 400, "level and preview must be numbers");
     }
-    bool levelKnown = false;
-    for (int drawn : kDrawnLevels) levelKnown = levelKnown || drawn == level;
-    if (!levelKnown) return refuse(res, 400, "no such privilege level");
-    if (help != kNovice && help != kRegular && help != kExpert) return refuse(res, 400, "no such help level");
-    if (keys.size() > 32 || keys.find_first_not_of(kKeyLetters) != std::string::npos)
-      return refuse(res, 400, "keys are 1-8 and A-X");
-    std::lock_guard<std::mutex> lock(studio.mutex);
-    auto it = studio.previews.find(id);
-    if (it == studio.previews.end()) return refuse(res, 410, "that preview is gone; a newer one replaced it");
-    CallerScreen screen;
+    asked.help = req.get_param_value("help");
+    asked.keys = req.get_param_value("keys");
+    asked.rip = req.get_param_value("rip") == "1";
+    asked.picture = req.get_param_value("picture") == "1";
+    if (std::string problem = screenProblem(asked); !problem.empty()) return refuse(res, 400, problem);
+    std::shared_ptr<const Preview> preview;
+    {
+      std::lock_guard<std::mutex> lock(studio.mutex);
+      auto it = studio.previews.find(id);
+      if (it == studio.previews.end()) return refuse(res, 410, "that preview is gone; a newer one replaced it");
+      preview = it->second;
+    }
+    // Drawn outside the studio's lock: the screens of a preview are drawn
+    // side by side, on as many cores as there are.
+    json screen;
     std::string err;
-    if (!drawCallerScreen(studio.dir, *it->second, level, help, keys, rip, &screen, &err))
-      return refuse(res, 500, utf8(err));
-    json buttons = json::array();
-    for (const ClickableButton& b : screen.buttons)
-      buttons.push_back(json{{"box", {b.x0, b.y0, b.x1, b.y1}}, {"label", utf8(b.label)},
-                             {"hostCommand", utf8(b.hostCommand)}, {"hotKey", b.hotKey}});
-    reply(res, json{{"outcome", utf8(screen.outcome)},
-                    {"failed", screen.failed},
-                    {"picture", screen.picture.empty() ? "" : "data:" + screen.mediaType + ";base64," + base64(screen.picture)},
-                    {"rip", screen.mediaType == "image/svg+xml"},
-                    {"buttons", buttons}});
+    if (!screenJson(studio, *preview, asked, &screen, &err)) return refuse(res, 500, utf8(err));
+    reply(res, screen);
+  });
+
+  server.Get("/api/font", [&](const httplib::Request&, httplib::Response& res) {
+    std::string png, err;
+    if (!fontSheet(&png, &err)) return refuse(res, 500, utf8(err));
+    reply(res, json{{"picture", "data:image/png;base64," + base64(png)}});
   });
 
   server.Get("/api/wait", [&](const httplib::Request& req, httplib::Response& res) {
@@ -331,6 +385,7 @@ void guard(httplib::Server& server, Studio& studio) {
 void watchLoop(Studio& studio, DirectoryWatch& watch) {
   while (!studio.stopping) {
     if (!watch.waitForChange(250)) continue;
+    studio.pictures.clear();
     std::lock_guard<std::mutex> lock(studio.changeMutex);
     ++studio.diskVersion;
     studio.changed.notify_all();
@@ -365,6 +420,9 @@ int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
   server.set_write_timeout(kIdleSeconds, 0);
   server.set_keep_alive_timeout(kIdleSeconds);
   server.set_payload_max_length(kMaxRequestBytes);
+  // Replies are written in pieces (headers, then body); without this each
+  // small reply waited 40 ms for the browser's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   guard(server, studio);
   routes(server, studio);
 

@@ -29,14 +29,39 @@ function step(text) {
 }
 
 async function focusPicture(page) {
-  return page.$eval('.screen.focus img', (img) => img.src);
+  return page.$eval('.screen.focus', (f) => f.dataset.signature);
 }
 
 async function waitForNewFocusPicture(page, before) {
   await page.waitForFunction((old) => {
-    const img = document.querySelector('.screen.focus img');
-    return img && img.src && img.src !== old && !document.querySelector('.screen.focus').classList.contains('stale');
+    const f = document.querySelector('.screen.focus');
+    return f && f.dataset.signature && f.dataset.signature !== old && !f.classList.contains('stale');
   }, { timeout: TIMEOUT }, before);
+}
+
+// The text screen the page drew from cells is the server's own picture of
+// it, pixel for pixel.
+async function samePixelsAsThePicture(page, level) {
+  return page.evaluate(async (level) => {
+    const figure = document.querySelector(`.screen[data-level="${level}"][data-rip="0"]`);
+    const canvas = figure.querySelector('canvas');
+    const q = new URLSearchParams({
+      preview: window.studioPreviewId(), level, help: figure.dataset.help, keys: '', rip: '0', picture: '1',
+    });
+    const screen = await (await fetch('/api/screen?' + q)).json();
+    const img = new Image();
+    img.src = screen.picture;
+    await img.decode();
+    const c = document.createElement('canvas');
+    c.width = img.width;
+    c.height = img.height;
+    c.getContext('2d').drawImage(img, 0, 0);
+    const want = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const got = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    if (want.length !== got.length) return `sizes differ: ${img.width}x${img.height} against ${canvas.width}x${canvas.height}`;
+    for (let i = 0; i < want.length; i++) if (want[i] !== got[i]) return `pixel ${i / 4} differs`;
+    return 'same';
+  }, level);
 }
 
 async function testExamples(browser) {
@@ -55,6 +80,9 @@ async function testExamples(browser) {
     const screens = await page.$$eval('.screen', (fs) => fs.length);
     assert.equal(screens, 22, 'one text and one RIP screen for each of the 11 levels');
 
+    assert.equal(await samePixelsAsThePicture(page, 2), 'same');
+    assert.equal(await samePixelsAsThePicture(page, 10), 'same');
+
     step('an edit of a colour redraws the screen, unsaved');
     const before = await focusPicture(page);
     await page.evaluate(() => {
@@ -63,6 +91,8 @@ async function testExamples(browser) {
       c.dispatchEvent(new Event('input'));
     });
     await waitForNewFocusPicture(page, before);
+    await page.waitForFunction(() => !document.querySelector('.screen.stale'), { timeout: TIMEOUT });
+    assert.equal(await samePixelsAsThePicture(page, 2), 'same');
     assert.match(fs.readFileSync(configPath, 'utf8'), /NHEADER \$3F/, 'nothing saved by an edit');
     assert.match(await page.$eval('#verdicts', (v) => v.textContent), /N header: yellow on red/);
     // Typing into the editor works the same way.

@@ -19,8 +19,10 @@ const state = {
   previewAgain: false,
   drawn: 0,            // bumped by each preview: late screens of an older one are dropped
 };
-// When each stage of the last edit was reached (the benchmark reads these).
+// When each stage of the last edit was reached, and the preview shown (the
+// benchmark and the browser test read these).
 window.studioTimes = {};
+window.studioPreviewId = () => state.preview && state.preview.id;
 
 async function api(path, body) {
   const init = body === undefined ? {} : {
@@ -122,6 +124,77 @@ function showCheck(check) {
 
 // --- the callers' screens ---
 
+// Text screens are drawn here from their cells, with the glyphs and colours
+// of the server's own pictures (its font sheet): no picture to make and send
+// for each edit.
+const CELL_W = 9;
+const CELL_H = 16;
+let font = null;
+
+async function loadFont() {
+  const sheet = await api('/api/font');
+  const img = new Image();
+  img.src = sheet.picture;
+  await img.decode();
+  const canvas = document.createElement('canvas');
+  canvas.width = img.width;
+  canvas.height = img.height;
+  const context = canvas.getContext('2d');
+  context.drawImage(img, 0, 0);
+  const pixels = context.getImageData(0, 0, img.width, img.height).data;
+  const at = (x, y) => {
+    const i = (y * img.width + x) * 4;
+    return [pixels[i], pixels[i + 1], pixels[i + 2]];
+  };
+  const black = at(4, 6 * CELL_H + 8);
+  const masks = new Uint8Array(256 * CELL_W * CELL_H);
+  for (let g = 0; g < 256; g++) {
+    const x0 = (g % 80) * CELL_W;
+    const y0 = Math.floor(g / 80) * CELL_H;
+    for (let y = 0; y < CELL_H; y++) {
+      for (let x = 0; x < CELL_W; x++) {
+        const p = at(x0 + x, y0 + y);
+        masks[(g * CELL_H + y) * CELL_W + x] = p[0] !== black[0] || p[1] !== black[1] || p[2] !== black[2] ? 1 : 0;
+      }
+    }
+  }
+  const fg = [];
+  const bg = [];
+  for (let c = 0; c < 16; c++) fg.push(at(c * CELL_W + 4, 5 * CELL_H + 8));
+  for (let c = 0; c < 8; c++) bg.push(at(c * CELL_W + 4, 6 * CELL_H + 8));
+  font = { masks, fg, bg };
+}
+
+function drawCells(canvas, cellsBase64) {
+  const cells = Uint8Array.from(atob(cellsBase64), (c) => c.charCodeAt(0));
+  canvas.width = 80 * CELL_W;
+  canvas.height = 25 * CELL_H;
+  const context = canvas.getContext('2d');
+  const image = context.createImageData(canvas.width, canvas.height);
+  const out = image.data;
+  for (let cell = 0; cell < 80 * 25; cell++) {
+    const glyph = cells[cell * 2];
+    const attribute = cells[cell * 2 + 1];
+    // Blinking shows steady, as in the pictures.
+    const fore = font.fg[attribute & 15];
+    const back = font.bg[(attribute >> 4) & 7];
+    const x0 = (cell % 80) * CELL_W;
+    const y0 = Math.floor(cell / 80) * CELL_H;
+    for (let y = 0; y < CELL_H; y++) {
+      let o = ((y0 + y) * canvas.width + x0) * 4;
+      let m = (glyph * CELL_H + y) * CELL_W;
+      for (let x = 0; x < CELL_W; x++, o += 4, m++) {
+        const c = font.masks[m] ? fore : back;
+        out[o] = c[0];
+        out[o + 1] = c[1];
+        out[o + 2] = c[2];
+        out[o + 3] = 255;
+      }
+    }
+  }
+  context.putImageData(image, 0, 0);
+}
+
 function levelCards() {
   const p = state.preview;
   const screens = $('screens');
@@ -174,6 +247,11 @@ function screenFigure(w) {
   const img = document.createElement('img');
   img.alt = `${w.name} ${w.rip ? 'RIP' : w.help} screen`;
   pic.appendChild(img);
+  const canvas = document.createElement('canvas');
+  canvas.setAttribute('role', 'img');
+  canvas.setAttribute('aria-label', img.alt);
+  canvas.hidden = true;
+  pic.appendChild(canvas);
   figure.appendChild(pic);
   const caption = document.createElement('figcaption');
   caption.textContent = `${w.rip ? 'RIP' : w.help}: drawing…`;
@@ -184,9 +262,21 @@ function screenFigure(w) {
   return figure;
 }
 
+// The caller in focus as the server takes it; the help level is the
+// configured one until a screen is chosen.
+function focusCaller() {
+  const f = state.focus;
+  let help = f.help;
+  if (!help || f.rip) {
+    const level = state.preview && state.preview.levels.find((l) => l.level === f.level);
+    help = f.rip ? 'NOVICE' : (level ? level.help : 'NOVICE');
+  }
+  return { level: f.level, help, rip: f.rip };
+}
+
 function isFocus(f) {
-  return Number(f.dataset.level) === state.focus.level && (f.dataset.rip === '1') === state.focus.rip &&
-    (state.focus.help === null || state.focus.help === f.dataset.help || state.focus.rip);
+  const c = focusCaller();
+  return Number(f.dataset.level) === c.level && (f.dataset.rip === '1') === c.rip && (c.rip || f.dataset.help === c.help);
 }
 
 function setFocus(figure) {
@@ -199,26 +289,38 @@ function inView(element) {
   return r.bottom > 0 && r.top < window.innerHeight;
 }
 
-async function drawScreen(figure, previewId, generation) {
-  const q = new URLSearchParams({
-    preview: previewId, level: figure.dataset.level, help: figure.dataset.help,
-    keys: state.keys, rip: figure.dataset.rip,
-  });
-  let screen;
-  try {
-    screen = await api('/api/screen?' + q);
-  } catch (error) {
-    if (error.status === 410) return;  // a newer preview replaced this one
-    screen = { outcome: error.message, failed: true, picture: '', buttons: [] };
+async function drawScreen(figure, previewId, generation, given) {
+  let screen = given;
+  if (!screen) {
+    const q = new URLSearchParams({
+      preview: previewId, level: figure.dataset.level, help: figure.dataset.help,
+      keys: state.keys, rip: figure.dataset.rip,
+    });
+    try {
+      screen = await api('/api/screen?' + q);
+    } catch (error) {
+      if (error.status === 410) return;  // a newer preview replaced this one
+      screen = { outcome: error.message, failed: true, picture: '', buttons: [] };
+    }
   }
   if (generation !== state.drawn) return;
   const img = figure.querySelector('img');
-  if (screen.picture) {
+  const canvas = figure.querySelector('canvas');
+  if (screen.cells) {
+    drawCells(canvas, screen.cells);
+    img.hidden = true;
+    canvas.hidden = false;
+  } else if (screen.picture) {
     img.src = screen.picture;
     await img.decode().catch(() => {});
+    img.hidden = false;
+    canvas.hidden = true;
   } else {
     img.removeAttribute('src');
+    img.hidden = false;
+    canvas.hidden = true;
   }
+  figure.dataset.signature = screen.cells || screen.picture || '';
   figure.classList.remove('stale');
   figure.classList.toggle('failed', screen.failed);
   figure.querySelector('figcaption').textContent =
@@ -247,8 +349,9 @@ async function drawScreen(figure, previewId, generation) {
   }
 }
 
-// Draws the screen in focus first, then those in view, then the rest.
-async function drawScreens() {
+// Draws the screen in focus first (the preview may have brought it), then
+// those in view, then the rest.
+async function drawScreens(focusScreen, focusAsked) {
   const generation = ++state.drawn;
   const previewId = state.preview.id;
   const figures = levelCards();
@@ -259,13 +362,20 @@ async function drawScreens() {
   const focus = figures.filter(isFocus);
   const visible = figures.filter((f) => !isFocus(f) && inView(f));
   const rest = figures.filter((f) => !isFocus(f) && !inView(f));
-  for (const f of focus) await drawScreen(f, previewId, generation);
+  window.studioTimes.focusAsked = performance.now();
+  for (const f of focus) {
+    const same = focusAsked && (f.dataset.rip === '1') === focusAsked.rip && (focusAsked.rip || f.dataset.help === focusAsked.help);
+    await drawScreen(f, previewId, generation, same ? focusScreen : undefined);
+  }
   if (generation !== state.drawn) return;
   window.studioTimes.focusShown = performance.now();
-  for (const f of [...visible, ...rest]) {
-    await drawScreen(f, previewId, generation);
-    if (generation !== state.drawn) return;
-  }
+  // Two at a time: the server draws them side by side.
+  const queue = [...visible, ...rest];
+  const worker = async () => {
+    while (queue.length && generation === state.drawn) await drawScreen(queue.shift(), previewId, generation);
+  };
+  await Promise.all([worker(), worker()]);
+  if (generation !== state.drawn) return;
   window.studioTimes.allShown = performance.now();
 }
 
@@ -298,7 +408,8 @@ async function preview() {
   try {
     do {
       state.previewAgain = false;
-      const body = { menu: state.menu };
+      const asked = focusCaller();
+      const body = { menu: state.menu, focus: { ...asked, keys: state.keys } };
       if (state.dirty) body.config = $('config').value;
       const p = await api('/api/preview', body);
       state.preview = p;
@@ -306,7 +417,7 @@ async function preview() {
       $('console').textContent = p.console + `(exit status ${p.status})`;
       showCheck(parseCheck(p.check));
       showKeys();
-      if (!state.previewAgain) await drawScreens();
+      if (!state.previewAgain) await drawScreens(p.focus, asked);
     } while (state.previewAgain);
   } catch (error) {
     say(error.message, 'bad');
@@ -440,6 +551,7 @@ function start() {
   $('generate-all').addEventListener('click', () => generate(true));
   (async () => {
     try {
+      await loadFont();
       await loadMenus();
       await loadConfig(true);
       await preview();
