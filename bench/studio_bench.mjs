@@ -6,6 +6,13 @@ import fs from 'node:fs';
 
 const edits = Number(process.env.STUDIO_BENCH_EDITS || 30);
 const colours = ['$3F', '$4E', '$1F', '$5E', '$2F', '$6F'];
+// An edit of the text colours changes the text screens; one of the RIP
+// buttons' layout changes every RIP screen.
+const kinds = {
+  text: (t, i) => t.replace(/^NHEADER \S+/m, 'NHEADER ' + colours[i % 6]).replace(/^MHEADER \S+/m, 'MHEADER ' + colours[i % 6])
+    .replace(/^FHEADER \S+/m, 'FHEADER ' + colours[i % 6]).replace(/^CHEADER \S+/m, 'CHEADER ' + colours[i % 6]),
+  RIP: (t, i) => t.replace(/^RIP_BUTTONSPERLINE \S+/m, 'RIP_BUTTONSPERLINE ' + (3 + (i % 3))),
+};
 
 function stats(values) {
   const v = [...values].sort((a, b) => a - b);
@@ -13,7 +20,7 @@ function stats(values) {
   return `median ${at(0.5).toFixed(0)} ms, 90th percentile ${at(0.9).toFixed(0)} ms, max ${v[v.length - 1].toFixed(0)} ms`;
 }
 
-async function measure(page, menu, allHelp) {
+async function measure(page, menu, allHelp, kind) {
   await page.select('#menus', menu);
   if ((await page.$eval('#all-help', (c) => c.checked)) !== allHelp) await page.click('#all-help');
   await page.waitForFunction(() => window.studioTimes.allShown && !document.querySelector('.screen.stale'), { timeout: 120000 });
@@ -24,13 +31,12 @@ async function measure(page, menu, allHelp) {
   const asked = [];
   const load = [loadAverage()];
   for (let i = 0; i < edits; i++) {
-    const colour = colours[i % colours.length];
-    await page.evaluate((c) => {
+    const edited = kinds[kind]((await page.$eval('#config', (t) => t.value)), i);
+    await page.evaluate((text) => {
       const t = document.getElementById('config');
-      t.value = t.value.replace(/^NHEADER \S+/m, 'NHEADER ' + c).replace(/^MHEADER \S+/m, 'MHEADER ' + c)
-        .replace(/^FHEADER \S+/m, 'FHEADER ' + c).replace(/^CHEADER \S+/m, 'CHEADER ' + c);
+      t.value = text;
       t.dispatchEvent(new Event('input'));
-    }, colour);
+    }, edited);
     await page.waitForFunction(() => window.studioTimes.allShown, { timeout: 120000 });
     const t = await page.evaluate(() => window.studioTimes);
     focus.push(t.focusShown - t.edited);
@@ -39,7 +45,7 @@ async function measure(page, menu, allHelp) {
     all.push(t.allShown - t.edited);
   }
   load.push(loadAverage());
-  console.log(`${menu}, ${screens} screens${allHelp ? ' (every help level)' : ''}, ${edits} edits (load average before ${load[0]}, after ${load[1]}):`);
+  console.log(`${menu}, ${screens} screens${allHelp ? ' (every help level)' : ''}, ${edits} edits of ${kind === 'RIP' ? 'the RIP layout' : 'text colours'} (load average before ${load[0]}, after ${load[1]}):`);
   console.log(`  caller in focus: ${stats(focus)}`);
   console.log(`    of which the run in memory and --check (request to reply): ${stats(previewed)}`);
   console.log(`    and the page's own work before asking for the screen: ${stats(asked)} (from the edit)`);
@@ -53,8 +59,10 @@ try {
   const page = await openStudio(browser, studio);
   console.log(`${new Date().toISOString()}, ${fs.readFileSync('/proc/cpuinfo', 'utf8').match(/processor/g).length} cores`);
   for (const menu of ['MAIN', 'SETTINGS']) {
-    await measure(page, menu, false);
-    await measure(page, menu, true);
+    for (const kind of ['text', 'RIP']) {
+      await measure(page, menu, false, kind);
+      await measure(page, menu, true, kind);
+    }
   }
 } finally {
   await browser.close();

@@ -292,6 +292,56 @@ void routes(httplib::Server& server, Studio& studio) {
     reply(res, screen);
   });
 
+  // Many callers at once: "callers" is LEVEL:HELP:RIP,... (at most 64).
+  server.Get("/api/screens", [&](const httplib::Request& req, httplib::Response& res) {
+    uint64_t id = 0;
+    std::vector<ScreenAsked> callers;
+    try {
+      id = std::stoull(req.get_param_value("preview"));
+      std::string list = req.get_param_value("callers");
+      for (size_t at = 0; at < list.size();) {
+        size_t end = std::min(list.find(',', at), list.size());
+        std::string one = list.substr(at, end - at);
+        size_t colon1 = one.find(':'), colon2 = one.rfind(':');
+        if (colon1 == std::string::npos || colon1 == colon2) throw std::invalid_argument("caller");
+        ScreenAsked asked;
+        asked.level = std::stoi(one.substr(0, colon1));
+        asked.help = one.substr(colon1 + 1, colon2 - colon1 - 1);
+        asked.rip = one.substr(colon2 + 1) == "1";
+        asked.keys = req.get_param_value("keys");
+        callers.push_back(asked);
+        at = end + 1;
+      }
+    } catch (const std::exception&) {
+      return refuse(res, 400, "callers are LEVEL:HELP:RIP,... and preview a number");
+    }
+    if (callers.size() > 64) return refuse(res, 400, "at most 64 callers at once");
+    for (const ScreenAsked& asked : callers)
+      if (std::string problem = screenProblem(asked); !problem.empty()) return refuse(res, 400, problem);
+    std::shared_ptr<const Preview> preview;
+    {
+      std::lock_guard<std::mutex> lock(studio.mutex);
+      auto it = studio.previews.find(id);
+      if (it == studio.previews.end()) return refuse(res, 410, "that preview is gone; a newer one replaced it");
+      preview = it->second;
+    }
+    // On two threads: a RIP picture takes the time of dozens of text screens.
+    std::vector<json> screens(callers.size());
+    std::vector<std::string> errors(callers.size());
+    std::atomic<size_t> next{0};
+    auto draw = [&] {
+      for (size_t i; (i = next++) < callers.size();)
+        if (!screenJson(studio, *preview, callers[i], &screens[i], &errors[i]) && errors[i].empty())
+          errors[i] = "the picture cannot be drawn";
+    };
+    std::thread helper(draw);
+    draw();
+    helper.join();
+    for (const std::string& err : errors)
+      if (!err.empty()) return refuse(res, 500, utf8(err));
+    reply(res, json{{"screens", screens}});
+  });
+
   server.Get("/api/font", [&](const httplib::Request&, httplib::Response& res) {
     std::string png, err;
     if (!fontSheet(&png, &err)) return refuse(res, 500, utf8(err));

@@ -369,12 +369,25 @@ async function drawScreens(focusScreen, focusAsked) {
   }
   if (generation !== state.drawn) return;
   window.studioTimes.focusShown = performance.now();
-  // Two at a time: the server draws them side by side.
-  const queue = [...visible, ...rest];
-  const worker = async () => {
-    while (queue.length && generation === state.drawn) await drawScreen(queue.shift(), previewId, generation);
-  };
-  await Promise.all([worker(), worker()]);
+  // The others in two requests, those in view first: a request each cost
+  // more than drawing most of them.
+  for (const batch of [visible, rest]) {
+    for (let at = 0; at < batch.length && generation === state.drawn; at += 64) {
+      const part = batch.slice(at, at + 64);
+      const q = new URLSearchParams({
+        preview: previewId, keys: state.keys,
+        callers: part.map((f) => `${f.dataset.level}:${f.dataset.help}:${f.dataset.rip}`).join(','),
+      });
+      let screens;
+      try {
+        screens = (await api('/api/screens?' + q)).screens;
+      } catch (error) {
+        if (error.status === 410) return;
+        screens = part.map(() => ({ outcome: error.message, failed: true, picture: '', buttons: [] }));
+      }
+      await Promise.all(part.map((f, i) => drawScreen(f, previewId, generation, screens[i])));
+    }
+  }
   if (generation !== state.drawn) return;
   window.studioTimes.allShown = performance.now();
 }
