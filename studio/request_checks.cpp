@@ -37,11 +37,11 @@ bool sameToken(const std::string& a, const std::string& b) {
 }
 
 std::optional<Refusal> checkRequest(const Access& access, const RequestFacts& request) {
-  bool hostKnown = false;
+  bool hostKnown = access.anyHost && !request.host.empty();
   for (const std::string& host : access.hosts) hostKnown = hostKnown || request.host == host;
   if (!hostKnown) return Refusal{403, "refused: the Host header does not name this server"};
   if (request.origin) {
-    bool originKnown = false;
+    bool originKnown = access.anyHost && *request.origin == "http://" + request.host;
     for (const std::string& host : access.hosts) originKnown = originKnown || *request.origin == "http://" + host;
     if (!originKnown) return Refusal{403, "refused: a request from another site (Origin " + *request.origin + ")"};
   }

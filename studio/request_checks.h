@@ -13,6 +13,9 @@ struct Access {
   // The cookie that carries the token after the first visit; cookies go to
   // every port of a host, so its name holds the port.
   std::string cookieName;
+  // Listening on every address (0.0.0.0): any Host, but an Origin must be
+  // the host the request names.
+  bool anyHost = false;
 };
 
 // The parts of a request the checks look at.

@@ -74,6 +74,25 @@ TEST(RequestChecks, RefusesEachWayIn) {
   EXPECT_TRUE(checkRequest(none, empty).has_value());
 }
 
+// On every address: any name the machine is reached by, but a page of
+// another host is still another site.
+TEST(RequestChecks, EveryAddressTakesAnyHostButNoForeignOrigin) {
+  Access wide = access();
+  wide.anyHost = true;
+  RequestFacts request = fromThePage();
+  request.host = "bbs.example:8123";
+  request.origin = "http://bbs.example:8123";
+  EXPECT_EQ(checkRequest(wide, request), std::nullopt);
+  request.origin = "http://evil.example";
+  EXPECT_TRUE(checkRequest(wide, request).has_value());
+  request.origin.reset();
+  request.cookie.clear();
+  EXPECT_EQ(checkRequest(wide, request)->status, 401);
+  request = fromThePage();
+  request.host.clear();
+  EXPECT_TRUE(checkRequest(wide, request).has_value());
+}
+
 TEST(RequestChecks, HostsOfAnAddress) {
   EXPECT_EQ(hostsFor("127.0.0.1", 80), (std::vector<std::string>{"127.0.0.1:80", "localhost:80", "[::1]:80"}));
   EXPECT_EQ(hostsFor("::1", 80), (std::vector<std::string>{"[::1]:80", "localhost:80", "127.0.0.1:80"}));

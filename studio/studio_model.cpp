@@ -19,8 +19,6 @@ namespace plexbar {
 
 namespace {
 
-constexpr size_t kMaxConfigurationBytes = 256 * 1024;
-
 bool endsWithMnu(const std::string& name) {
   return name.size() > 4 && plainUpper(name.substr(name.size() - 4)) == ".MNU";
 }
@@ -98,7 +96,12 @@ std::string fingerprint(const std::optional<std::string>& bytes) {
 ConfigurationFile readConfigurationFile(FileSystem& dir) {
   ConfigurationFile file;
   file.name = findEntry(dir, kConfigurationName);
-  file.exists = !file.name.empty() && dir.readFile(file.name, &file.bytes, kMaxConfigurationBytes).ok();
+  file.exists = !file.name.empty() && dir.readFile(file.name, &file.bytes, kMaxConfigurationBytes + 1).ok();
+  if (file.exists && file.bytes.size() > kMaxConfigurationBytes) {
+    // Cut short, it would be saved cut short.
+    file.tooLarge = true;
+    file.bytes.clear();
+  }
   if (!file.exists) {
     file.name = kConfigurationName;
     file.bytes.clear();
@@ -110,6 +113,10 @@ ConfigurationFile readConfigurationFile(FileSystem& dir) {
 SaveOutcome saveConfiguration(FileSystem& dir, const std::string& text, const std::string& loadedVersion,
                               std::string* message, std::string* newVersion) {
   ConfigurationFile old = readConfigurationFile(dir);
+  if (old.tooLarge) {
+    *message = old.name + " is larger than 256 KiB, more than the studio edits; nothing was saved";
+    return SaveOutcome::Refused;
+  }
   if (old.version != loadedVersion) {
     *message = old.name + " changed on disk since the page loaded it; nothing was saved. "
                "Reload it (your edits are lost) or copy your edits and reload.";

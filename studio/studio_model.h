@@ -50,7 +50,11 @@ struct ConfigurationFile {
   std::string name;       // as in the directory, or plexbars.cfg
   std::string bytes;      // CP437
   std::string version;    // a fingerprint of the bytes: what Save compares
+  bool tooLarge = false;  // larger than the studio edits (256 KiB): not read, never saved over
 };
+
+// The largest configuration the studio edits.
+constexpr size_t kMaxConfigurationBytes = 256 * 1024;
 
 ConfigurationFile readConfigurationFile(FileSystem& dir);
 

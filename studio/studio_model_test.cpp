@@ -135,6 +135,19 @@ TEST(StudioModel, SaveKeepsLineEndsAndRefusesAFileChangedOnDisk) {
   EXPECT_EQ(f.fake.contentsOf("bbs/plexbars.cfg"), "NHEADER $5E\r\n");
 }
 
+// A file larger than the studio reads is never saved over with the part it
+// read.
+TEST(StudioModel, AConfigurationTooLargeIsNotSavedOver) {
+  Files f;
+  std::string huge(kMaxConfigurationBytes + 1, ';');
+  f.fake.addFile("bbs/plexbars.cfg", huge);
+  ConfigurationFile loaded = readConfigurationFile(f.dir);
+  EXPECT_TRUE(loaded.tooLarge);
+  std::string message, version;
+  EXPECT_EQ(saveConfiguration(f.dir, "NHEADER $4E\n", loaded.version, &message, &version), SaveOutcome::Refused);
+  EXPECT_EQ(f.fake.contentsOf("bbs/plexbars.cfg"), huge);
+}
+
 TEST(StudioModel, SaveMakesAConfigurationWhereThereIsNone) {
   FakeFileSystem fake;
   fake.addFile("bbs/MAIN.MNU", mainMenu());

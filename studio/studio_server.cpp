@@ -33,7 +33,6 @@ using json = nlohmann::json;
 // Far above any configuration a sysop writes (its lines are cut at 255
 // bytes) and above the largest compiled menu; the body is held in memory.
 constexpr size_t kMaxRequestBytes = 1 << 20;
-constexpr size_t kMaxConfigurationBytes = 256 * 1024;
 // A request that sends nothing for this long is dropped, and so is a
 // kept-alive connection that sends no further request.
 constexpr int kIdleSeconds = 5;
@@ -225,6 +224,7 @@ void routes(httplib::Server& server, Studio& studio) {
   server.Get("/api/config", [&](const httplib::Request&, httplib::Response& res) {
     std::lock_guard<std::mutex> lock(studio.mutex);
     ConfigurationFile file = readConfigurationFile(studio.dir);
+    if (file.tooLarge) return refuse(res, 413, utf8(file.name) + " is larger than 256 KiB, more than the studio edits");
     reply(res, json{{"name", utf8(file.name)}, {"exists", file.exists}, {"text", utf8(file.bytes)},
                     {"version", file.version}});
   });
@@ -483,7 +483,12 @@ int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
     return 1;
   }
   studio.access.token = newToken();
-  studio.access.hosts = hostsFor(options.address, port);
+  // Listening on every address, the server cannot know the names it is
+  // reached by: the token guards it, and a change must come from the page
+  // of the host it names.
+  bool everyAddress = options.address == "0.0.0.0" || options.address == "::";
+  studio.access.hosts = hostsFor(everyAddress ? "127.0.0.1" : options.address, port);
+  studio.access.anyHost = everyAddress;
   studio.cookieName = kTokenCookie + "_" + std::to_string(port);
   studio.access.cookieName = studio.cookieName;
 
