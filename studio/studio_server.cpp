@@ -62,12 +62,15 @@ std::string base64(const std::string& bytes) {
   return out;
 }
 
+// A directory's name need not be UTF-8: such bytes are shown replaced.
+std::string jsonText(const json& body) { return body.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 void refuse(httplib::Response& res, int status, const std::string& message) {
   res.status = status;
-  res.set_content(json{{"error", message}}.dump(), "application/json");
+  res.set_content(jsonText(json{{"error", message}}), "application/json");
 }
 
-void reply(httplib::Response& res, const json& body) { res.set_content(body.dump(), "application/json"); }
+void reply(httplib::Response& res, const json& body) { res.set_content(jsonText(body), "application/json"); }
 
 // What the studio shares between its connections; one generator call at a
 // time.
@@ -181,6 +184,14 @@ std::string field(const json& body, const char* name) {
   return it != body.end() && it->is_string() ? it->get<std::string>() : "";
 }
 
+// A menu's name as the page shows it (each byte of the file name as its
+// CP437 character) back to the bytes of the file name.
+std::string menuName(const json& body) {
+  std::string bytes;
+  uint32_t missing = 0;
+  return cp437FromUtf8(field(body, "menu"), &bytes, &missing) ? bytes : "";
+}
+
 // The page's text as the configuration's CP437 bytes; false with a refusal.
 bool configurationBytes(const std::string& text, httplib::Response& res, std::string* bytes) {
   uint32_t missing = 0;
@@ -239,7 +250,7 @@ void routes(httplib::Server& server, Studio& studio) {
       configuration = bytes;
     }
     std::lock_guard<std::mutex> lock(studio.mutex);
-    std::optional<MenuEntry> menu = findMenu(studio.dir, field(body, "menu"));
+    std::optional<MenuEntry> menu = findMenu(studio.dir, menuName(body));
     if (!menu) return refuse(res, 404, "no such menu in " + studio.dirName);
     auto preview = std::make_shared<Preview>(makePreview(studio.dir, *menu, configuration));
     uint64_t id = studio.nextPreview++;
@@ -381,7 +392,7 @@ void routes(httplib::Server& server, Studio& studio) {
     std::lock_guard<std::mutex> lock(studio.mutex);
     std::vector<std::string> names;
     if (!body.value("all", false)) {
-      std::optional<MenuEntry> menu = findMenu(studio.dir, field(body, "menu"));
+      std::optional<MenuEntry> menu = findMenu(studio.dir, menuName(body));
       if (!menu) return refuse(res, 404, "no such menu in " + studio.dirName);
       names.push_back(menu->name);
     }
