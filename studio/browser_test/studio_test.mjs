@@ -131,6 +131,13 @@ async function testExamples(browser) {
     await page.waitForFunction(() => /NHEADER \$5F/.test(document.getElementById('config').value), { timeout: TIMEOUT });
     await waitForNewFocusPicture(page, shown);
 
+    // The host's menu compiler writes a menu anew.
+    const menuJson = JSON.parse(fs.readFileSync(path.join(dir, 'main.json'), 'utf8'));
+    menuJson.title = 'MAIN MENU RECOMPILED';
+    fs.writeFileSync(path.join(dir, 'main.json'), JSON.stringify(menuJson));
+    execFileSync(path.join(buildDir, 'plexmenu/plexmenu'), ['build', 'main.json'], { cwd: dir, stdio: 'ignore' });
+    await page.waitForFunction(() => /RECOMPILED/.test(document.getElementById('menu-title').textContent), { timeout: TIMEOUT });
+
     step('save refuses when the file changed on disk since the page loaded it');
     await page.evaluate(() => {
       const c = document.getElementById('config');
