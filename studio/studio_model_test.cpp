@@ -107,6 +107,19 @@ TEST(StudioModel, PreviewIsTheRunInMemory) {
   EXPECT_EQ(f.fake.contentsOf("bbs/MAIN.BBS"), "old");
 }
 
+// A configuration typed in the page before there is one on disk is read as
+// the file would be.
+TEST(StudioModel, PreviewWithAConfigurationNotOnDiskYet) {
+  FakeFileSystem fake;
+  fake.addFile("bbs/MAIN.MNU", mainMenu());
+  DirFileSystem dir(fake, "bbs");
+  Preview withDefaults = makePreview(dir, *findMenu(dir, "MAIN"), std::nullopt);
+  Preview typed = makePreview(dir, *findMenu(dir, "MAIN"), std::string("NHEADER $4E\n"));
+  EXPECT_NE(typed.display, withDefaults.display);
+  EXPECT_NE(typed.check.find("line 1: NHEADER $4E"), std::string::npos) << typed.check;
+  EXPECT_EQ(fake.entries.size(), 1u);
+}
+
 TEST(StudioModel, SaveKeepsLineEndsAndRefusesAFileChangedOnDisk) {
   Files f;
   ConfigurationFile loaded = readConfigurationFile(f.dir);
