@@ -73,6 +73,22 @@ class StandardConsole : public Console {
   int put(Stream stream, const std::string& text) override;
 };
 
+// Standard output and standard error gathered into one string, in the order
+// written: a run whose console is shown elsewhere (the studio's page).
+class CapturingConsole : public Console {
+ public:
+  explicit CapturingConsole(std::string* capture, ConsoleStyle style = {}) : Console(style), capture_(capture) {}
+
+ protected:
+  int put(Stream, const std::string& text) override {
+    capture_->append(text);
+    return 0;
+  }
+
+ private:
+  std::string* capture_;
+};
+
 // The errno of the first write to standard output that failed; 0 when none.
 int standardOutputError();
 

@@ -1,0 +1,20 @@
+# Writes OUTPUT: each of the page's files (FILES, paths joined by |) as a C++
+# array and an entry of kPageFiles, so the program serves the page it was
+# built with and needs no files of its own at run time.
+string(REPLACE "|" ";" FILES "${FILES}")
+set(body "// Made by studio/embed_page.cmake from the files of studio/page; not edited by hand.\n")
+set(entries "")
+set(index 0)
+foreach(path IN LISTS FILES)
+  get_filename_component(name "${path}" NAME)
+  file(READ "${path}" hex HEX)
+  string(LENGTH "${hex}" hexLength)
+  math(EXPR size "${hexLength} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(APPEND body "static const unsigned char kFile${index}[] = {${bytes}0};\n")
+  string(APPEND entries "  {\"${name}\", reinterpret_cast<const char*>(kFile${index}), ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND body "static const EmbeddedFile kPageFiles[] = {\n${entries}};\n")
+file(WRITE "${OUTPUT}.new" "${body}")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)

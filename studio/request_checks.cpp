@@ -1,0 +1,69 @@
+#include "studio/request_checks.h"
+
+#include <random>
+
+namespace plexbar {
+
+std::vector<std::string> hostsFor(const std::string& address, int port) {
+  std::string p = ":" + std::to_string(port);
+  bool v6 = address.find(':') != std::string::npos;
+  std::vector<std::string> hosts = {(v6 ? "[" + address + "]" : address) + p};
+  if (address == "127.0.0.1" || address == "::1") {
+    hosts.push_back("localhost" + p);
+    hosts.push_back(address == "::1" ? "127.0.0.1" + p : "[::1]" + p);
+  }
+  return hosts;
+}
+
+std::string tokenFromCookie(const std::string& cookieHeader, const std::string& name) {
+  size_t at = 0;
+  while (at < cookieHeader.size()) {
+    size_t end = cookieHeader.find(';', at);
+    if (end == std::string::npos) end = cookieHeader.size();
+    std::string pair = cookieHeader.substr(at, end - at);
+    size_t first = pair.find_first_not_of(' ');
+    if (first != std::string::npos) pair.erase(0, first);
+    if (pair.compare(0, name.size() + 1, name + "=") == 0) return pair.substr(name.size() + 1);
+    at = end + 1;
+  }
+  return "";
+}
+
+bool sameToken(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned char differ = 0;
+  for (size_t i = 0; i < a.size(); ++i) differ |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return differ == 0;
+}
+
+std::optional<Refusal> checkRequest(const Access& access, const RequestFacts& request) {
+  bool hostKnown = access.anyHost && !request.host.empty();
+  for (const std::string& host : access.hosts) hostKnown = hostKnown || request.host == host;
+  if (!hostKnown) return Refusal{403, "refused: the Host header does not name this server"};
+  if (request.origin) {
+    bool originKnown = access.anyHost && *request.origin == "http://" + request.host;
+    for (const std::string& host : access.hosts) originKnown = originKnown || *request.origin == "http://" + host;
+    if (!originKnown) return Refusal{403, "refused: a request from another site (Origin " + *request.origin + ")"};
+  }
+  std::string token = request.tokenParam.empty() ? tokenFromCookie(request.cookie, access.cookieName) : request.tokenParam;
+  if (access.token.empty() || !sameToken(token, access.token))
+    return Refusal{401, "refused: no valid access token; open the address plexview --serve printed"};
+  if (request.method != "GET" && request.method != "HEAD" && !request.studioHeader)
+    return Refusal{403, "refused: a change must come from the studio's page"};
+  return std::nullopt;
+}
+
+std::string newToken() {
+  // std::random_device reads the system's random source (getrandom or
+  // /dev/urandom with libstdc++).
+  std::random_device random;
+  static const char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (int i = 0; i < 4; ++i) {
+    uint32_t word = random();
+    for (int nibble = 0; nibble < 8; ++nibble) token += kHex[(word >> (4 * nibble)) & 15];
+  }
+  return token;
+}
+
+}  // namespace plexbar
