@@ -105,6 +105,9 @@ async function testExamples(browser) {
     });
     await page.keyboard.type('F');
     await waitForNewFocusPicture(page, typed);
+    // The other screens follow the one in focus; a button found before they
+    // are redrawn would be gone when clicked.
+    await page.waitForFunction(() => !document.querySelector('.screen.stale'), { timeout: TIMEOUT });
 
     step('a RIP button and a hot key say which option they are');
     const ripButton = await page.waitForSelector('.screen[data-level="2"][data-rip="1"] .rip-button[data-host-command="M"]', { timeout: TIMEOUT });
