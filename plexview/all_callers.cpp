@@ -4,15 +4,15 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/run_error.h"
-#include "plexview/avatar.h"
-#include "plexview/host_reader.h"
+#include "reader/avatar.h"
+#include "reader/host_reader.h"
 #include "plexview/output_file.h"
-#include "plexview/png_output.h"
-#include "plexview/rip_parse.h"
-#include "plexview/icon_files.h"
-#include "plexview/rip_picture.h"
-#include "plexview/route_report.h"
-#include "plexview/rip_text.h"
+#include "picture/png_output.h"
+#include "picture/rip_parse.h"
+#include "picture/icon_files.h"
+#include "picture/rip_picture.h"
+#include "reader/route_report.h"
+#include "picture/rip_text.h"
 
 namespace plexbar {
 

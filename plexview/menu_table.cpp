@@ -6,7 +6,7 @@
 #include "config/levels.h"
 #include "menu/menu_loader.h"
 #include "platform/run_error.h"
-#include "plexview/route_report.h"
+#include "reader/route_report.h"
 #include "text/display_codes.h"
 
 namespace plexbar {

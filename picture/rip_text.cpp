@@ -1,4 +1,4 @@
-#include "plexview/rip_text.h"
+#include "picture/rip_text.h"
 
 extern "C" {  // the library's header declares C functions without saying so
 #include <hersheyfont.h>
