@@ -21,8 +21,6 @@ namespace plexbar {
 
 namespace {
 
-constexpr int kMemoryExhausted = 203;
-
 constexpr size_t kDisplayReserve = 512 * 1024;
 
 const char kUsage[] =
@@ -46,7 +44,7 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, 
   if (!old.empty()) {
     // A file that could not be deleted stops the run before anything is written.
     FileStat st = fs.stat(old);
-    if (st.readOnly || st.isDirectory) runtimeErrorStop(IoStatus{5, FileOp::Remove, st.isDirectory ? EISDIR : EACCES, old},
+    if (st.readOnly || st.isDirectory) runtimeErrorStop(IoStatus{number(ErrorCode::AccessDenied), FileOp::Remove, st.isDirectory ? EISDIR : EACCES, old},
                                                         kSiteRemoveOldDisplay);
   }
 
@@ -72,7 +70,7 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const MenuNames& names, 
   // it; one that a run beside this one removed first is no error.
   if (!old.empty() && old != path) {
     IoStatus removed = fs.removeFile(old);
-    if (removed.code != 2) checkIo(removed, kSiteRemoveOldDisplay);
+    if (removed.code != number(ErrorCode::FileNotFound)) checkIo(removed, kSiteRemoveOldDisplay);
   }
   return true;
 }
@@ -158,7 +156,7 @@ int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Con
       // Nothing more can be shown once the console fails.
       if (!configuration.read || console.broken) return status;
     } catch (const std::bad_alloc&) {
-      return reportStop(console, build, RuntimeError{kMemoryExhausted, kSiteMemory});
+      return reportStop(console, build, RuntimeError{number(ErrorCode::OutOfMemory), kSiteMemory});
     }
     if (status == 0) continue;
     if (firstStatus == 0) firstStatus = status;

@@ -7,11 +7,11 @@ namespace plexbar {
 namespace {
 
 std::string reason(int code) {
-  switch (code) {
-    case 2: return "file not found";
-    case 3: return "no such directory";
-    case 5: return "access denied";
-    case 101: return "disk full";
+  switch (static_cast<ErrorCode>(code)) {
+    case ErrorCode::FileNotFound: return "file not found";
+    case ErrorCode::PathNotFound: return "no such directory";
+    case ErrorCode::AccessDenied: return "access denied";
+    case ErrorCode::DiskWrite: return "disk full";
     default: return "error " + std::to_string(code);
   }
 }
