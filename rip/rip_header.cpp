@@ -122,7 +122,7 @@ std::string headerClosingStyle(const Settings& settings) {
 void writeCredit(std::string& display, uint16_t y) {
   display += ripFontStyle(2, 0, 2);
   display += ripColor(0);
-  display += ripTextXY(40, y, "Vornkel Design");
+  display += ripTextXY(40, y, kCredit);
 }
 
 void drawHeader(std::string& display, RipDrawState& state, const Settings& settings, uint16_t headerType,
