@@ -86,7 +86,7 @@ struct Reader {
   OutputSwitches& switches;
   uint8_t foreground = 0;
   size_t lineNumber = 0;
-  plexbar::LineReport* current = nullptr;  // the line being read
+  LineReport* current = nullptr;  // the line being read
 
   void warn(const std::string& text) {
     console.error("plexbar: plexbars.cfg line " + std::to_string(lineNumber) + ": warning: " + text);
@@ -217,7 +217,7 @@ struct Reader {
     }
   }
 
-  void apply(const std::string& text, plexbar::LineReport& report) {
+  void apply(const std::string& text, LineReport& report) {
     current = &report;
     report.lineNumber = lineNumber;
     report.text = text;
@@ -235,7 +235,7 @@ struct Reader {
     for (size_t i = 0; i < kKeywords.size(); ++i) {
       const Keyword& k = kKeywords[i];
       if (!satisfies(k)) continue;
-      plexbar::KeywordEffect effect;
+      KeywordEffect effect;
       effect.keyword = i;
       switch (k.kind) {
         case KeywordKind::TextColour:
@@ -269,7 +269,7 @@ struct Reader {
       report.effects.push_back(effect);
     }
     // The no-menu keywords come round a second time for their names.
-    for (plexbar::KeywordEffect& effect : report.effects) {
+    for (KeywordEffect& effect : report.effects) {
       const Keyword& k = kKeywords[effect.keyword];
       if (k.kind != KeywordKind::NoMenu) continue;
       effect.word = noMenuNameFromKeyword(line.keyword, console);
@@ -288,7 +288,7 @@ struct Reader {
 }  // namespace
 
 void readConfiguration(FileSystem& fs, Console& console, Settings& settings, OutputSwitches& switches,
-                       const std::function<void(const plexbar::LineReport&)>& onLine) {
+                       const std::function<void(const LineReport&)>& onLine) {
   settings.groupBackground.fill(0x70);
   std::string path = findEntry(fs, "plexbars.cfg");
   if (path.empty()) {
@@ -300,7 +300,7 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings, Out
   Reader reader{console, settings, switches};
   checkIo(readTextLines(fs, path,
                         [&](const std::string& text) {
-                          plexbar::LineReport report;
+                          LineReport report;
                           ++reader.lineNumber;
                           reader.apply(text, report);
                           if (onLine) onLine(report);
@@ -311,7 +311,7 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings, Out
 plexbar::ConfigReport applyConfiguration(const std::string& contents, Console& console, Settings& settings,
                                          OutputSwitches& switches) {
   Reader reader{console, settings, switches};
-  plexbar::ConfigReport report;
+  ConfigReport report;
   std::vector<std::string> lines = splitTextLines(contents);
   report.lines.resize(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {

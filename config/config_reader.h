@@ -16,7 +16,7 @@ namespace plexbar {
 // bytes, so a run holds no more of it whatever its size; `onLine`, when
 // given, is told what each line did as it is read.
 void readConfiguration(FileSystem& fs, Console& console, Settings& settings, OutputSwitches& switches,
-                       const std::function<void(const plexbar::LineReport&)>& onLine = {});
+                       const std::function<void(const LineReport&)>& onLine = {});
 
 // The same for the contents of a configuration file already in memory.
 // Values the run could not work with are refused line by line with a

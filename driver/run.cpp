@@ -100,12 +100,12 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console, 
     console.error("plexbar: the menu name is longer than 255 bytes");
     return kStatusRefused;
   }
-  console.line(std::string("Plexbar ") + plexbar::kVersion + " processing " + names.displayFile);
+  console.line(std::string("Plexbar ") + kVersion + " processing " + names.displayFile);
 
   if (!configuration.read) {
     size_t misread = 0;
     readConfiguration(fs, console, configuration.settings, configuration.switches,
-                      [&](const plexbar::LineReport& line) { misread += plexbar::misreadLine(line) ? 1 : 0; });
+                      [&](const LineReport& line) { misread += misreadLine(line) ? 1 : 0; });
     if (misread > 0)
       console.error("plexbar: plexbars.cfg: " + std::to_string(misread) +
                     (misread == 1 ? " line was" : " lines were") + " not understood; run plexbar --check");
@@ -188,10 +188,10 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& co
       console.line(kUsage);
       return 0;
     case PlexbarAction::Version:
-      console.line(std::string("Plexbar ") + plexbar::kVersion);
+      console.line(std::string("Plexbar ") + kVersion);
       return 0;
     case PlexbarAction::Check:
-      return plexbar::runCheck(fs, console, command.configFile,
+      return runCheck(fs, console, command.configFile,
                                command.menus.empty() ? std::nullopt : std::optional<std::string>(command.menus[0]));
     case PlexbarAction::Generate:
       break;

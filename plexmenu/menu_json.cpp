@@ -50,7 +50,7 @@ bool checkFields(Reader& r, const json& object, const Field& where, const std::s
                  const std::set<std::string>& required) {
   if (!object.is_object()) return r.fail(where.path, where.owner + "expected an object {…}");
   for (const auto& [key, value] : object.items()) {
-    if (!known.count(key)) return r.fail(where.path + "/" + key, where.owner + "unknown field " + plexbar::quotedExcerpt(key));
+    if (!known.count(key)) return r.fail(where.path + "/" + key, where.owner + "unknown field " + quotedExcerpt(key));
   }
   for (const std::string& key : required) {
     if (!object.contains(key)) return r.fail(where.path, where.owner + "\"" + key + "\" is missing");

@@ -370,7 +370,7 @@ int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& c
     return kStatusDone;
   }
   if (o.version) {
-    console.line(std::string("plexview (Plexbar) ") + plexbar::kVersion);
+    console.line(std::string("plexview (Plexbar) ") + kVersion);
     return kStatusDone;
   }
   // NO_COLOR, when set and not empty, asks every program for no colours
