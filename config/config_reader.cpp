@@ -308,7 +308,7 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings, Out
           kSiteReadConfiguration);
 }
 
-plexbar::ConfigReport applyConfiguration(const std::string& contents, Console& console, Settings& settings,
+ConfigReport applyConfiguration(const std::string& contents, Console& console, Settings& settings,
                                          OutputSwitches& switches) {
   Reader reader{console, settings, switches};
   ConfigReport report;

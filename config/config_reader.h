@@ -22,7 +22,7 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings, Out
 // Values the run could not work with are refused line by line with a
 // warning on the console's error stream, keeping what was there or using
 // the nearest value allowed.
-plexbar::ConfigReport applyConfiguration(const std::string& contents, Console& console, Settings& settings,
+ConfigReport applyConfiguration(const std::string& contents, Console& console, Settings& settings,
                                          OutputSwitches& switches);
 
 // The help level a help-level keyword token gives: the word after its first

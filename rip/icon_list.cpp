@@ -59,7 +59,7 @@ bool iconFileExists(FileSystem& fs, const std::string& file) {
 }
 
 void readIconLine(FileSystem& fs, Console& console, std::string line, IconList& icons,
-                  plexbar::IconLineReport& report) {
+                  IconLineReport& report) {
   line = codePageUpper(line);
   line = line.substr(0, line.find(';'));
 
@@ -99,13 +99,13 @@ struct IconLines {
   FileSystem& fs;
   Console& console;
   IconList& icons;
-  std::vector<plexbar::IconLineReport>* report = nullptr;
+  std::vector<IconLineReport>* report = nullptr;
   size_t lineNumber = 0;
 
   void read(const std::string& line) {
     ++lineNumber;
     if (!isIconFileLine(line)) return;
-    plexbar::IconLineReport lineReport;
+    IconLineReport lineReport;
     lineReport.lineNumber = lineNumber;
     lineReport.text = line;
     readIconLine(fs, console, line, icons, lineReport);
@@ -130,7 +130,7 @@ IconList loadIconList(FileSystem& fs, Console& console) {
 }
 
 IconList readIconLines(FileSystem& fs, Console& console, const std::string& contents,
-                       std::vector<plexbar::IconLineReport>* report) {
+                       std::vector<IconLineReport>* report) {
   IconList icons;
   IconLines lines{fs, console, icons, report};
   for (const std::string& line : splitTextLines(contents)) lines.read(line);

@@ -40,7 +40,7 @@ IconList loadIconList(FileSystem& fs, Console& console);
 // The same for the contents of a configuration file already in memory,
 // telling what became of each ICONFILE line when `report` is given.
 IconList readIconLines(FileSystem& fs, Console& console, const std::string& contents,
-                       std::vector<plexbar::IconLineReport>* report = nullptr);
+                       std::vector<IconLineReport>* report = nullptr);
 
 // Marks every shown option whose command has an icon.
 void markIconOptions(const IconList& icons, CompiledMenu& menu);
