@@ -1,7 +1,7 @@
 // The real plexbar under valgrind's memcheck, for whole runs that succeed,
 // refuse their input or stop on a failure: no memory error and no leak.
 // Skipped where valgrind is missing (test.sh installs it; under CI=true a
-// missing valgrind fails) and in the sanitizer build, whose programs
+// missing valgrind fails). Not in the sanitizer build, whose programs
 // valgrind cannot run (the sanitizers check those runs themselves).
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +14,7 @@
 
 #include "config/levels.h"
 #include "testsupport/programs.h"
+#include "testsupport/skip_in_ci.h"
 #include "menu/menu_file.h"
 
 namespace plexbar {
@@ -50,15 +51,7 @@ std::string everythingMenu() {
 }  // namespace
 
 TEST(Valgrind, WholeRunsHaveNoMemoryErrorsOrLeaks) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "sanitizer build";
-#endif
-  if (!onPath("valgrind")) {
-    // test.sh installs it: in CI a missing valgrind is a broken set-up.
-    const char* ci = std::getenv("CI");
-    if (ci && std::string(ci) == "true") FAIL() << "valgrind is not installed (CI=true)";
-    GTEST_SKIP() << "valgrind is not installed";
-  }
+  if (!onPath("valgrind")) PLEXBAR_SKIP_UNLESS_CI("valgrind is not installed");
 
   const fs::path golden = fs::path(PLEXBAR_SOURCE_DIR) / "testdata/golden/message_m";
   struct Case {
