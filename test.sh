@@ -10,6 +10,12 @@ if [ "${1:-}" = "--sanitize" ]; then
   dir=build-sanitize
   flags=(-DCMAKE_BUILD_TYPE=Debug -DPLEXBAR_SANITIZE=ON)
 fi
+# In CI a warning fails the build.
+if [ "${CI:-}" = true ]; then
+  flags+=(-DPLEXBAR_WERROR=ON)
+else
+  flags+=(-DPLEXBAR_WERROR=OFF)
+fi
 cmake -S . -B "$dir" "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 cd "$dir"

@@ -86,7 +86,7 @@ struct Reader {
   OutputSwitches& switches;
   uint8_t foreground = 0;
   size_t lineNumber = 0;
-  plexbar::LineReport* current = nullptr;  // the line being read
+  LineReport* current = nullptr;  // the line being read
 
   void print(const std::string& text) { current->printed.push_back({false, text}); }
 
@@ -219,7 +219,7 @@ struct Reader {
     }
   }
 
-  void apply(const std::string& text, plexbar::LineReport& report) {
+  void apply(const std::string& text, LineReport& report) {
     current = &report;
     report.lineNumber = lineNumber;
     report.text = text;
@@ -237,7 +237,7 @@ struct Reader {
     for (size_t i = 0; i < kKeywords.size(); ++i) {
       const Keyword& k = kKeywords[i];
       if (!satisfies(k)) continue;
-      plexbar::KeywordEffect effect;
+      KeywordEffect effect;
       effect.keyword = i;
       switch (k.kind) {
         case KeywordKind::TextColour:
@@ -272,7 +272,7 @@ struct Reader {
       report.effects.push_back(effect);
     }
     // The no-menu keywords come round a second time for their names.
-    for (plexbar::KeywordEffect& effect : report.effects) {
+    for (KeywordEffect& effect : report.effects) {
       const Keyword& k = kKeywords[effect.keyword];
       if (k.kind != KeywordKind::NoMenu) continue;
       std::string name = noMenuNameFromKeyword(line.keyword);
@@ -293,18 +293,18 @@ struct Reader {
 }  // namespace
 
 IoStatus readConfigurationFile(FileSystem& fs, const std::string& path, Settings& settings,
-                               OutputSwitches& switches, const std::function<void(const plexbar::LineReport&)>& onLine) {
+                               OutputSwitches& switches, const std::function<void(const LineReport&)>& onLine) {
   Reader reader{settings, switches};
   return readTextLines(fs, path, [&](const std::string& text) {
-    plexbar::LineReport report;
+    LineReport report;
     ++reader.lineNumber;
     reader.apply(text, report);
     if (onLine) onLine(report);
   });
 }
 
-void printLineReport(Console& console, const plexbar::LineReport& line) {
-  for (const plexbar::LineReport::Printed& p : line.printed) {
+void printLineReport(Console& console, const LineReport& line) {
+  for (const LineReport::Printed& p : line.printed) {
     if (p.error)
       console.error(p.text);
     else
@@ -313,7 +313,7 @@ void printLineReport(Console& console, const plexbar::LineReport& line) {
 }
 
 void readConfiguration(FileSystem& fs, Console& console, Settings& settings, OutputSwitches& switches,
-                       const std::function<void(const plexbar::LineReport&)>& onLine) {
+                       const std::function<void(const LineReport&)>& onLine) {
   settings.groupBackground.fill(0x70);
   std::string path = findEntry(fs, "plexbars.cfg");
   if (path.empty()) {
@@ -329,16 +329,16 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings, Out
     runtimeErrorStop(ioFailure(EPERM, FileOp::Open, IoSide::Reading, ""), kSiteReadConfiguration);
   }
   checkIo(readConfigurationFile(fs, path, settings, switches,
-                                [&](const plexbar::LineReport& report) {
+                                [&](const LineReport& report) {
                                   printLineReport(console, report);
                                   if (onLine) onLine(report);
                                 }),
           kSiteReadConfiguration);
 }
 
-plexbar::ConfigReport applyConfiguration(const std::string& contents, Settings& settings, OutputSwitches& switches) {
+ConfigReport applyConfiguration(const std::string& contents, Settings& settings, OutputSwitches& switches) {
   Reader reader{settings, switches};
-  plexbar::ConfigReport report;
+  ConfigReport report;
   std::vector<std::string> lines = splitTextLines(contents);
   report.lines.resize(lines.size());
   for (size_t i = 0; i < lines.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/attribute_code.h"
+#include "config/group_letters.h"
 #include "config/levels.h"
 
 namespace plexbar {
@@ -13,7 +14,6 @@ namespace plexbar {
 namespace Group {
 enum : int { N = 0, M = 1, F = 2, C = 3, CH = 4 };
 }  // namespace Group
-constexpr int kColorGroups = 5;
 
 // Text colours of one group, each held as its complete set-attribute code.
 struct ColorGroup {

@@ -24,9 +24,8 @@ namespace plexbar {
 
 namespace {
 
-constexpr int kMemoryExhausted = 203;
 // The run-time error code of a file that may not be written.
-constexpr int kStatusForeignLink = 5;
+constexpr int kStatusForeignLink = number(ErrorCode::AccessDenied);
 
 constexpr size_t kDisplayReserve = 512 * 1024;
 
@@ -84,7 +83,7 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
   if (!old.empty()) {
     // A file that could not be deleted stops the run before anything is written.
     FileStat st = fs.stat(old);
-    if (st.readOnly || st.isDirectory) runtimeErrorStop(IoStatus{5, FileOp::Remove, st.isDirectory ? EISDIR : EACCES, old},
+    if (st.readOnly || st.isDirectory) runtimeErrorStop(IoStatus{number(ErrorCode::AccessDenied), FileOp::Remove, st.isDirectory ? EISDIR : EACCES, old},
                                                         kSiteRemoveOldDisplay);
   }
   // Every name of the display file in another letter case goes, also beside
@@ -93,7 +92,7 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
   std::string path = pathForCreate(fs, names.displayLookup);
   const std::vector<std::string> twins = twinsOf(fs, path);
   for (const std::string& twin : twins)
-    if (fs.stat(twin).readOnly) runtimeErrorStop(IoStatus{5, FileOp::Remove, EACCES, twin}, kSiteRemoveOldDisplay);
+    if (fs.stat(twin).readOnly) runtimeErrorStop(IoStatus{number(ErrorCode::AccessDenied), FileOp::Remove, EACCES, twin}, kSiteRemoveOldDisplay);
 
   // Room for the largest display files at once: pages the buffer does not
   // use are never touched, while growing it step by step copied it and
@@ -122,7 +121,7 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
   // One that a run beside this one removed first is no error.
   for (const std::string& twin : twins) {
     IoStatus removed = fs.removeFile(twin);
-    if (removed.code != 2) checkIo(removed, kSiteRemoveOldDisplay);
+    if (removed.code != number(ErrorCode::FileNotFound)) checkIo(removed, kSiteRemoveOldDisplay);
   }
   return true;
 }
@@ -154,12 +153,12 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console, 
     console.error("plexbar: the menu name is longer than 255 bytes");
     return kStatusRefused;
   }
-  console.line(std::string("Plexbar ") + plexbar::kVersion + " processing " + names.displayFile);
+  console.line(std::string("Plexbar ") + kVersion + " processing " + names.displayFile);
 
   if (!configuration.read) {
     size_t misread = 0;
     readConfiguration(fs, console, configuration.settings, configuration.switches,
-                      [&](const plexbar::LineReport& line) { misread += plexbar::misreadLine(line) ? 1 : 0; });
+                      [&](const LineReport& line) { misread += misreadLine(line) ? 1 : 0; });
     if (misread > 0)
       console.error("plexbar: plexbars.cfg: " + std::to_string(misread) +
                     (misread == 1 ? " line was" : " lines were") + " not understood; run plexbar --check");
@@ -219,7 +218,7 @@ int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Con
       // Nothing more can be shown once the console fails.
       if (!configuration.read || console.broken()) return status;
     } catch (const std::bad_alloc&) {
-      return reportStop(console, build, RuntimeError{kMemoryExhausted, kSiteMemory});
+      return reportStop(console, build, RuntimeError{number(ErrorCode::OutOfMemory), kSiteMemory});
     }
     if (status == 0) continue;
     if (firstStatus == 0) firstStatus = status;
@@ -254,7 +253,7 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& co
       console.line(versionLine("plexbar"));
       return 0;
     case PlexbarAction::Check:
-      return plexbar::runCheck(fs, console, command.configFile,
+      return runCheck(fs, console, command.configFile,
                                command.menus.empty() ? std::nullopt : std::optional<std::string>(command.menus[0]));
     case PlexbarAction::Generate:
       break;

@@ -2,7 +2,7 @@
 // refuse their input or stop on a failure, and plexview drawing a display
 // file's pictures: no memory error and no leak.
 // Skipped where valgrind is missing (test.sh installs it; under CI=true a
-// missing valgrind fails) and in the sanitizer build, whose programs
+// missing valgrind fails). Not in the sanitizer build, whose programs
 // valgrind cannot run (the sanitizers check those runs themselves).
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 
 #include "config/levels.h"
 #include "testsupport/programs.h"
+#include "testsupport/skip_in_ci.h"
 #include "menu/menu_file.h"
 
 namespace plexbar {
@@ -42,17 +43,6 @@ const std::vector<std::string> kMemcheck = {"valgrind",
                                             "--error-exitcode=" + std::to_string(kValgrindFound)};
 
 // Why valgrind cannot run here, or "" when it can.
-std::string withoutValgrind() {
-#if defined(__SANITIZE_ADDRESS__)
-  return "sanitizer build";
-#endif
-  if (onPath("valgrind")) return "";
-  // test.sh installs it: in CI a missing valgrind is a broken set-up.
-  const char* ci = std::getenv("CI");
-  if (ci && std::string(ci) == "true") ADD_FAILURE() << "valgrind is not installed (CI=true)";
-  return "valgrind is not installed";
-}
-
 // 255 options, each shown at every level: a text part too large for the jumps.
 std::string everythingMenu() {
   MenuDescription menu;
@@ -70,7 +60,7 @@ std::string everythingMenu() {
 }  // namespace
 
 TEST(Valgrind, WholeRunsHaveNoMemoryErrorsOrLeaks) {
-  if (std::string why = withoutValgrind(); !why.empty()) GTEST_SKIP() << why;
+  if (!onPath("valgrind")) PLEXBAR_SKIP_UNLESS_CI("valgrind is not installed");
 
   const fs::path golden = fs::path(PLEXBAR_SOURCE_DIR) / "testdata/golden/message_m";
   struct Case {
@@ -106,7 +96,7 @@ TEST(Valgrind, WholeRunsHaveNoMemoryErrorsOrLeaks) {
 }
 
 TEST(Valgrind, PlexviewDrawsPicturesWithoutMemoryErrorsOrLeaks) {
-  if (std::string why = withoutValgrind(); !why.empty()) GTEST_SKIP() << why;
+  if (!onPath("valgrind")) PLEXBAR_SKIP_UNLESS_CI("valgrind is not installed");
   // Beside plexbar in the build when the tools are built.
   const std::string plexview = "../plexview/plexview";
   if (access((fs::path(PLEXBAR_BINARY_DIR) / "driver" / plexview).c_str(), X_OK) != 0)

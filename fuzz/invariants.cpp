@@ -8,7 +8,7 @@
 #include "driver/run.h"
 #include "menu/key_letters.h"
 #include "menu/menu_loader.h"
-#include "plexview/host_reader.h"
+#include "reader/host_reader.h"
 #include "testsupport/display_checks.h"
 #include "testsupport/fake_file_system.h"
 #include "rip/icon_list.h"

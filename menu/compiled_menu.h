@@ -7,6 +7,9 @@ namespace plexbar {
 
 constexpr int kMaxOptions = 255;
 constexpr size_t kOptionTextLength = 18;
+// The widest title the display file shows: it keeps the title field at 55
+// columns.
+constexpr size_t kMaxTitleField = 50;
 
 // The compiled menu file's layout: a header, then one record per option,
 // then the string area.

@@ -4,6 +4,7 @@
 #include <iconv.h>
 
 #include "platform/cp437.h"
+#include "testsupport/skip_in_ci.h"
 
 namespace plexbar {
 
@@ -26,7 +27,8 @@ std::string systemConversion(unsigned char byte) {
 }
 
 TEST(Cp437ToUtf8, EveryByteAsTheSystemConvertsIt) {
-  if (systemConversion('A').empty()) GTEST_SKIP() << "no CP437 conversion on this system";
+  // The conversion is glibc's (its gconv modules, in libc6).
+  if (systemConversion('A').empty()) PLEXBAR_SKIP_UNLESS_CI("no CP437 conversion in iconv on this system");
   for (int b = 0; b < 256; ++b) {
     const unsigned char byte = static_cast<unsigned char>(b);
     EXPECT_EQ(cp437ToUtf8(std::string(1, static_cast<char>(byte))), systemConversion(byte)) << "byte " << b;

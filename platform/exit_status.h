@@ -3,6 +3,8 @@
 // stop exits with its error code instead (run_error.h), an interrupted DOS
 // run with 255.
 
+#include "platform/error_code.h"
+
 namespace plexbar {
 
 constexpr int kStatusDone = 0;
@@ -15,7 +17,7 @@ constexpr int kStatusMenuNotFound = 2;
 constexpr int kStatusUsage = 2;
 // plexmenu, plexview: an allocation failed; plexbar stops with the run-time
 // error of the same number.
-constexpr int kStatusOutOfMemory = 203;
+constexpr int kStatusOutOfMemory = number(ErrorCode::OutOfMemory);
 
 // plexbar --check: nothing needs attention, something does, a file named
 // cannot be found or read.

@@ -28,14 +28,14 @@ const char* fileOpName(FileOp op) {
 
 int errorCodeFromErrno(int err, IoSide side) {
   switch (err) {
-    case ENOENT: return 2;
+    case ENOENT: return number(ErrorCode::FileNotFound);
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:
     case ENXIO:
-    case ENODEV: return 3;
+    case ENODEV: return number(ErrorCode::PathNotFound);
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE: return number(ErrorCode::TooManyOpenFiles);
     case EACCES:
     case EPERM:
     case EROFS:
@@ -44,15 +44,15 @@ int errorCodeFromErrno(int err, IoSide side) {
     case EBUSY:
     case EEXIST:
     case EXDEV:
-    case ENOTEMPTY: return 5;
+    case ENOTEMPTY: return number(ErrorCode::AccessDenied);
     case ENOSPC:
 #ifdef EDQUOT  // not a Windows code
     case EDQUOT:
 #endif
-    case EFBIG: return 101;
-    case EBADF: return 103;
-    case ENOMEM: return 203;
-    default: return side == IoSide::Reading ? 100 : 101;
+    case EFBIG: return number(ErrorCode::DiskWrite);
+    case EBADF: return number(ErrorCode::FileNotOpen);
+    case ENOMEM: return number(ErrorCode::OutOfMemory);
+    default: return number(side == IoSide::Reading ? ErrorCode::DiskRead : ErrorCode::DiskWrite);
   }
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/error_code.h"
+
 namespace plexbar {
 
 // The file operations a run can fail in; a failure names the one it met.
@@ -10,8 +12,8 @@ enum class FileOp { Open, Read, Write, Close, Rename, Remove, Flush };
 
 const char* fileOpName(FileOp op);
 
-// 0 when the operation succeeded, otherwise the error code the run-time
-// error stop reports; errorCodeFromErrno lists them.
+// 0 when the operation succeeded, otherwise the number of the ErrorCode the
+// run-time error stop reports.
 struct IoStatus {
   int code = 0;
   FileOp op = FileOp::Open;
@@ -81,8 +83,8 @@ struct FileSystem {
 // errno without a code of its own becomes the read or the write error.
 enum class IoSide { Reading, Writing };
 
-// Every POSIX errno value as one of the codes the run-time error stop
-// reports (2, 3, 4, 5, 100, 101, 103, 203; the table is in the README).
+// Every POSIX errno value as the number of one of the ErrorCodes (the table
+// is in the README).
 int errorCodeFromErrno(int err, IoSide side);
 
 // A failed operation on `path` with the system's errno.

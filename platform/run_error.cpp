@@ -18,15 +18,15 @@ void runtimeErrorStop(int code, ErrorSite site, const std::string& path) {
 std::string runtimeErrorCause(const RuntimeError& error) {
   int err = error.err;
   if (err == 0) {
-    switch (error.code) {
-      case 2: err = ENOENT; break;
-      case 3: err = ENOTDIR; break;
-      case 4: err = EMFILE; break;
-      case 5: err = EACCES; break;
-      case 100: err = EIO; break;
-      case 101: err = ENOSPC; break;
-      case 103: err = EBADF; break;
-      case 203: err = ENOMEM; break;
+    switch (static_cast<ErrorCode>(error.code)) {
+      case ErrorCode::FileNotFound: err = ENOENT; break;
+      case ErrorCode::PathNotFound: err = ENOTDIR; break;
+      case ErrorCode::TooManyOpenFiles: err = EMFILE; break;
+      case ErrorCode::AccessDenied: err = EACCES; break;
+      case ErrorCode::DiskRead: err = EIO; break;
+      case ErrorCode::DiskWrite: err = ENOSPC; break;
+      case ErrorCode::FileNotOpen: err = EBADF; break;
+      case ErrorCode::OutOfMemory: err = ENOMEM; break;
       default: return "error " + std::to_string(error.code);
     }
   }

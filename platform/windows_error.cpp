@@ -12,50 +12,50 @@ namespace plexbar {
 namespace {
 
 struct Mapped {
-  int code;
+  ErrorCode code;
   int err;  // the errno whose text says the same; 0 leaves the code's own text
 };
 
 Mapped mapWindowsError(unsigned long error, IoSide side) {
   switch (error) {
-    case ERROR_FILE_NOT_FOUND: return {2, ENOENT};
+    case ERROR_FILE_NOT_FOUND: return {ErrorCode::FileNotFound, ENOENT};
     // A folder on the way is missing, or the name cannot name one.
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
     case ERROR_INVALID_NAME:
     case ERROR_BAD_PATHNAME:
     case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME: return {3, ENOENT};
-    case ERROR_DIRECTORY: return {3, ENOTDIR};
-    case ERROR_FILENAME_EXCED_RANGE: return {3, ENAMETOOLONG};
-    case ERROR_TOO_MANY_OPEN_FILES: return {4, EMFILE};
+    case ERROR_BAD_NET_NAME: return {ErrorCode::PathNotFound, ENOENT};
+    case ERROR_DIRECTORY: return {ErrorCode::PathNotFound, ENOTDIR};
+    case ERROR_FILENAME_EXCED_RANGE: return {ErrorCode::PathNotFound, ENAMETOOLONG};
+    case ERROR_TOO_MANY_OPEN_FILES: return {ErrorCode::TooManyOpenFiles, EMFILE};
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
     case ERROR_DELETE_PENDING:
     case ERROR_CURRENT_DIRECTORY:
-    case ERROR_NOT_SAME_DEVICE: return {5, EACCES};
-    case ERROR_WRITE_PROTECT: return {5, EROFS};
+    case ERROR_NOT_SAME_DEVICE: return {ErrorCode::AccessDenied, EACCES};
+    case ERROR_WRITE_PROTECT: return {ErrorCode::AccessDenied, EROFS};
     case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return {5, EEXIST};
-    case ERROR_INVALID_HANDLE: return {103, EBADF};
+    case ERROR_ALREADY_EXISTS: return {ErrorCode::AccessDenied, EEXIST};
+    case ERROR_INVALID_HANDLE: return {ErrorCode::FileNotOpen, EBADF};
     case ERROR_HANDLE_DISK_FULL:
     case ERROR_DISK_FULL:
     case ERROR_DISK_QUOTA_EXCEEDED:
-    case ERROR_FILE_TOO_LARGE: return {101, ENOSPC};
+    case ERROR_FILE_TOO_LARGE: return {ErrorCode::DiskWrite, ENOSPC};
     case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY: return {203, 0};
+    case ERROR_OUTOFMEMORY: return {ErrorCode::OutOfMemory, 0};
   }
-  return {side == IoSide::Reading ? 100 : 101, 0};
+  return {side == IoSide::Reading ? ErrorCode::DiskRead : ErrorCode::DiskWrite, 0};
 }
 
 }  // namespace
 
-int errorCodeFromWindowsError(unsigned long error, IoSide side) { return mapWindowsError(error, side).code; }
+int errorCodeFromWindowsError(unsigned long error, IoSide side) { return number(mapWindowsError(error, side).code); }
 
 IoStatus windowsFailure(unsigned long error, FileOp op, IoSide side, const std::string& path) {
   Mapped m = mapWindowsError(error, side);
-  return IoStatus{m.code, op, m.err, path};
+  return IoStatus{number(m.code), op, m.err, path};
 }
 
 }  // namespace plexbar

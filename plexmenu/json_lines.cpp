@@ -68,8 +68,8 @@ struct LineRecorder : nlohmann::json_sax<json> {
     return true;
   }
   bool open(bool isArray) {
-    if (frames.size() >= plexbar::kMaxJsonDepth) {
-      *problem = {position->tokenLine, "values nested deeper than " + std::to_string(plexbar::kMaxJsonDepth) +
+    if (frames.size() >= kMaxJsonDepth) {
+      *problem = {position->tokenLine, "values nested deeper than " + std::to_string(kMaxJsonDepth) +
                                            " levels; a menu description needs three"};
       return false;
     }
@@ -98,7 +98,7 @@ struct LineRecorder : nlohmann::json_sax<json> {
   bool key(string_t& name) override {
     Frame& f = frames.back();
     if (!f.keys.insert(name).second) {
-      *problem = {position->tokenLine, "the field " + plexbar::quotedExcerpt(name) + " appears twice in one object"};
+      *problem = {position->tokenLine, "the field " + quotedExcerpt(name) + " appears twice in one object"};
       return false;
     }
     f.key = name;
@@ -109,7 +109,7 @@ struct LineRecorder : nlohmann::json_sax<json> {
     std::string what = ex.what();
     size_t colon = what.find(": ", what.find("column"));
     problem->line = position->line;
-    problem->message = plexbar::excerpt(colon == std::string::npos ? what : what.substr(colon + 2), plexbar::kMaxMessageEcho);
+    problem->message = excerpt(colon == std::string::npos ? what : what.substr(colon + 2), kMaxMessageEcho);
     size_t at = what.find("at line ");
     if (at != std::string::npos) problem->line = std::stoi(what.substr(at + 8));
     return false;

@@ -50,7 +50,7 @@ bool checkFields(Reader& r, const json& object, const Field& where, const std::s
                  const std::set<std::string>& required) {
   if (!object.is_object()) return r.fail(where.path, where.owner + "expected an object {…}");
   for (const auto& [key, value] : object.items()) {
-    if (!known.count(key)) return r.fail(where.path + "/" + key, where.owner + "unknown field " + plexbar::quotedExcerpt(key));
+    if (!known.count(key)) return r.fail(where.path + "/" + key, where.owner + "unknown field " + quotedExcerpt(key));
   }
   for (const std::string& key : required) {
     if (!object.contains(key)) return r.fail(where.path, where.owner + "\"" + key + "\" is missing");
@@ -88,7 +88,7 @@ bool readText(Reader& r, const json& v, const Field& f, bool zeroAllowed, bool a
 bool readType(Reader& r, const json& v, const Field& f, uint16_t* type) {
   if (v.is_string()) {
     std::string letter = plainUpper(v.get<std::string>());
-    for (uint16_t t = 0; t < 5; ++t) {
+    for (uint16_t t = 0; t < kColorGroups; ++t) {
       if (letter == kGroupLetters[t]) {
         *type = t;
         return true;
@@ -230,13 +230,6 @@ std::string hexBytes(const std::string& bytes) {
   return out;
 }
 
-std::string keyLettersOf(uint32_t keys) {
-  std::string letters;
-  for (int bit = 0; bit < 32; ++bit)
-    if (keys >> bit & 1) letters += kKeyLetters[bit];
-  return letters;
-}
-
 }  // namespace
 
 bool menuFromJson(const std::string& text, MenuDescription* menu, JsonProblem* problem) {
@@ -275,7 +268,7 @@ bool menuFromJson(const std::string& text, MenuDescription* menu, JsonProblem* p
 
 std::string menuToJson(const MenuDescription& menu) {
   std::string out = "{\n  \"type\": ";
-  out += menu.type < 5 ? quoted(kGroupLetters[menu.type]) : std::to_string(menu.type);
+  out += menu.type < kColorGroups ? quoted(kGroupLetters[menu.type]) : std::to_string(menu.type);
   out += ",\n  \"title\": " + quoted(cp437ToUtf8(menu.title));
   if (menu.unused.find_first_not_of('\0') != std::string::npos)
     out += ",\n  \"unused\": " + quoted(hexBytes(menu.unused));
@@ -285,7 +278,7 @@ std::string menuToJson(const MenuDescription& menu) {
     out += i ? ",\n    " : "\n    ";
     out += "{\"command\": " + std::to_string(o.command);
     out += ", \"level\": " + (*levelName(o.level) ? quoted(levelName(o.level)) : std::to_string(o.level));
-    out += ", \"keys\": " + quoted(keyLettersOf(o.keys));
+    out += ", \"keys\": " + quoted(keyLetters(o.keys));
     out += std::string(", \"hidden\": ") + (o.hidden ? "true" : "false");
     out += ", \"text\": " + quoted(cp437ToUtf8(o.text));
     if (o.extraFlags) out += ", \"extraFlags\": " + std::to_string(o.extraFlags);

@@ -17,7 +17,6 @@
 #include "platform/run_error.h"
 #include "platform/shown_name.h"
 #include "platform/upper_case.h"
-#include "text/section_drawing.h"
 
 namespace plexbar {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "plexview/host_reader.h"
+#include "reader/host_reader.h"
 #include "plexview/rip_listing.h"
-#include "plexview/rip_parse.h"
+#include "picture/rip_parse.h"
 #include "testsupport/source_files.h"
 #include "testsupport/display_reading.h"
 

@@ -5,10 +5,10 @@
 
 #include "config/group_letters.h"
 #include "config/levels.h"
+#include "menu/key_letters.h"
 #include "menu/menu_loader.h"
 #include "platform/run_error.h"
-#include "plexview/route_report.h"
-#include "text/display_codes.h"
+#include "reader/route_report.h"
 
 namespace plexbar {
 
@@ -77,7 +77,7 @@ bool menuTable(const std::string& bytes, std::vector<std::string>* table, std::s
   CompiledMenu menu;
   menuAsShown(file, &menu);
 
-  std::string group = menu.headerType < 5 ? std::string("colour group ") + kGroupLetters[menu.headerType] : "no colour group";
+  std::string group = menu.headerType < kColorGroups ? std::string("colour group ") + kGroupLetters[menu.headerType] : "no colour group";
   std::vector<std::string> lines;
   lines.push_back("header type " + std::to_string(menu.headerType) + " (" + group + "), " +
                   std::to_string(menu.optionCount) + " options, title \"" + printable(menu.title.substr(1)) + "\"");

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "plexview/route_report.h"
+#include "reader/route_report.h"
 #include "plexview/screen_text.h"
 
 namespace plexbar {

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "plexview/rip_parse.h"
+#include "picture/rip_parse.h"
 
 namespace plexbar {
 

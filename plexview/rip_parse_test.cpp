@@ -1,8 +1,8 @@
-#include "plexview/rip_parse.h"
+#include "picture/rip_parse.h"
 
 #include <gtest/gtest.h>
 
-#include "plexview/host_reader.h"
+#include "reader/host_reader.h"
 #include "plexview/rip_listing.h"
 #include "testsupport/display_fixtures.h"
 #include "testsupport/display_reading.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plexview/screen.h"
+#include "reader/screen.h"
 
 namespace plexbar {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "plexview/host_reader.h"
+#include "reader/host_reader.h"
 #include "plexview/host_text_samples.h"
 
 namespace plexbar {

@@ -58,7 +58,7 @@ bool iconFileExists(FileSystem& fs, const std::string& file) {
   return !baseName(file).empty() && fileExists(fs, lookupPath(file));
 }
 
-void judgeIconLine(FileSystem& fs, std::string line, IconList& icons, plexbar::IconLineReport& report) {
+void judgeIconLine(FileSystem& fs, std::string line, IconList& icons, IconLineReport& report) {
   line = codePageUpper(line);
   line = line.substr(0, line.find(';'));
 
@@ -95,10 +95,10 @@ void judgeIconLine(FileSystem& fs, std::string line, IconList& icons, plexbar::I
 
 }  // namespace
 
-std::optional<plexbar::IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber, const std::string& line,
+std::optional<IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber, const std::string& line,
                                                     IconList& icons) {
   if (!isIconFileLine(line)) return std::nullopt;
-  plexbar::IconLineReport report;
+  IconLineReport report;
   report.lineNumber = lineNumber;
   report.text = line;
   judgeIconLine(fs, line, icons, report);
@@ -106,10 +106,10 @@ std::optional<plexbar::IconLineReport> readIconLine(FileSystem& fs, size_t lineN
 }
 
 IoStatus readIconFile(FileSystem& fs, const std::string& path, IconList& icons,
-                      const std::function<void(const plexbar::IconLineReport&)>& onLine) {
+                      const std::function<void(const IconLineReport&)>& onLine) {
   size_t lineNumber = 0;
   IoStatus status = readTextLines(fs, path, [&](const std::string& line) {
-    std::optional<plexbar::IconLineReport> report = readIconLine(fs, ++lineNumber, line, icons);
+    std::optional<IconLineReport> report = readIconLine(fs, ++lineNumber, line, icons);
     if (report && onLine) onLine(*report);
   });
   icons.loaded = true;
@@ -124,7 +124,7 @@ IconList loadIconList(FileSystem& fs, Console& console) {
     return icons;
   }
   checkIo(readIconFile(fs, path, icons,
-                       [&](const plexbar::IconLineReport& report) {
+                       [&](const IconLineReport& report) {
                          for (const std::string& text : report.printed) console.line(text);
                        }),
           kSiteReadIconList);

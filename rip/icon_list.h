@@ -39,12 +39,12 @@ struct IconLineReport {
 // time, keeping those whose number is at least 100 and whose icon file
 // exists; `onLine` is told what became of each. Prints nothing.
 IoStatus readIconFile(FileSystem& fs, const std::string& path, IconList& icons,
-                      const std::function<void(const plexbar::IconLineReport&)>& onLine);
+                      const std::function<void(const IconLineReport&)>& onLine);
 
 // One line of a configuration file as the icon pass takes it: an ICONFILE
 // line is judged and, when it passes, its icon listed; any other line gives
 // nothing. Prints nothing.
-std::optional<plexbar::IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber, const std::string& line,
+std::optional<IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber, const std::string& line,
                                                     IconList& icons);
 
 // A run's icon pass over plexbars.cfg, found as the configuration reader

@@ -45,7 +45,7 @@ void writePrologue(std::string& display, uint16_t headerType, const RipColorGrou
 }
 
 void drawOptionButton(std::string& display, RipDrawState& state, const Settings& settings, const RipColorGroup& g,
-                      const IconList& icons, const MenuOption& option, const plexbar::ButtonPlace& place) {
+                      const IconList& icons, const MenuOption& option, const ButtonPlace& place) {
   std::string icon = icons.loaded ? iconNameFor(icons, option.command) : "";
   std::string style = icon.empty()
                           ? optionButtonStyle(g, option.command == kCommand101 ? kUnderlineColor101 : kUnderlineColor)
@@ -82,17 +82,17 @@ std::string sysopListing(const CompiledMenu& menu, int count) {
 }
 
 void writeHeaders(std::string& display, RipDrawState& state, const Settings& settings, const CompiledMenu& menu,
-                  const std::vector<plexbar::LevelLayout>& levels) {
+                  const std::vector<LevelLayout>& levels) {
   const uint8_t headerColor = ripColorsFor(settings, menu.headerType).HEADERCOLOR;
-  for (const plexbar::LevelLayout& l : levels)
+  for (const LevelLayout& l : levels)
     drawHeader(display, state, settings, menu.headerType, levelTestCode(l.level, ""), l.contentHeight, headerColor,
                menu.title);
 }
 
 void writeButtons(std::string& display, RipDrawState& state, const Settings& settings, const IconList& icons,
-                  const CompiledMenu& menu, int count, const std::vector<plexbar::LevelLayout>& levels) {
+                  const CompiledMenu& menu, int count, const std::vector<LevelLayout>& levels) {
   const RipColorGroup& g = ripColorsFor(settings, menu.headerType);
-  for (const plexbar::LevelLayout& l : levels) {
+  for (const LevelLayout& l : levels) {
     // A caller receives only their own level's lines: the style in force when
     // its buttons begin is the one its header line closed with.
     state.lastStyle = headerClosingStyle(settings);
@@ -126,7 +126,7 @@ RipOutcome renderRipMenus(const IconList& icons, CompiledMenu& menu, const Setti
   writePrologue(display, menu.headerType, ripColorsFor(settings, menu.headerType));
 
   markIconOptions(icons, menu);
-  const std::vector<plexbar::LevelLayout> levels = plexbar::layoutRipMenus(menu, settings);
+  const std::vector<LevelLayout> levels = layoutRipMenus(menu, settings);
   RipDrawState state;
   writeHeaders(display, state, settings, menu, levels);
   writeButtons(display, state, settings, icons, menu, count, levels);

@@ -1,15 +1,15 @@
 #include "studio/caller_screens.h"
 
-#include "plexview/avatar.h"
-#include "plexview/host_reader.h"
-#include "plexview/icon_files.h"
-#include "plexview/png_output.h"
-#include "plexview/rip_parse.h"
-#include "plexview/rip_picture.h"
-#include "plexview/rip_scene.h"
-#include "plexview/rip_text.h"
-#include "plexview/route_report.h"
-#include "plexview/screen.h"
+#include "reader/avatar.h"
+#include "reader/host_reader.h"
+#include "picture/icon_files.h"
+#include "picture/png_output.h"
+#include "picture/rip_parse.h"
+#include "picture/rip_picture.h"
+#include "picture/rip_scene.h"
+#include "picture/rip_text.h"
+#include "reader/route_report.h"
+#include "reader/screen.h"
 
 namespace plexbar {
 

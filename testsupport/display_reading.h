@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "plexview/host_reader.h"
+#include "reader/host_reader.h"
 
 namespace plexbar {
 

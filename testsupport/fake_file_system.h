@@ -30,7 +30,7 @@ struct FakeFileSystem : FileSystem {
   std::vector<Fault> faults;
   // When set, the counted operation with this index (from 0) fails with failCode.
   std::optional<size_t> failIndex;
-  int failCode = 5;
+  int failCode = number(ErrorCode::AccessDenied);
   std::vector<std::pair<FileOp, std::string>> log;
 
   void addFile(const std::string& path, const std::string& contents, bool readOnly = false);

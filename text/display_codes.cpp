@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "config/levels.h"
-#include "menu/key_letters.h"
 
 namespace plexbar {
 
@@ -19,13 +18,6 @@ std::string levelTestCode(int level, const std::string& text) {
 }
 
 void writeLevelTest(std::string& file, int level, const std::string& text) { file += levelTestCode(level, text); }
-
-std::string keyLetters(uint32_t keys) {
-  std::string letters;
-  for (int bit = 0; bit < 32; ++bit)
-    if (keys & (1u << bit)) letters += kKeyLetters[bit];
-  return letters;
-}
 
 std::string keyTestCode(const std::string& letters) { return std::string("\x17kI") + letters + " "; }
 

@@ -15,6 +15,10 @@ inline const std::string kEndOfDisplay("\x0F\x51", 2);
 inline const std::string kNCode("\x0F\x4E", 2);
 inline const std::string kSectionStart("\x0B", 1);
 
+// The credit every menu header shows, in the text sections and on the RIP
+// screen.
+inline constexpr char kCredit[] = "Vornkel Design";
+
 // Fixed colours, in set-attribute form.
 inline const std::string kShadowColor("\x16\x01\x10\x88", 4);
 inline const std::string kBlack("\x16\x01\x10\x80", 4);
@@ -31,9 +35,6 @@ std::string levelTestCode(int level, const std::string& text);
 
 // Appends levelTestCode to the display file.
 void writeLevelTest(std::string& file, int level, const std::string& text);
-
-// The letters of the set bits, lowest first: bits 0-7 are 1-8, bits 8-31 A-X.
-std::string keyLetters(uint32_t keys);
 
 // 0x17 'k' 'I', the letters, one blank.
 std::string keyTestCode(const std::string& letters);

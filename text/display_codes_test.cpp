@@ -22,17 +22,7 @@ TEST(DisplayCodes, LevelTestOnlyForLevelsWithALetter) {
   }
 }
 
-TEST(DisplayCodes, KeyLettersInBitOrder) {
-  struct Case {
-    uint32_t keys;
-    std::string letters;
-  } cases[] = {
-      {0, ""},
-      {(1u << 0) | (1u << 8) | (1u << 31), "1AX"},
-      {1u << 7, "8"},
-      {0xFFFFFFFFu, "12345678ABCDEFGHIJKLMNOPQRSTUVWX"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(keyLetters(c.keys), c.letters) << std::hex << c.keys;
+TEST(DisplayCodes, KeyTestNamesTheLettersAndEndsInABlank) {
   EXPECT_EQ(hexOf(keyTestCode("1AX")), "17 6B 49 31 41 58 20");
 }
 

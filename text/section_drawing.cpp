@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "menu/key_letters.h"
 #include "text/display_codes.h"
 
 namespace plexbar {
@@ -11,7 +12,6 @@ namespace {
 
 const std::string kLeftEdge = "\xDE";
 const std::string kRightEdge = "\xDD";
-const std::string kCredit = "Vornkel Design";
 const std::string kPrompt = "Select: ";
 // The prompt row's columns up to and including "Select: ".
 constexpr int kPromptColumn = 38;

@@ -11,9 +11,6 @@ namespace plexbar {
 // The three variants of a text section, one per help level.
 enum class SectionLevel { NOVICE, REGULAR, EXPERT };
 
-// The widest title that keeps the title field at 55 columns.
-constexpr size_t kMaxTitleField = 50;
-
 // What the three sections of one run are drawn with. `lastColor` is the
 // colour cache: it outlives a section, so the first colours of the next
 // section may be left out.

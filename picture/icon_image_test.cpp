@@ -1,4 +1,4 @@
-#include "plexview/icon_image.h"
+#include "picture/icon_image.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "plexview/icon_image.h"
-#include "plexview/rip_parse.h"
-#include "plexview/rip_text.h"
+#include "picture/icon_image.h"
+#include "picture/rip_parse.h"
+#include "picture/rip_text.h"
 
 namespace plexbar {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "plexview/rip_scene.h"
+#include "picture/rip_scene.h"
 
 namespace plexbar {
 

@@ -1,4 +1,4 @@
-#include "plexview/screen.h"
+#include "reader/screen.h"
 
 #include <algorithm>
 

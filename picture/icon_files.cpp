@@ -1,4 +1,4 @@
-#include "plexview/icon_files.h"
+#include "picture/icon_files.h"
 
 #include "platform/path_lookup.h"
 

@@ -1,4 +1,4 @@
-#include "plexview/host_reader.h"
+#include "reader/host_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "plexview/host_reader.h"
+#include "reader/host_reader.h"
 
 #include <cstdio>
 #include <numeric>
@@ -6,7 +6,7 @@
 
 #include "menu/key_letters.h"
 #include "platform/run_error.h"
-#include "plexview/avatar.h"
+#include "reader/avatar.h"
 
 namespace plexbar {
 

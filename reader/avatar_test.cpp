@@ -1,8 +1,8 @@
-#include "plexview/avatar.h"
+#include "reader/avatar.h"
 
 #include <gtest/gtest.h>
 
-#include "plexview/host_reader.h"
+#include "reader/host_reader.h"
 #include "testsupport/display_fixtures.h"
 #include "testsupport/display_reading.h"
 

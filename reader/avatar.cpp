@@ -1,4 +1,4 @@
-#include "plexview/avatar.h"
+#include "reader/avatar.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "plexview/hershey_font.h"
+#include "picture/hershey_font.h"
 
 #include <cctype>
 

@@ -1,4 +1,4 @@
-#include "plexview/rip_parse.h"
+#include "picture/rip_parse.h"
 
 #include <cstdio>
 #include <optional>

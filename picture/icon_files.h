@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "plexview/rip_scene.h"
+#include "picture/rip_scene.h"
 
 namespace plexbar {
 

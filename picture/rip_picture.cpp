@@ -1,4 +1,4 @@
-#include "plexview/rip_picture.h"
+#include "picture/rip_picture.h"
 
 #include <cairo-svg.h>
 #include <cairo.h>
@@ -9,7 +9,7 @@
 #include <set>
 
 #include "platform/run_error.h"
-#include "plexview/rip_font.h"
+#include "picture/rip_font.h"
 
 namespace plexbar {
 namespace {

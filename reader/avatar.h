@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plexview/screen.h"
+#include "reader/screen.h"
 
 namespace plexbar {
 

@@ -1,4 +1,4 @@
-#include "plexview/rip_text.h"
+#include "picture/rip_text.h"
 
 #include <array>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "config/settings.h"
 #include "platform/real_file_system.h"
 #include "platform/run_error.h"
-#include "plexview/hershey_font.h"
+#include "picture/hershey_font.h"
 
 namespace plexbar {
 namespace {

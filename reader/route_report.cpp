@@ -1,4 +1,4 @@
-#include "plexview/route_report.h"
+#include "reader/route_report.h"
 
 #include <cstdio>
 

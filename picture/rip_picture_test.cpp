@@ -1,4 +1,4 @@
-#include "plexview/rip_picture.h"
+#include "picture/rip_picture.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>

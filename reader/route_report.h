@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plexview/host_reader.h"
+#include "reader/host_reader.h"
 
 namespace plexbar {
 

@@ -1,4 +1,4 @@
-#include "plexview/rip_text.h"
+#include "picture/rip_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "plexview/screen.h"
+#include "reader/screen.h"
 
 namespace plexbar {
 

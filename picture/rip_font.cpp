@@ -1,4 +1,4 @@
-#include "plexview/rip_font.h"
+#include "picture/rip_font.h"
 
 namespace plexbar {
 

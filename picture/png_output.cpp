@@ -1,4 +1,4 @@
-#include "plexview/png_output.h"
+#include "picture/png_output.h"
 
 #include <ansilove.h>
 #include <sys/mman.h>

@@ -1,4 +1,4 @@
-#include "plexview/rip_scene.h"
+#include "picture/rip_scene.h"
 
 #include <gtest/gtest.h>
 
