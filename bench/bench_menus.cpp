@@ -7,8 +7,8 @@
 #include "menu/menu_file.h"
 #include "menu/menu_loader.h"
 #include "platform/run_error.h"
-#include "text/text_renderer.h"
 #include "testsupport/fake_console.h"
+#include "text/text_renderer.h"
 
 namespace plexbar {
 
@@ -22,12 +22,14 @@ struct Entry {
 // A main menu's worth of entries; 120, 130 and 140 have icons in the medium
 // configuration, 101 and 301 get their own hot-key colours.
 constexpr std::array<Entry, 24> kEntries = {{
-    {"Read messages", 101},    {"Enter a message", 102}, {"Scan messages", 103}, {"Mail box", 120},
-    {"File areas", 130},       {"Download a file", 131}, {"Upload a file", 132}, {"Chat with sysop", 140},
-    {"Bulletins", 104},        {"Who is on", 105},       {"Door games", 106},    {"Change settings", 107},
-    {"Questionnaire", 108},    {"Message areas", 109},   {"Locate a file", 133}, {"New files since", 134},
-    {"Statistics", 110},       {"Time left today", 111}, {"User list", 112},     {"Comment to sysop", 113},
-    {"Quote of the day", 114}, {"Graphics mode", 115},   {"Language", 116},      {"Goodbye", 301},
+    {"Read messages", 101},   {"Enter a message", 102},  {"Scan messages", 103},
+    {"Mail box", 120},        {"File areas", 130},       {"Download a file", 131},
+    {"Upload a file", 132},   {"Chat with sysop", 140},  {"Bulletins", 104},
+    {"Who is on", 105},       {"Door games", 106},       {"Change settings", 107},
+    {"Questionnaire", 108},   {"Message areas", 109},    {"Locate a file", 133},
+    {"New files since", 134}, {"Statistics", 110},       {"Time left today", 111},
+    {"User list", 112},       {"Comment to sysop", 113}, {"Quote of the day", 114},
+    {"Graphics mode", 115},   {"Language", 116},         {"Goodbye", 301},
 }};
 
 // Most options are for ordinary callers, a few for the staff.
@@ -84,7 +86,8 @@ bool textPartFits(int count) {
   applyConfiguration(kMixedConfiguration, settings, switches);
   CompiledMenu menu;
   std::string problem;
-  if (parseCompiledMenu(compiledMenuBytes(mixedMenu(count)), &menu, &problem) != MenuLoad::Loaded) return false;
+  if (parseCompiledMenu(compiledMenuBytes(mixedMenu(count)), &menu, &problem) != MenuLoad::Loaded)
+    return false;
   std::string display;
   std::optional<size_t> ripJump;
   return renderTextMenus(menu, settings, display, true, &ripJump, &problem);

@@ -9,10 +9,10 @@
 #include "config/config_reader.h"
 #include "driver/run.h"
 #include "menu/menu_loader.h"
-#include "testsupport/fake_file_system.h"
 #include "rip/rip_renderer.h"
-#include "text/text_renderer.h"
 #include "testsupport/fake_console.h"
+#include "testsupport/fake_file_system.h"
+#include "text/text_renderer.h"
 
 namespace plexbar {
 
@@ -99,7 +99,8 @@ void BM_LargeTextMenus(benchmark::State& state) {
   for (auto _ : state) {
     s.display.clear();
     std::string problem;
-    benchmark::DoNotOptimize(renderTextMenus(s.menu, s.settings, s.display, true, &s.ripJump, &problem));
+    benchmark::DoNotOptimize(
+        renderTextMenus(s.menu, s.settings, s.display, true, &s.ripJump, &problem));
   }
   setCounters(state, s.c, s.display.size());
 }

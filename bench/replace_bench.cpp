@@ -13,7 +13,9 @@
 
 namespace {
 
-int refuseDirectoryFlush(const char* call) { return std::strcmp(call, "fsync directory") == 0 ? EIO : 0; }
+int refuseDirectoryFlush(const char* call) {
+  return std::strcmp(call, "fsync directory") == 0 ? EIO : 0;
+}
 
 // The large benchmark menu's display file has 189362 bytes.
 constexpr size_t kDisplayBytes = 189362;
@@ -26,11 +28,17 @@ void BM_ReplaceDisplayFile(benchmark::State& state) {
   if (state.range(0) == 0) fs.fault = refuseDirectoryFlush;
   const std::string display(kDisplayBytes, 'x');
   for (auto _ : state) {
-    if (!fs.replaceFile(dir + "/LARGE.BBS", display).ok()) state.SkipWithError("the replacement failed");
+    if (!fs.replaceFile(dir + "/LARGE.BBS", display).ok())
+      state.SkipWithError("the replacement failed");
   }
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_ReplaceDisplayFile)->ArgName("flushDirectory")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReplaceDisplayFile)
+    ->ArgName("flushDirectory")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   const std::string dir = std::string(argv[2]) + "/";
   RealFileSystem fs;
   bool ok = fs.replaceFile(dir + c.name + ".MNU", c.menuBytes).ok();
-  if (!c.configuration.empty()) ok = ok && fs.replaceFile(dir + "plexbars.cfg", c.configuration).ok();
+  if (!c.configuration.empty())
+    ok = ok && fs.replaceFile(dir + "plexbars.cfg", c.configuration).ok();
   for (const std::string& icon : c.iconFiles) ok = ok && fs.replaceFile(dir + icon, "").ok();
   if (!ok) {
     std::fprintf(stderr, "plexbar_bench_files: cannot write into %s\n", argv[2]);
@@ -35,4 +36,3 @@ int main(int argc, char** argv) {
   std::printf("%s %d options\n", c.name.c_str(), c.options);
   return 0;
 }
-

@@ -7,6 +7,8 @@ std::string attributeCode(uint8_t attr) {
   return std::string{'\x10', static_cast<char>(attr + 0x80)};
 }
 
-std::string setAttributeCode(uint8_t attr) { return std::string("\x16\x01", 2) + attributeCode(attr); }
+std::string setAttributeCode(uint8_t attr) {
+  return std::string("\x16\x01", 2) + attributeCode(attr);
+}
 
 }  // namespace plexbar

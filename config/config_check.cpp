@@ -13,26 +13,29 @@ namespace plexbar {
 
 namespace {
 
-const char* const kColourNames[16] = {
-    "black",     "blue",       "green",       "cyan",       "red",       "magenta",       "brown",  "light grey",
-    "dark grey", "light blue", "light green", "light cyan", "light red", "light magenta", "yellow", "white"};
+const char* const kColourNames[16] = {"black",     "blue",          "green",       "cyan",
+                                      "red",       "magenta",       "brown",       "light grey",
+                                      "dark grey", "light blue",    "light green", "light cyan",
+                                      "light red", "light magenta", "yellow",      "white"};
 
 // What each text colour keyword colours, by TextColourField.
-const char* const kTextParts[] = {"title symbol",   "option texts", "header", "bottom and right box edges",
-                                  "top and left box edges", "panel", "panel"};
+const char* const kTextParts[] = {
+    "title symbol",           "option texts", "header", "bottom and right box edges",
+    "top and left box edges", "panel",        "panel"};
 
 // By RipColourField.
-const char* const kRipParts[] = {"button text",   "button shadow",    "button inverse shadow", "button colour",
-                                 "inverse shadow", "normal shadow",   "background",            "menu foreground",
-                                 "menu normal shadow", "menu inverse shadow", "header text",   "header colour"};
+const char* const kRipParts[] = {"button text",         "button shadow",   "button inverse shadow",
+                                 "button colour",       "inverse shadow",  "normal shadow",
+                                 "background",          "menu foreground", "menu normal shadow",
+                                 "menu inverse shadow", "header text",     "header colour"};
 
-const char* const kBoxParts[] = {"vertical box edge",   "horizontal box edge",     "top right corner",
-                                 "top left corner",     "bottom right corner",     "bottom left corner",
-                                 "RIP key"};
+const char* const kBoxParts[] = {
+    "vertical box edge",   "horizontal box edge", "top right corner", "top left corner",
+    "bottom right corner", "bottom left corner",  "RIP key"};
 
-const char* const kRipFontNames[kRipFonts] = {"default 8x8", "triplex", "small",   "sans serif",
-                                              "gothic",      "script",  "simplex", "triplex script",
-                                              "complex",     "european", "bold"};
+const char* const kRipFontNames[kRipFonts] = {
+    "default 8x8", "triplex",        "small",   "sans serif", "gothic", "script",
+    "simplex",     "triplex script", "complex", "european",   "bold"};
 
 bool reversedRipField(int field) {
   return field == kRipInvShadow || field == kRipNormalShadow || field == kRipBackground ||
@@ -53,19 +56,22 @@ std::string effectInWords(const Keyword& k, const KeywordEffect& e) {
              attributeInWords(static_cast<uint8_t>(e.stored));
     case KeywordKind::BoxCharacter:
       return std::string(kBoxParts[k.field]) + ": " + std::string(1, static_cast<char>(e.stored));
-    case KeywordKind::Blanking: return k.field == kNoTime ? "time field: blanked" : "title symbol: blanked";
+    case KeywordKind::Blanking:
+      return k.field == kNoTime ? "time field: blanked" : "title symbol: blanked";
     case KeywordKind::RipColour:
       return std::string(kGroupLetters[k.subject]) + " RIP " + kRipParts[k.field] + ": " +
              std::to_string(e.stored) + " (" + colourName(static_cast<int>(e.stored)) +
              (reversedRipField(k.field) ? ", as 15 - " + std::to_string(15 - e.stored) : "") + ")";
     case KeywordKind::RipLayout:
-      return std::string(k.field == kButtonsPerLine ? "RIP buttons" : "RIP icons") + " per row: " +
-             std::to_string(e.stored);
+      return std::string(k.field == kButtonsPerLine ? "RIP buttons" : "RIP icons") +
+             " per row: " + std::to_string(e.stored);
     case KeywordKind::RipFont: {
       bool font = k.field == kHeaderFont || k.field == kButtonFont;
-      std::string what = k.field == kHeaderFont || k.field == kHeadFontSize ? "RIP header" : "RIP button";
+      std::string what =
+          k.field == kHeaderFont || k.field == kHeadFontSize ? "RIP header" : "RIP button";
       if (!font) return what + " font size: " + std::to_string(e.stored);
-      return what + " font: " + std::to_string(e.stored) + " (" + kRipFontNames[e.stored % kRipFonts] + ")";
+      return what + " font: " + std::to_string(e.stored) + " (" +
+             kRipFontNames[e.stored % kRipFonts] + ")";
     }
     case KeywordKind::OutputSwitch:
       switch (k.field) {
@@ -76,19 +82,20 @@ std::string effectInWords(const Keyword& k, const KeywordEffect& e) {
       }
     case KeywordKind::HelpLevel: return std::string(levelName(k.subject)) + " users get " + e.word;
     case KeywordKind::NoMenu:
-      return std::string("no text menu for ") + levelName(k.subject) + "; the display file names " + e.word +
-             " for them";
+      return std::string("no text menu for ") + levelName(k.subject) + "; the display file names " +
+             e.word + " for them";
   }
   return "";
 }
 
 bool takesNoValue(KeywordKind kind) {
-  return kind == KeywordKind::OutputSwitch || kind == KeywordKind::HelpLevel || kind == KeywordKind::NoMenu;
+  return kind == KeywordKind::OutputSwitch || kind == KeywordKind::HelpLevel ||
+         kind == KeywordKind::NoMenu;
 }
 
 bool takesNumber(KeywordKind kind) {
-  return kind == KeywordKind::TextColour || kind == KeywordKind::RipColour || kind == KeywordKind::RipLayout ||
-         kind == KeywordKind::RipFont;
+  return kind == KeywordKind::TextColour || kind == KeywordKind::RipColour ||
+         kind == KeywordKind::RipLayout || kind == KeywordKind::RipFont;
 }
 
 // The keyword the author most likely wrote: the one the bare token is,
@@ -137,13 +144,15 @@ Finding dropCause(const LineReport& line) {
   size_t tab = line.keyword.find('\t');
   if (tab != std::string::npos) {
     std::string before = line.keyword.substr(0, tab);
-    f.text = "not read: a tab after " + quoted(before) + "; only a blank separates a keyword from its value";
+    f.text = "not read: a tab after " + quoted(before) +
+             "; only a blank separates a keyword from its value";
     return f;
   }
   for (const char* blanking : {"NOTIME", "NOSYMBOL"}) {
     if (bare.find(blanking) == std::string::npos) continue;
-    f.text = std::string("not read: ") + blanking + " is looked for in the word after the first blank (here " +
-             quoted(line.value) + "); write " + blanking + " alone on its line";
+    f.text = std::string("not read: ") + blanking +
+             " is looked for in the word after the first blank (here " + quoted(line.value) +
+             "); write " + blanking + " alone on its line";
     return f;
   }
   for (const KeywordEffect& e : line.effects) {
@@ -154,9 +163,11 @@ Finding dropCause(const LineReport& line) {
     else if (line.value.empty())
       f.text = std::string("not read: ") + k.name + " needs a number after it";
     else
-      f.text = std::string("not read: ") + k.name + " needs a number; " + quoted(line.value) + " is not one";
+      f.text = std::string("not read: ") + k.name + " needs a number; " + quoted(line.value) +
+               " is not one";
     std::string lower = line.value;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
     for (int c = 0; c < 16; ++c) {
       std::string name = kColourNames[c];
       name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
@@ -169,8 +180,8 @@ Finding dropCause(const LineReport& line) {
   std::string level = levelPrefix(bare);
   if (!level.empty()) {
     std::string word = bare.substr(level.size() + 1);
-    f.text = "not read: " + quoted(word) + " is not a help level; write " + level + "_NOVICE, " + level +
-             "_REGULAR or " + level + "_EXPERT";
+    f.text = "not read: " + quoted(word) + " is not a help level; write " + level + "_NOVICE, " +
+             level + "_REGULAR or " + level + "_EXPERT";
     return f;
   }
   if (bare.rfind("NO_", 0) == 0 && bare.find("HIDDEN") != std::string::npos) {
@@ -178,7 +189,8 @@ Finding dropCause(const LineReport& line) {
     return f;
   }
   std::string near = nearestKeyword(bare);
-  f.text = "not read: unknown keyword " + quoted(bare) + (near.empty() ? "" : "; did you mean " + near + "?");
+  f.text = "not read: unknown keyword " + quoted(bare) +
+           (near.empty() ? "" : "; did you mean " + near + "?");
   return f;
 }
 
@@ -193,34 +205,43 @@ void judgeEffects(const LineReport& line, LineVerdict& verdict) {
     if (!e.applied) continue;
     const std::string words = effectInWords(k, e);
     verdict.did.push_back(words);
-    auto attention = [&](const std::string& text) { verdict.findings.push_back({Concern::Attention, true, text}); };
-    auto note = [&](const std::string& text) { verdict.findings.push_back({Concern::Note, false, text}); };
+    auto attention = [&](const std::string& text) {
+      verdict.findings.push_back({Concern::Attention, true, text});
+    };
+    auto note = [&](const std::string& text) {
+      verdict.findings.push_back({Concern::Note, false, text});
+    };
 
     if (k.kind == KeywordKind::Blanking) {
       bool alone = !line.hasBlank && bare == k.name;
       if (!line.text.empty() && line.text[0] == ' ')
-        attention(std::string(k.name) + " acts after the leading blank only because it is read from the value; "
+        attention(std::string(k.name) +
+                  " acts after the leading blank only because it is read from the value; "
                   "no other keyword would");
       else if (!alone)
         attention(std::string(k.name) + " found in the value " + quoted(line.value) + ": " + words);
     } else if (i != intended) {
       attention(bare + " also matches " + k.name + ": " + words + " as well");
-    } else if (bare != k.name && !(k.kind == KeywordKind::NoMenu && bare.rfind(std::string(k.name) + "_", 0) == 0)) {
+    } else if (bare != k.name &&
+               !(k.kind == KeywordKind::NoMenu && bare.rfind(std::string(k.name) + "_", 0) == 0)) {
       const std::string name = k.name;
       const std::string meant = name.substr(name.find('_') + 1);
       if (k.kind == KeywordKind::HelpLevel && e.word != meant) {
         // The keyword is found anywhere in the word, the help level only as
         // the whole rest of it.
         std::string read = bare.substr(bare.find('_') + 1);
-        attention(name + " found inside the longer word " + bare + ", but the help level is the word after the \"_\": " +
-                  quoted(read) + " is not NOVICE, REGULAR or EXPERT, so " + words);
+        attention(name + " found inside the longer word " + bare +
+                  ", but the help level is the word after the \"_\": " + quoted(read) +
+                  " is not NOVICE, REGULAR or EXPERT, so " + words);
       } else {
         // It did what the keyword says: worth a look, but understood.
-        verdict.findings.push_back({Concern::Attention, false, name + " found inside the longer word " + bare + ": " + words});
+        verdict.findings.push_back({Concern::Attention, false,
+                                    name + " found inside the longer word " + bare + ": " + words});
       }
     }
 
-    if (k.kind == KeywordKind::BoxCharacter && !line.hasBlank && line.value.find(',') == std::string::npos) {
+    if (k.kind == KeywordKind::BoxCharacter && !line.hasBlank &&
+        line.value.find(',') == std::string::npos) {
       attention(std::string(k.name) + " has no value and took a letter of its own line: " + words);
     } else if (k.kind == KeywordKind::BoxCharacter) {
       // Between quotes, what follows the first character is not read.
@@ -230,14 +251,16 @@ void judgeEffects(const LineReport& line, LineVerdict& verdict) {
         std::string rest = line.value.substr(std::min(at + 1, line.value.size()));
         if (!rest.empty() && rest.back() == '\'') rest.pop_back();
         if (!rest.empty())
-          note(std::string(k.name) + " takes one character; " + quoted(rest) + " after the first is not read");
+          note(std::string(k.name) + " takes one character; " + quoted(rest) +
+               " after the first is not read");
       }
     }
     if (takesNumber(k.kind) && k.kind != KeywordKind::TextColour && !line.numberValid) {
       if (!line.hasBlank)
         attention(std::string(k.name) + " has no value; it counts as 0");
       else
-        attention(std::string(k.name) + " needs a number; " + quoted(line.value) + " is not one and counts as 0");
+        attention(std::string(k.name) + " needs a number; " + quoted(line.value) +
+                  " is not one and counts as 0");
     }
     if (takesNoValue(k.kind) && line.hasBlank && !line.value.empty() && !noValueNoted &&
         line.value.find(';') == std::string::npos) {
@@ -255,12 +278,14 @@ void judgeEffects(const LineReport& line, LineVerdict& verdict) {
     if (k.kind == KeywordKind::TextColour) {
       if (k.field == kBackground && (line.number < 0 || line.number > 15))
         outOfRange("backgrounds are 0 to 15; " + std::to_string(line.number) + " counts as " +
-             std::to_string(line.number & 0x0F));
+                   std::to_string(line.number & 0x0F));
       else if (k.field == kForeground && (line.number < 0 || line.number > 15))
-        outOfRange("foregrounds are 0 to 15; " + std::to_string(line.number) + " adds into the background");
-      else if (k.field != kBackground && k.field != kForeground && (line.number < 0 || line.number > 255))
+        outOfRange("foregrounds are 0 to 15; " + std::to_string(line.number) +
+                   " adds into the background");
+      else if (k.field != kBackground && k.field != kForeground &&
+               (line.number < 0 || line.number > 255))
         outOfRange("colours are 0 to 255; " + std::to_string(line.number) + " counts as " +
-             std::to_string(line.number & 0xFF));
+                   std::to_string(line.number & 0xFF));
       // A foreground line only shows what its group's background line set.
       if ((e.stored & 0x80) && (k.field != kForeground || line.number > 15))
         note("a background of 8 or more sets the blink bit: the text blinks on most terminals");
@@ -270,10 +295,13 @@ void judgeEffects(const LineReport& line, LineVerdict& verdict) {
 
 }  // namespace
 
-std::string colourName(int colour) { return colour >= 0 && colour < 16 ? kColourNames[colour] : "?"; }
+std::string colourName(int colour) {
+  return colour >= 0 && colour < 16 ? kColourNames[colour] : "?";
+}
 
 std::string attributeInWords(uint8_t attribute) {
-  std::string words = std::string(kColourNames[attribute & 0x0F]) + " on " + kColourNames[(attribute >> 4) & 0x07];
+  std::string words =
+      std::string(kColourNames[attribute & 0x0F]) + " on " + kColourNames[(attribute >> 4) & 0x07];
   if (attribute & 0x80) words += ", blinking";
   return words;
 }
@@ -301,8 +329,10 @@ std::optional<LineVerdict> judgeLine(const LineReport& line) {
   if (blank || comment || isIconFileLine(line.text)) return std::nullopt;
   LineVerdict verdict{line.lineNumber, line.text, {}, {}};
   judgeEffects(line, verdict);
-  for (const std::string& warning : line.warnings) verdict.findings.push_back({Concern::Attention, false, warning});
-  if (verdict.did.empty() && line.warnings.empty()) verdict.findings.insert(verdict.findings.begin(), dropCause(line));
+  for (const std::string& warning : line.warnings)
+    verdict.findings.push_back({Concern::Attention, false, warning});
+  if (verdict.did.empty() && line.warnings.empty())
+    verdict.findings.insert(verdict.findings.begin(), dropCause(line));
   return verdict;
 }
 

@@ -34,7 +34,8 @@ TEST(ConfigCheck, EveryKeywordInItsDocumentedFormIsClean) {
     bool holdsAnother = std::string(k.name).rfind("ASSTSYSOP_", 0) == 0;
     if (holdsAnother) {
       ASSERT_EQ(v[0].findings.size(), 1u) << line;
-      EXPECT_EQ(v[0].findings[0].text.rfind(line + " also matches SYSOP_", 0), 0u) << v[0].findings[0].text;
+      EXPECT_EQ(v[0].findings[0].text.rfind(line + " also matches SYSOP_", 0), 0u)
+          << v[0].findings[0].text;
     } else {
       EXPECT_TRUE(v[0].findings.empty()) << line << ": " << v[0].findings[0].text;
     }
@@ -63,7 +64,8 @@ TEST(ConfigCheck, CountsTheLinesARunPointsToTheCheckFor) {
   for (const Case& c : cases) {
     Settings settings;
     OutputSwitches switches;
-    EXPECT_EQ(misreadLines(applyConfiguration(c.contents, settings, switches)), c.misread) << c.contents;
+    EXPECT_EQ(misreadLines(applyConfiguration(c.contents, settings, switches)), c.misread)
+        << c.contents;
   }
 }
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "config/keywords.h"
-#include "platform/path_lookup.h"
 #include "platform/error_sites.h"
+#include "platform/path_lookup.h"
 #include "platform/run_error.h"
 #include "platform/text_lines.h"
 #include "platform/upper_case.h"
@@ -91,7 +91,8 @@ struct Reader {
   void print(const std::string& text) { current->printed.push_back({false, text}); }
 
   void warn(const std::string& text) {
-    current->printed.push_back({true, "plexbar: plexbars.cfg line " + std::to_string(lineNumber) + ": warning: " + text});
+    current->printed.push_back(
+        {true, "plexbar: plexbars.cfg line " + std::to_string(lineNumber) + ": warning: " + text});
     current->warnings.push_back(text);
   }
 
@@ -100,8 +101,8 @@ struct Reader {
   int32_t within(const Keyword& k, int32_t n, int low, int high) {
     if (n >= low && n <= high) return n;
     int nearest = n < low ? low : high;
-    warn(std::string(k.name) + " must be " + std::to_string(low) + " to " + std::to_string(high) + "; " +
-         std::to_string(nearest) + " is used");
+    warn(std::string(k.name) + " must be " + std::to_string(low) + " to " + std::to_string(high) +
+         "; " + std::to_string(nearest) + " is used");
     return nearest;
   }
 
@@ -140,8 +141,8 @@ struct Reader {
     if (index >= value.size()) {
       // An empty box character would shift the frames; an empty key would
       // send no caller to the RIP menus.
-      warn(std::string("no character for ") + k.name + " (write it between single quotes); " + k.name +
-           " is left unchanged");
+      warn(std::string("no character for ") + k.name + " (write it between single quotes); " +
+           k.name + " is left unchanged");
       return false;
     }
     char c = value[index];
@@ -161,12 +162,15 @@ struct Reader {
   // written.
   uint8_t ripColour(const Keyword& k, int32_t n) {
     static uint8_t RipColorGroup::*const members[] = {
-        &RipColorGroup::BUTTONTEXT,    &RipColorGroup::BUTTONSHADOW, &RipColorGroup::BUTTONINVSHADOW,
-        &RipColorGroup::BUTTONCOL,     &RipColorGroup::INVSHADOW,    &RipColorGroup::NORMALSHADOW,
-        &RipColorGroup::BACKGROUND,    &RipColorGroup::MENUFORE,     &RipColorGroup::MENUNORMALSHADOW,
-        &RipColorGroup::MENUINVSHADOW, &RipColorGroup::HEADERTEXT,   &RipColorGroup::HEADERCOLOR};
-    bool reversed = k.field == kRipInvShadow || k.field == kRipNormalShadow || k.field == kRipBackground ||
-                    k.field == kRipHeaderText || k.field == kRipHeaderColor;
+        &RipColorGroup::BUTTONTEXT,       &RipColorGroup::BUTTONSHADOW,
+        &RipColorGroup::BUTTONINVSHADOW,  &RipColorGroup::BUTTONCOL,
+        &RipColorGroup::INVSHADOW,        &RipColorGroup::NORMALSHADOW,
+        &RipColorGroup::BACKGROUND,       &RipColorGroup::MENUFORE,
+        &RipColorGroup::MENUNORMALSHADOW, &RipColorGroup::MENUINVSHADOW,
+        &RipColorGroup::HEADERTEXT,       &RipColorGroup::HEADERCOLOR};
+    bool reversed = k.field == kRipInvShadow || k.field == kRipNormalShadow ||
+                    k.field == kRipBackground || k.field == kRipHeaderText ||
+                    k.field == kRipHeaderColor;
     n = within(k, n, 0, 15);
     uint8_t colour = low8(reversed ? 15 - n : n);
     settings.ripColorGroups[k.subject].*members[k.field] = colour;
@@ -293,7 +297,8 @@ struct Reader {
 }  // namespace
 
 IoStatus readConfigurationFile(FileSystem& fs, const std::string& path, Settings& settings,
-                               OutputSwitches& switches, const std::function<void(const LineReport&)>& onLine) {
+                               OutputSwitches& switches,
+                               const std::function<void(const LineReport&)>& onLine) {
   Reader reader{settings, switches};
   return readTextLines(fs, path, [&](const std::string& text) {
     LineReport report;
@@ -312,7 +317,8 @@ void printLineReport(Console& console, const LineReport& line) {
   }
 }
 
-void readConfiguration(FileSystem& fs, Console& console, Settings& settings, OutputSwitches& switches,
+void readConfiguration(FileSystem& fs, Console& console, Settings& settings,
+                       OutputSwitches& switches,
                        const std::function<void(const LineReport&)>& onLine) {
   settings.groupBackground.fill(0x70);
   std::string path = findEntry(fs, "plexbars.cfg");
@@ -336,7 +342,8 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings, Out
           kSiteReadConfiguration);
 }
 
-ConfigReport applyConfiguration(const std::string& contents, Settings& settings, OutputSwitches& switches) {
+ConfigReport applyConfiguration(const std::string& contents, Settings& settings,
+                                OutputSwitches& switches) {
   Reader reader{settings, switches};
   ConfigReport report;
   std::vector<std::string> lines = splitTextLines(contents);

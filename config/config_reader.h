@@ -15,7 +15,8 @@ namespace plexbar {
 // it is read. Prints nothing: what a run prints for a line is in its report.
 // The lines before a failure have been handed on.
 IoStatus readConfigurationFile(FileSystem& fs, const std::string& path, Settings& settings,
-                               OutputSwitches& switches, const std::function<void(const LineReport&)>& onLine);
+                               OutputSwitches& switches,
+                               const std::function<void(const LineReport&)>& onLine);
 
 // What a run prints for one line of the configuration.
 void printLineReport(Console& console, const LineReport& line);
@@ -23,14 +24,16 @@ void printLineReport(Console& console, const LineReport& line);
 // A run's reading of plexbars.cfg from the current directory (whatever the
 // case of its name), printing its console lines. A missing file leaves the
 // defaults; a file that exists but cannot be read stops the run.
-void readConfiguration(FileSystem& fs, Console& console, Settings& settings, OutputSwitches& switches,
+void readConfiguration(FileSystem& fs, Console& console, Settings& settings,
+                       OutputSwitches& switches,
                        const std::function<void(const LineReport&)>& onLine = {});
 
 // The same for the contents of a configuration file already in memory,
 // printing nothing. Values the run could not work with are refused line by
 // line with a warning in the line's report, keeping what was there or using
 // the nearest value allowed.
-ConfigReport applyConfiguration(const std::string& contents, Settings& settings, OutputSwitches& switches);
+ConfigReport applyConfiguration(const std::string& contents, Settings& settings,
+                                OutputSwitches& switches);
 
 // The help level a help-level keyword token gives: the word after its first
 // "_" when that is NOVICE, REGULAR or EXPERT, otherwise NOVICE.

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "testsupport/fake_file_system.h"
 #include "platform/run_error.h"
 #include "testsupport/fake_console.h"
+#include "testsupport/fake_file_system.h"
 
 namespace plexbar {
 
@@ -20,7 +20,8 @@ const char* const kGroupNames[kColorGroups] = {"N", "M", "F", "C", "CH"};
 
 // Printable ASCII in quotes, anything else as hex bytes.
 std::string shown(const std::string& bytes) {
-  bool printable = std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+  bool printable =
+      std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
   if (printable) return "\"" + bytes + "\"";
   std::string out;
   for (unsigned char c : bytes) {
@@ -34,7 +35,9 @@ std::string shown(const std::string& bytes) {
 // Every member of the settings and switches as "name value".
 std::vector<std::string> describe(const Settings& s, const OutputSwitches& sw) {
   std::vector<std::string> out;
-  auto add = [&](const std::string& name, const std::string& value) { out.push_back(name + " " + value); };
+  auto add = [&](const std::string& name, const std::string& value) {
+    out.push_back(name + " " + value);
+  };
   auto colours = [&](const std::string& p, const ColorGroup& c) {
     add(p + "OPTBACK", shown(c.OPTBACK));
     add(p + "LBACK", shown(c.LBACK));
@@ -198,9 +201,15 @@ TEST(ConfigReader, TextColourCombinations) {
       {"NFOREGROUND 14\nNBACKGROUND 1", "", {"N.groupBackground 10", "N.BODY 16 01 10 9E"}},
       {"NFOREGROUND 14", "", {"N.BODY 16 01 7E"}},
       // The foreground is shared by every group; the background is the group's own.
-      {"NFOREGROUND 14\nMBACKGROUND 4", "", {"N.BODY 16 01 7E", "M.groupBackground 40", "M.BODY 16 01 4E"}},
-      {"MBACKGROUND 4\nNFOREGROUND 14", "", {"N.BODY 16 01 7E", "M.groupBackground 40", "M.BODY 16 01 40"}},
-      {"NBACKGROUND 2\nNFOREGROUND 1\nNBACKGROUND 3", "", {"N.groupBackground 30", "N.BODY 16 01 31"}},
+      {"NFOREGROUND 14\nMBACKGROUND 4",
+       "",
+       {"N.BODY 16 01 7E", "M.groupBackground 40", "M.BODY 16 01 4E"}},
+      {"MBACKGROUND 4\nNFOREGROUND 14",
+       "",
+       {"N.BODY 16 01 7E", "M.groupBackground 40", "M.BODY 16 01 40"}},
+      {"NBACKGROUND 2\nNFOREGROUND 1\nNBACKGROUND 3",
+       "",
+       {"N.groupBackground 30", "N.BODY 16 01 31"}},
       {"NFOREGROUND 17", "", {"N.BODY 16 01 81"}},  // above 15 adds into the background bits
       {"NBACKGROUND 17", "", {"N.groupBackground 10", "N.BODY 16 01 10 90"}},
       {"CHBACKGROUND 15\nCHFOREGROUND 15", "", {"CH.groupBackground F0", "CH.BODY 16 01 FF"}},
@@ -210,9 +219,10 @@ TEST(ConfigReader, TextColourCombinations) {
 }
 
 TEST(ConfigReader, BoxCharactersAndRipKey) {
-  const std::string emptyDelim1 =
-      warning(1, "no character for DELIM1 (write it between single quotes); DELIM1 is left unchanged");
-  const std::string badKey = warning(1, "RIPKEY must be one of 1 to 8 or A to X; RIPKEY is left unchanged");
+  const std::string emptyDelim1 = warning(
+      1, "no character for DELIM1 (write it between single quotes); DELIM1 is left unchanged");
+  const std::string badKey =
+      warning(1, "RIPKEY must be one of 1 to 8 or A to X; RIPKEY is left unchanged");
   const Case cases[] = {
       {"DELIM1 '*'", "", {"DELIM1 \"*\""}},
       {"DELIM1 ,'*'", "", {"DELIM1 \"*\""}},
@@ -223,16 +233,20 @@ TEST(ConfigReader, BoxCharactersAndRipKey) {
       {"DELIM1 'ab'", "", {"DELIM1 \"a\""}},
       {"CORNER2 '\xC9'", "", {"CORNER2 C9"}},
       {"DELIM2 '=", "", {"DELIM2 \"=\""}},
-      {"CORNER1 '1'\nCORNER3 '3'\nCORNER4 '4'", "", {"CORNER1 \"1\"", "CORNER3 \"3\"", "CORNER4 \"4\""}},
+      {"CORNER1 '1'\nCORNER3 '3'\nCORNER4 '4'",
+       "",
+       {"CORNER1 \"1\"", "CORNER3 \"3\"", "CORNER4 \"4\""}},
       // A value that gives no character keeps the one before.
       {"DELIM1 *", emptyDelim1, {}},
       {"DELIM1 ';'", emptyDelim1, {}},
       {"DELIM1 '*',", emptyDelim1, {}},
       {"DELIM2 ' '",
-       warning(1, "no character for DELIM2 (write it between single quotes); DELIM2 is left unchanged"),
+       warning(
+           1, "no character for DELIM2 (write it between single quotes); DELIM2 is left unchanged"),
        {}},
       {"DELIM1 '+'\r\n\r\n;\r\nDELIM1 *",
-       warning(4, "no character for DELIM1 (write it between single quotes); DELIM1 is left unchanged"),
+       warning(
+           4, "no character for DELIM1 (write it between single quotes); DELIM1 is left unchanged"),
        {"DELIM1 \"+\""}},
       {"RIPKEY 'X'", "", {"RIPKEY \"X\""}},
       {"RIPKEY 'q'", "", {"RIPKEY \"Q\""}},
@@ -242,7 +256,8 @@ TEST(ConfigReader, BoxCharactersAndRipKey) {
       {"RIPKEY 'y'", badKey, {}},
       {"RIPKEY '#'", badKey, {}},
       {"RIPKEY *",
-       warning(1, "no character for RIPKEY (write it between single quotes); RIPKEY is left unchanged"),
+       warning(
+           1, "no character for RIPKEY (write it between single quotes); RIPKEY is left unchanged"),
        {}},
   };
   for (const Case& c : cases) check(c);
@@ -282,13 +297,21 @@ TEST(ConfigReader, RipSettings) {
       // Values that would write what RIPscrip cannot draw: the nearest allowed.
       // Colours and fonts are judged as written, the button count after its
       // low 16 bits.
-      {"N_RIP_INVSHADOW 16", warning(1, "N_RIP_INVSHADOW must be 0 to 15; 15 is used"), {"N.RIP.INVSHADOW 0"}},
+      {"N_RIP_INVSHADOW 16",
+       warning(1, "N_RIP_INVSHADOW must be 0 to 15; 15 is used"),
+       {"N.RIP.INVSHADOW 0"}},
       {"N_RIP_INVSHADOW -2147483648",
        warning(1, "N_RIP_INVSHADOW must be 0 to 15; 0 is used"),
        {"N.RIP.INVSHADOW 15"}},
-      {"N_RIP_BUTTONTEXT 300", warning(1, "N_RIP_BUTTONTEXT must be 0 to 15; 15 is used"), {"N.RIP.BUTTONTEXT 15"}},
-      {"N_RIP_BUTTONTEXT 256", warning(1, "N_RIP_BUTTONTEXT must be 0 to 15; 15 is used"), {"N.RIP.BUTTONTEXT 15"}},
-      {"M_RIP_MENUFORE -1", warning(1, "M_RIP_MENUFORE must be 0 to 15; 0 is used"), {"M.RIP.MENUFORE 0"}},
+      {"N_RIP_BUTTONTEXT 300",
+       warning(1, "N_RIP_BUTTONTEXT must be 0 to 15; 15 is used"),
+       {"N.RIP.BUTTONTEXT 15"}},
+      {"N_RIP_BUTTONTEXT 256",
+       warning(1, "N_RIP_BUTTONTEXT must be 0 to 15; 15 is used"),
+       {"N.RIP.BUTTONTEXT 15"}},
+      {"M_RIP_MENUFORE -1",
+       warning(1, "M_RIP_MENUFORE must be 0 to 15; 0 is used"),
+       {"M.RIP.MENUFORE 0"}},
       {"RIP_BUTTONSPERLINE 54",
        warning(1, "RIP_BUTTONSPERLINE must be 1 to 53; 53 is used"),
        {"RIP_BUTTONSPERLINE 53"}},
@@ -298,12 +321,24 @@ TEST(ConfigReader, RipSettings) {
       {"RIP_BUTTONSPERLINE -3",  // 65533 after the low 16 bits
        warning(1, "RIP_BUTTONSPERLINE must be 1 to 53; 53 is used"),
        {"RIP_BUTTONSPERLINE 53"}},
-      {"RIP_BUTTONFONT 42", warning(1, "RIP_BUTTONFONT must be 0 to 10; 10 is used"), {"RIP_BUTTONFONT 10"}},
-      {"RIP_BUTTONFONT 258", warning(1, "RIP_BUTTONFONT must be 0 to 10; 10 is used"), {"RIP_BUTTONFONT 10"}},
-      {"RIP_BUTTONFONT -1", warning(1, "RIP_BUTTONFONT must be 0 to 10; 0 is used"), {"RIP_BUTTONFONT 0"}},
-      {"RIP_BUTTFONTSIZE 99", warning(1, "RIP_BUTTFONTSIZE must be 1 to 10; 10 is used"), {"RIP_BUTTFONTSIZE 10"}},
-      {"RIP_BUTTFONTSIZE 0", warning(1, "RIP_BUTTFONTSIZE must be 1 to 10; 1 is used"), {"RIP_BUTTFONTSIZE 1"}},
-      {"RIP_BUTTFONTSIZE big", warning(1, "RIP_BUTTFONTSIZE must be 1 to 10; 1 is used"), {"RIP_BUTTFONTSIZE 1"}},
+      {"RIP_BUTTONFONT 42",
+       warning(1, "RIP_BUTTONFONT must be 0 to 10; 10 is used"),
+       {"RIP_BUTTONFONT 10"}},
+      {"RIP_BUTTONFONT 258",
+       warning(1, "RIP_BUTTONFONT must be 0 to 10; 10 is used"),
+       {"RIP_BUTTONFONT 10"}},
+      {"RIP_BUTTONFONT -1",
+       warning(1, "RIP_BUTTONFONT must be 0 to 10; 0 is used"),
+       {"RIP_BUTTONFONT 0"}},
+      {"RIP_BUTTFONTSIZE 99",
+       warning(1, "RIP_BUTTFONTSIZE must be 1 to 10; 10 is used"),
+       {"RIP_BUTTFONTSIZE 10"}},
+      {"RIP_BUTTFONTSIZE 0",
+       warning(1, "RIP_BUTTFONTSIZE must be 1 to 10; 1 is used"),
+       {"RIP_BUTTFONTSIZE 1"}},
+      {"RIP_BUTTFONTSIZE big",
+       warning(1, "RIP_BUTTFONTSIZE must be 1 to 10; 1 is used"),
+       {"RIP_BUTTFONTSIZE 1"}},
       // Values the RIP layout cannot use.
       {"RIP_BUTTONSPERLINE 0",
        warning(1, "RIP_BUTTONSPERLINE must be at least 1; 1 is used"),
@@ -314,9 +349,15 @@ TEST(ConfigReader, RipSettings) {
       {"RIP_ICONSPERLINE many",
        warning(1, "RIP_ICONSPERLINE must be at least 1; 1 is used"),
        {"RIP_ICONSPERLINE 1"}},
-      {"RIP_HEADERFONT 11", warning(1, "RIP_HEADERFONT must be 0 to 10; 10 is used"), {"RIP_HEADERFONT 10"}},
-      {"RIP_HEADERFONT 256", warning(1, "RIP_HEADERFONT must be 0 to 10; 10 is used"), {"RIP_HEADERFONT 10"}},
-      {"RIP_HEADERFONT -1", warning(1, "RIP_HEADERFONT must be 0 to 10; 0 is used"), {"RIP_HEADERFONT 0"}},
+      {"RIP_HEADERFONT 11",
+       warning(1, "RIP_HEADERFONT must be 0 to 10; 10 is used"),
+       {"RIP_HEADERFONT 10"}},
+      {"RIP_HEADERFONT 256",
+       warning(1, "RIP_HEADERFONT must be 0 to 10; 10 is used"),
+       {"RIP_HEADERFONT 10"}},
+      {"RIP_HEADERFONT -1",
+       warning(1, "RIP_HEADERFONT must be 0 to 10; 0 is used"),
+       {"RIP_HEADERFONT 0"}},
       {"RIP_HEADFONTSIZE 0", warning(1, "RIP_HEADFONTSIZE must be 1 to 10; 1 is used"), {}},
       {"RIP_HEADFONTSIZE 12",
        warning(1, "RIP_HEADFONTSIZE must be 1 to 10; 10 is used"),
@@ -344,31 +385,41 @@ TEST(ConfigReader, HelpLevelsAndSuppressedMenus) {
   const Case cases[] = {
       {"twit_expert", "TWIT users get level EXPERT\n", {"TWIT.helpLevel \"EXPERT\""}},
       {"TWIT_EXPERT;new callers", "TWIT users get level EXPERT\n", {"TWIT.helpLevel \"EXPERT\""}},
-      {"TWIT_EXPERT\nTWIT_NOVICE", "TWIT users get level EXPERT\nTWIT users get level NOVICE\n", {}},
+      {"TWIT_EXPERT\nTWIT_NOVICE",
+       "TWIT users get level EXPERT\nTWIT users get level NOVICE\n",
+       {}},
       // ASSTSYSOP_EXPERT contains SYSOP_EXPERT.
       {"ASSTSYSOP_EXPERT",
        "ASSTSYSOP users get level EXPERT\nASSTSYSOP users get level EXPERT\n",
        {"ASSTSYSOP.helpLevel \"EXPERT\"", "SYSOP.helpLevel \"EXPERT\""}},
       {"ASSTSYSOP_EXPERT\nSYSOP_REGULAR",
-       "ASSTSYSOP users get level EXPERT\nASSTSYSOP users get level EXPERT\nSYSOP users get level REGULAR\n",
+       "ASSTSYSOP users get level EXPERT\nASSTSYSOP users get level EXPERT\nSYSOP users get level "
+       "REGULAR\n",
        {"ASSTSYSOP.helpLevel \"EXPERT\"", "SYSOP.helpLevel \"REGULAR\""}},
       {"HIDDEN_REGULAR", "HIDDEN users get level REGULAR\n", {"HIDDEN.helpLevel \"REGULAR\""}},
       // Not a help-level word after the "_": NOVICE, and the line says so.
       {"TWIT_EXPERTS", "TWIT users get level NOVICE\n", {}},
-      {"TWIT_EXPERT\nTWIT_EXPERTS", "TWIT users get level EXPERT\nTWIT users get level NOVICE\n", {}},
+      {"TWIT_EXPERT\nTWIT_EXPERTS",
+       "TWIT users get level EXPERT\nTWIT users get level NOVICE\n",
+       {}},
       {"NO_TWIT", "No Menu for Twit \nTWIT\n", {"TWIT.hasMenu 0", "TWIT.noMenuName \"TWIT\""}},
-      {"no_twit_welcome", "No Menu for Twit \nWELCOME\n", {"TWIT.hasMenu 0", "TWIT.noMenuName \"WELCOME\""}},
+      {"no_twit_welcome",
+       "No Menu for Twit \nWELCOME\n",
+       {"TWIT.hasMenu 0", "TWIT.noMenuName \"WELCOME\""}},
       {"NO_EXTRA\nNO_CLERK",
        "No Menu for Extrat \nEXTRA\nNo Menu for Clerkt \nCLERK\n",
-       {"EXTRA.hasMenu 0", "EXTRA.noMenuName \"EXTRA\"", "CLERK.hasMenu 0", "CLERK.noMenuName \"CLERK\""}},
+       {"EXTRA.hasMenu 0", "EXTRA.noMenuName \"EXTRA\"", "CLERK.hasMenu 0",
+        "CLERK.noMenuName \"CLERK\""}},
       // Both passes: every first-pass line, then every name.
       {"NO_TWIT+NO_SYSOP",
        "No Menu for Twit \nNo Menu for Sysop \nSYSOP\nSYSOP\n",
-       {"TWIT.hasMenu 0", "TWIT.noMenuName \"SYSOP\"", "SYSOP.hasMenu 0", "SYSOP.noMenuName \"SYSOP\""}},
+       {"TWIT.hasMenu 0", "TWIT.noMenuName \"SYSOP\"", "SYSOP.hasMenu 0",
+        "SYSOP.noMenuName \"SYSOP\""}},
       {"NO_HIDDEN", "", {}},
       // A line's console lines follow the order of the keyword list.
       {"NO_SYSOP,TWIT_EXPERT,NO_RIP",
-       "processing only ANSI/AVATAR menus\nNO users get level NOVICE\nNo Menu for Sysop \nEXPERT,NO_RIP\n",
+       "processing only ANSI/AVATAR menus\nNO users get level NOVICE\nNo Menu for Sysop "
+       "\nEXPERT,NO_RIP\n",
        {"DO_RIP 0", "SYSOP.hasMenu 0", "SYSOP.noMenuName \"EXPERT,NO_RIP\""}},
   };
   for (const Case& c : cases) check(c);
@@ -408,8 +459,8 @@ TEST(ConfigReader, EveryFamilyKeywordReachesItsMember) {
       // Every RIP colour keeps to RIPscrip's sixteen.
       Outcome high = readFile(group + "_RIP_" + f + " 200");
       EXPECT_EQ(held(high), isReversed ? "0" : "15") << line;
-      EXPECT_EQ(high.console,
-                "reading plexbars.cfg\n" + warning(1, group + "_RIP_" + f + " must be 0 to 15; 15 is used"));
+      EXPECT_EQ(high.console, "reading plexbars.cfg\n" +
+                                  warning(1, group + "_RIP_" + f + " must be 0 to 15; 15 is used"));
     }
   }
 
@@ -418,7 +469,8 @@ TEST(ConfigReader, EveryFamilyKeywordReachesItsMember) {
   for (size_t i = 0; i < kDrawnLevels.size(); ++i) {
     std::string level = levelName(kDrawnLevels[i]);
     Outcome o = readFile("NO_" + level);
-    EXPECT_EQ(o.console, "reading plexbars.cfg\nNo Menu for " + std::string(names[i]) + " \n" + level + "\n");
+    EXPECT_EQ(o.console,
+              "reading plexbars.cfg\nNo Menu for " + std::string(names[i]) + " \n" + level + "\n");
     EXPECT_EQ(o.changes, (Changes{level + ".hasMenu 0", level + ".noMenuName \"" + level + "\""}));
   }
 
@@ -458,11 +510,19 @@ TEST(ConfigReader, LinesOfTheFile) {
       {"NOPTBACK 30\rDELIM1 '+'\rNOTIME\r",
        "",
        {"N.OPTBACK 16 01 10 9E", "DELIM1 \"+\"", "timeField \"        \""}},
-      {"NOPTBACK 30\r\nDELIM1 '+'\x1A\r\nNOTIME\r\n", "", {"N.OPTBACK 16 01 10 9E", "DELIM1 \"+\""}},
+      {"NOPTBACK 30\r\nDELIM1 '+'\x1A\r\nNOTIME\r\n",
+       "",
+       {"N.OPTBACK 16 01 10 9E", "DELIM1 \"+\""}},
       {"NOTIME\nDELIM1 *\r\nDELIM2 *\rCORNER1 *",
-       warning(2, "no character for DELIM1 (write it between single quotes); DELIM1 is left unchanged") +
-           warning(3, "no character for DELIM2 (write it between single quotes); DELIM2 is left unchanged") +
-           warning(4, "no character for CORNER1 (write it between single quotes); CORNER1 is left unchanged"),
+       warning(
+           2,
+           "no character for DELIM1 (write it between single quotes); DELIM1 is left unchanged") +
+           warning(3,
+                   "no character for DELIM2 (write it between single quotes); DELIM2 is left "
+                   "unchanged") +
+           warning(4,
+                   "no character for CORNER1 (write it between single quotes); CORNER1 is left "
+                   "unchanged"),
        {"timeField \"        \""}},
   };
   for (const Case& c : cases) check(c);

@@ -19,7 +19,15 @@ enum class KeywordKind : uint8_t {
   NoMenu,        // subject: the privilege level
 };
 
-enum TextColourField { kOptBack, kLBack, kHeader, kHighShadow, kLowShadow, kBackground, kForeground };
+enum TextColourField {
+  kOptBack,
+  kLBack,
+  kHeader,
+  kHighShadow,
+  kLowShadow,
+  kBackground,
+  kForeground
+};
 enum BoxCharacterField { kDelim1, kDelim2, kCorner1, kCorner2, kCorner3, kCorner4, kRipKey };
 enum BlankingField { kNoTime, kNoSymbol };
 // In the order of RipColorGroup's members.

@@ -31,9 +31,9 @@ constexpr size_t kLevelSlots = kHighestLevel - kLowestLevel + 1;
 constexpr size_t levelSlot(int level) { return static_cast<size_t>(level - kLowestLevel); }
 
 // The levels menus are drawn for, in drawing order; never HIDDEN.
-constexpr std::array<int, 11> kDrawnLevels = {Level::TWIT,    Level::DISGRACE, Level::LIMITED, Level::NORMAL,
-                                              Level::WORTHY,  Level::PRIVIL,   Level::FAVORED, Level::EXTRA,
-                                              Level::CLERK,   Level::ASSTSYSOP, Level::SYSOP};
+constexpr std::array<int, 11> kDrawnLevels = {
+    Level::TWIT,    Level::DISGRACE, Level::LIMITED, Level::NORMAL,    Level::WORTHY, Level::PRIVIL,
+    Level::FAVORED, Level::EXTRA,    Level::CLERK,   Level::ASSTSYSOP, Level::SYSOP};
 
 // The host's condition letter of a level, or 0 for HIDDEN, -1 and 9.
 char conditionLetter(int level);

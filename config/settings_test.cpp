@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "config/config_reader.h"
-#include "testsupport/fake_file_system.h"
 #include "testsupport/fake_console.h"
+#include "testsupport/fake_file_system.h"
 
 namespace plexbar {
 
@@ -28,7 +28,8 @@ TEST(AttributeCode, BelowAndFromTheBlank) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(attributeCode(static_cast<uint8_t>(c.attr)), c.code) << c.attr;
-    EXPECT_EQ(setAttributeCode(static_cast<uint8_t>(c.attr)), bytes({0x16, 0x01}) + c.code) << c.attr;
+    EXPECT_EQ(setAttributeCode(static_cast<uint8_t>(c.attr)), bytes({0x16, 0x01}) + c.code)
+        << c.attr;
   }
 }
 

@@ -91,7 +91,8 @@ void reportMenu(Report& report, const ScreenReport& screens) {
 // it, counting the lines that need attention; false (*err) when the file
 // cannot be read.
 bool checkConfiguration(FileSystem& fs, const std::string& path, Report& report, Settings& settings,
-                        OutputSwitches& switches, IconList& icons, size_t* linesNeedingAttention, std::string* err) {
+                        OutputSwitches& switches, IconList& icons, size_t* linesNeedingAttention,
+                        std::string* err) {
   if (fs.stat(path).special) {
     *err = "not a regular file";
     return false;
@@ -103,15 +104,17 @@ bool checkConfiguration(FileSystem& fs, const std::string& path, Report& report,
     if (!headed) report.heading("Checking " + report.configName);
     headed = true;
   };
-  IoStatus status = readConfigurationFile(fs, path, settings, switches, [&](const LineReport& line) {
-    heading();
-    size_t before = report.attention;
-    if (std::optional<IconLineReport> icon = readIconLine(fs, line.lineNumber, line.text, icons))
-      reportIconLine(report, *icon);
-    else if (std::optional<LineVerdict> verdict = judgeLine(line))
-      reportVerdict(report, *verdict);
-    if (report.attention > before) ++*linesNeedingAttention;
-  });
+  IoStatus status =
+      readConfigurationFile(fs, path, settings, switches, [&](const LineReport& line) {
+        heading();
+        size_t before = report.attention;
+        if (std::optional<IconLineReport> icon =
+                readIconLine(fs, line.lineNumber, line.text, icons))
+          reportIconLine(report, *icon);
+        else if (std::optional<LineVerdict> verdict = judgeLine(line))
+          reportVerdict(report, *verdict);
+        if (report.attention > before) ++*linesNeedingAttention;
+      });
   icons.loaded = true;
   if (!status.ok()) {
     *err = ioFailureCause(status);
@@ -153,8 +156,8 @@ int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>&
   IconList icons;
   size_t linesNeedingAttention = 0;
   std::string err;
-  if (configFound &&
-      !checkConfiguration(fs, configPath, report, settings, switches, icons, &linesNeedingAttention, &err)) {
+  if (configFound && !checkConfiguration(fs, configPath, report, settings, switches, icons,
+                                         &linesNeedingAttention, &err)) {
     console.error("plexbar: " + configName + ": " + err);
     return kStatusCheckUnreadable;
   }
@@ -173,15 +176,19 @@ int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>&
 
   std::vector<std::string> parts;
   if (linesNeedingAttention)
-    parts.push_back(plural(linesNeedingAttention, "line of " + configName + " needs", "lines of " + configName + " need") +
+    parts.push_back(plural(linesNeedingAttention, "line of " + configName + " needs",
+                           "lines of " + configName + " need") +
                     " attention");
   if (!tooLarge.empty()) parts.push_back(menuFileName + " is too large for the host's jumps");
   if (screens.levelsNotFitting)
-    parts.push_back(menuFileName + " does not fit the screen at " + plural(screens.levelsNotFitting, "level", "levels"));
+    parts.push_back(menuFileName + " does not fit the screen at " +
+                    plural(screens.levelsNotFitting, "level", "levels"));
   if (screens.hiddenKeys)
-    parts.push_back(menuFileName + " hides the hot keys of " + plural(screens.hiddenKeys, "option", "options"));
+    parts.push_back(menuFileName + " hides the hot keys of " +
+                    plural(screens.hiddenKeys, "option", "options"));
   if (screens.attention) {
-    std::string kind = parts.size() > (linesNeedingAttention ? 1u : 0u) ? "other finding" : "finding";
+    std::string kind =
+        parts.size() > (linesNeedingAttention ? 1u : 0u) ? "other finding" : "finding";
     parts.push_back(plural(screens.attention, kind + " on " + menuFileName + " needs",
                            kind + "s on " + menuFileName + " need") +
                     " attention");

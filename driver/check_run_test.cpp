@@ -7,9 +7,9 @@
 
 #include "driver/run.h"
 #include "menu/menu_file.h"
+#include "testsupport/fake_console.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/menu_files.h"
-#include "testsupport/fake_console.h"
 
 namespace plexbar {
 namespace {
@@ -47,7 +47,8 @@ void expectVerdicts(const std::vector<LineCase>& cases) {
     Checked r = checkLine(c.line);
     std::string summary = c.attention ? "summary: 1 line of plexbars.cfg needs attention"
                                       : "summary: nothing needs attention";
-    std::string expected = "Checking plexbars.cfg\nline 1: " + std::string(c.line) + "\n" + c.verdict;
+    std::string expected =
+        "Checking plexbars.cfg\nline 1: " + std::string(c.line) + "\n" + c.verdict;
     size_t notes = 0;
     for (const char* p = c.verdict; (p = strstr(p, "  ~ ")); ++p) ++notes;
     if (notes) summary += " (" + std::to_string(notes) + (notes == 1 ? " note)" : " notes)");
@@ -88,7 +89,8 @@ TEST(Check, TheValidFormOfEveryKeywordFamily) {
       {"SYSOP_REGULAR ; the sysop knows", "  SYSOP users get REGULAR\n", false},
       {"HIDDEN_NOVICE", "  HIDDEN users get NOVICE\n", false},
       {"NO_CLERK", "  no text menu for CLERK; the display file names CLERK for them\n", false},
-      {"NO_TWIT_WELCOME", "  no text menu for TWIT; the display file names WELCOME for them\n", false},
+      {"NO_TWIT_WELCOME", "  no text menu for TWIT; the display file names WELCOME for them\n",
+       false},
       {"ICONFILE 110 MAIL.ICN ; mail", "  icon MAIL.ICN on the buttons of command 110\n", false},
       {"ICONFILE 301 mail", "  icon MAIL.ICN on the buttons of command 301\n", false},
   });
@@ -98,74 +100,103 @@ TEST(Check, LinesThatDoNothing) {
   expectVerdicts({
       {"NHEADR 14", "  ! not read: unknown keyword \"NHEADR\"; did you mean NHEADER?\n", true},
       {"RIP_BUTONSPERLINE 3",
-       "  ! not read: unknown keyword \"RIP_BUTONSPERLINE\"; did you mean RIP_BUTTONSPERLINE?\n", true},
+       "  ! not read: unknown keyword \"RIP_BUTONSPERLINE\"; did you mean RIP_BUTTONSPERLINE?\n",
+       true},
       {"DLEIM1 '+'", "  ! not read: unknown keyword \"DLEIM1\"; did you mean DELIM1?\n", true},
       {"COLOUR 7", "  ! not read: unknown keyword \"COLOUR\"\n", true},
-      {"FFOREGROUND red", "  ! not read: FFOREGROUND needs a number; \"red\" is not one (red is 4)\n", true},
+      {"FFOREGROUND red",
+       "  ! not read: FFOREGROUND needs a number; \"red\" is not one (red is 4)\n", true},
       {"NOPTBACK 14x", "  ! not read: NOPTBACK needs a number; \"14x\" is not one\n", true},
       {"NOPTBACK ;30", "  ! not read: NOPTBACK needs a number after it\n", true},
       {"NOPTBACK", "  ! not read: NOPTBACK has no value; it needs a number\n", true},
       {"SYSOP_GURU",
-       "  ! not read: \"GURU\" is not a help level; write SYSOP_NOVICE, SYSOP_REGULAR or SYSOP_EXPERT\n", true},
+       "  ! not read: \"GURU\" is not a help level; write SYSOP_NOVICE, SYSOP_REGULAR or "
+       "SYSOP_EXPERT\n",
+       true},
       {"NO_HIDDEN", "  ! not read: HIDDEN never gets a menu, so there is no NO_HIDDEN\n", true},
       {" NO_RIP",
-       "  ! not read: a leading blank keeps the keyword from being read (NO_RIP would be read without it)\n", true},
+       "  ! not read: a leading blank keeps the keyword from being read (NO_RIP would be read "
+       "without it)\n",
+       true},
       {"  ORNAMENT 3", "  ! not read: a leading blank keeps the keyword from being read\n", true},
       {"NOTIME ;no clock",
-       "  ! not read: NOTIME is looked for in the word after the first blank (here \"\"); write NOTIME alone on "
+       "  ! not read: NOTIME is looked for in the word after the first blank (here \"\"); write "
+       "NOTIME alone on "
        "its line\n",
        true},
       // Refused values: the warning a run prints explains the line.
       {"DELIM1 *",
-       "  ! no character for DELIM1 (write it between single quotes); DELIM1 is left unchanged\n", true},
-      {"RIPKEY 'Z'", "  ! RIPKEY must be one of 1 to 8 or A to X; RIPKEY is left unchanged\n", true},
+       "  ! no character for DELIM1 (write it between single quotes); DELIM1 is left unchanged\n",
+       true},
+      {"RIPKEY 'Z'", "  ! RIPKEY must be one of 1 to 8 or A to X; RIPKEY is left unchanged\n",
+       true},
   });
   // The tab shows in caret notation.
-  EXPECT_EQ(checkLine("NOPTBACK\t30").out,
-            "Checking plexbars.cfg\n"
-            "line 1: NOPTBACK^I30\n"
-            "  ! not read: a tab after \"NOPTBACK\"; only a blank separates a keyword from its value\n"
-            "summary: 1 line of plexbars.cfg needs attention\n");
+  EXPECT_EQ(
+      checkLine("NOPTBACK\t30").out,
+      "Checking plexbars.cfg\n"
+      "line 1: NOPTBACK^I30\n"
+      "  ! not read: a tab after \"NOPTBACK\"; only a blank separates a keyword from its value\n"
+      "summary: 1 line of plexbars.cfg needs attention\n");
 }
 
 TEST(Check, LinesThatDoMoreThanTheySay) {
   expectVerdicts({
-      {"NO_RIPP", "  RIP menus: off\n  ! NO_RIP found inside the longer word NO_RIPP: RIP menus: off\n", true},
+      {"NO_RIPP",
+       "  RIP menus: off\n  ! NO_RIP found inside the longer word NO_RIPP: RIP menus: off\n", true},
       {"ASSTSYSOP_EXPERT",
        "  ASSTSYSOP users get EXPERT\n  SYSOP users get EXPERT\n"
        "  ! ASSTSYSOP_EXPERT also matches SYSOP_EXPERT: SYSOP users get EXPERT as well\n",
        true},
       // The keyword is found, the help level is not.
       {"SYSOP_EXPERTS",
-       "  SYSOP users get NOVICE\n  ! SYSOP_EXPERT found inside the longer word SYSOP_EXPERTS, but the help level is the "
-       "word after the \"_\": \"EXPERTS\" is not NOVICE, REGULAR or EXPERT, so SYSOP users get NOVICE\n",
+       "  SYSOP users get NOVICE\n  ! SYSOP_EXPERT found inside the longer word SYSOP_EXPERTS, but "
+       "the help level is the "
+       "word after the \"_\": \"EXPERTS\" is not NOVICE, REGULAR or EXPERT, so SYSOP users get "
+       "NOVICE\n",
        true},
       {"XSYSOP_REGULAR",
        "  SYSOP users get REGULAR\n"
        "  ! SYSOP_REGULAR found inside the longer word XSYSOP_REGULAR: SYSOP users get REGULAR\n",
        true},
       // Between quotes, one character is read.
-      {"CORNER1 '++'", "  top right corner: +\n  ~ CORNER1 takes one character; \"+\" after the first is not read\n",
+      {"CORNER1 '++'",
+       "  top right corner: +\n  ~ CORNER1 takes one character; \"+\" after the first is not "
+       "read\n",
        false},
-      {"DELIM2,'=-='", "  horizontal box edge: =\n  ~ DELIM2 takes one character; \"-=\" after the first is not read\n",
+      {"DELIM2,'=-='",
+       "  horizontal box edge: =\n  ~ DELIM2 takes one character; \"-=\" after the first is not "
+       "read\n",
        false},
       {"NO_RIP,DO_RIP",
-       "  RIP menus: on\n  RIP menus: off\n  ! NO_RIP also matches DO_RIP: RIP menus: on as well\n", true},
+       "  RIP menus: on\n  RIP menus: off\n  ! NO_RIP also matches DO_RIP: RIP menus: on as well\n",
+       true},
       {"RIPKEY NOTIME",
-       "  RIP key: O\n  time field: blanked\n  ! NOTIME found in the value \"NOTIME\": time field: blanked\n", true},
-      {"CLOCK NoTime", "  time field: blanked\n  ! NOTIME found in the value \"NoTime\": time field: blanked\n", true},
+       "  RIP key: O\n  time field: blanked\n  ! NOTIME found in the value \"NOTIME\": time field: "
+       "blanked\n",
+       true},
+      {"CLOCK NoTime",
+       "  time field: blanked\n  ! NOTIME found in the value \"NoTime\": time field: blanked\n",
+       true},
       {"   NOSYMBOL",
-       "  title symbol: blanked\n  ! NOSYMBOL acts after the leading blank only because it is read from the value; "
+       "  title symbol: blanked\n  ! NOSYMBOL acts after the leading blank only because it is read "
+       "from the value; "
        "no other keyword would\n",
        true},
-      {"RIPKEY", "  RIP key: I\n  ! RIPKEY has no value and took a letter of its own line: RIP key: I\n", true},
+      {"RIPKEY",
+       "  RIP key: I\n  ! RIPKEY has no value and took a letter of its own line: RIP key: I\n",
+       true},
       {"DELIM1",
-       "  vertical box edge: E\n  ! DELIM1 has no value and took a letter of its own line: vertical box edge: E\n",
+       "  vertical box edge: E\n  ! DELIM1 has no value and took a letter of its own line: "
+       "vertical box edge: E\n",
        true},
       {"N_RIP_BUTTONCOL blue",
-       "  N RIP button colour: 0 (black)\n  ! N_RIP_BUTTONCOL needs a number; \"blue\" is not one and counts as 0\n",
+       "  N RIP button colour: 0 (black)\n  ! N_RIP_BUTTONCOL needs a number; \"blue\" is not one "
+       "and counts as 0\n",
        true},
-      {"RIP_BUTTONFONT", "  RIP button font: 0 (default 8x8)\n  ! RIP_BUTTONFONT has no value; it counts as 0\n", true},
+      {"RIP_BUTTONFONT",
+       "  RIP button font: 0 (default 8x8)\n  ! RIP_BUTTONFONT has no value; it counts as 0\n",
+       true},
       {"DO_ANSI yes", "  text menus: on\n  ! DO_ANSI takes no value; \"yes\" is not read\n", true},
   });
 }
@@ -177,16 +208,25 @@ TEST(Check, ValuesOutOfRange) {
        "  RIP buttons per row: 53\n  ! RIP_BUTTONSPERLINE must be 1 to 53; 53 is used\n", true},
       {"RIP_BUTTONSPERLINE -3",
        "  RIP buttons per row: 53\n  ! RIP_BUTTONSPERLINE must be 1 to 53; 53 is used\n", true},
-      {"RIP_ICONSPERLINE 0", "  RIP icons per row: 1\n  ! RIP_ICONSPERLINE must be at least 1; 1 is used\n", true},
-      {"RIP_BUTTONFONT 42", "  RIP button font: 10 (bold)\n  ! RIP_BUTTONFONT must be 0 to 10; 10 is used\n", true},
-      {"RIP_BUTTFONTSIZE 99", "  RIP button font size: 10\n  ! RIP_BUTTFONTSIZE must be 1 to 10; 10 is used\n", true},
-      {"RIP_HEADFONTSIZE 0", "  RIP header font size: 1\n  ! RIP_HEADFONTSIZE must be 1 to 10; 1 is used\n", true},
-      {"M_RIP_MENUFORE 16", "  M RIP menu foreground: 15 (white)\n  ! M_RIP_MENUFORE must be 0 to 15; 15 is used\n",
+      {"RIP_ICONSPERLINE 0",
+       "  RIP icons per row: 1\n  ! RIP_ICONSPERLINE must be at least 1; 1 is used\n", true},
+      {"RIP_BUTTONFONT 42",
+       "  RIP button font: 10 (bold)\n  ! RIP_BUTTONFONT must be 0 to 10; 10 is used\n", true},
+      {"RIP_BUTTFONTSIZE 99",
+       "  RIP button font size: 10\n  ! RIP_BUTTFONTSIZE must be 1 to 10; 10 is used\n", true},
+      {"RIP_HEADFONTSIZE 0",
+       "  RIP header font size: 1\n  ! RIP_HEADFONTSIZE must be 1 to 10; 1 is used\n", true},
+      {"M_RIP_MENUFORE 16",
+       "  M RIP menu foreground: 15 (white)\n  ! M_RIP_MENUFORE must be 0 to 15; 15 is used\n",
        true},
       {"N_RIP_BACKGROUND -1",
-       "  N RIP background: 15 (white, as 15 - 0)\n  ! N_RIP_BACKGROUND must be 0 to 15; 0 is used\n", true},
+       "  N RIP background: 15 (white, as 15 - 0)\n  ! N_RIP_BACKGROUND must be 0 to 15; 0 is "
+       "used\n",
+       true},
       // Kept as written: the low bits count, as any other mistake is marked.
-      {"NOPTBACK 383", "  N title symbol: white on light grey\n  ! colours are 0 to 255; 383 counts as 127\n", true},
+      {"NOPTBACK 383",
+       "  N title symbol: white on light grey\n  ! colours are 0 to 255; 383 counts as 127\n",
+       true},
       {"NHEADER $9E",
        "  N header: yellow on blue, blinking\n"
        "  ~ a background of 8 or more sets the blink bit: the text blinks on most terminals\n",
@@ -195,9 +235,11 @@ TEST(Check, ValuesOutOfRange) {
        "  N panel: black on blue, blinking\n"
        "  ~ a background of 8 or more sets the blink bit: the text blinks on most terminals\n",
        false},
-      {"NBACKGROUND 17", "  N panel: black on blue\n  ! backgrounds are 0 to 15; 17 counts as 1\n", true},
+      {"NBACKGROUND 17", "  N panel: black on blue\n  ! backgrounds are 0 to 15; 17 counts as 1\n",
+       true},
       {"NFOREGROUND 20",
-       "  N panel: red on black, blinking\n  ! foregrounds are 0 to 15; 20 adds into the background\n"
+       "  N panel: red on black, blinking\n  ! foregrounds are 0 to 15; 20 adds into the "
+       "background\n"
        "  ~ a background of 8 or more sets the blink bit: the text blinks on most terminals\n",
        true},
   });
@@ -205,9 +247,11 @@ TEST(Check, ValuesOutOfRange) {
 
 TEST(Check, IconLines) {
   expectVerdicts({
-      {"ICONFILE 99 MAIL", "  ! command number 99 is below 100, where no icons go: the icon is not used\n", true},
+      {"ICONFILE 99 MAIL",
+       "  ! command number 99 is below 100, where no icons go: the icon is not used\n", true},
       {"ICONFILE 120 NOSUCH", "  ! icon file NOSUCH.ICN not found: the icon is not used\n", true},
-      {"ICONFILE many MAIL", "  ! no command number (0 to 65535) after ICONFILE: the icon is not used\n", true},
+      {"ICONFILE many MAIL",
+       "  ! no command number (0 to 65535) after ICONFILE: the icon is not used\n", true},
       {"ICONFILE 70000 NOSUCH.ICN",
        "  ! no command number (0 to 65535) after ICONFILE: the icon is not used\n"
        "  ! icon file NOSUCH.ICN not found: the icon is not used\n",
@@ -247,7 +291,8 @@ TEST(Check, AWholeFile) {
   EXPECT_EQ(r.status, 1);
   // Nothing was written, removed or renamed.
   for (const auto& [op, path] : fs.log)
-    EXPECT_TRUE(op == FileOp::Open || op == FileOp::Read || op == FileOp::Close) << fileOpName(op) << " " << path;
+    EXPECT_TRUE(op == FileOp::Open || op == FileOp::Read || op == FileOp::Close)
+        << fileOpName(op) << " " << path;
 }
 
 TEST(Check, AnotherFileOrNone) {
@@ -255,7 +300,9 @@ TEST(Check, AnotherFileOrNone) {
   fs.addFile("plexbars.cfg", "NHEADR 14\r\n");
   fs.addFile("test.cfg", "NO_RIP\r\n");
   Checked other = check(fs, "test.cfg");
-  EXPECT_EQ(other.out, "Checking test.cfg\nline 1: NO_RIP\n  RIP menus: off\nsummary: nothing needs attention\n");
+  EXPECT_EQ(
+      other.out,
+      "Checking test.cfg\nline 1: NO_RIP\n  RIP menus: off\nsummary: nothing needs attention\n");
   EXPECT_EQ(other.status, 0);
 
   Checked missing = check(fs, "nosuch.cfg");
@@ -264,7 +311,9 @@ TEST(Check, AnotherFileOrNone) {
 
   FakeFileSystem empty;
   Checked none = check(empty);
-  EXPECT_EQ(none.out, "No plexbars.cfg here: a run uses the default values\nsummary: nothing needs attention\n");
+  EXPECT_EQ(
+      none.out,
+      "No plexbars.cfg here: a run uses the default values\nsummary: nothing needs attention\n");
   EXPECT_EQ(none.status, 0);
 
   FakeFileSystem unreadable;
@@ -304,7 +353,8 @@ std::string menuFor(int count, uint16_t type = 0) {
   };
   add(100, -2, "All of us");
   // Each with a hot key of its own.
-  for (int i = 0; i < count; ++i) add(102 + i, 10, std::string(1, static_cast<char>(0x80 + i)) + "Sysop");
+  for (int i = 0; i < count; ++i)
+    add(102 + i, 10, std::string(1, static_cast<char>(0x80 + i)) + "Sysop");
   return menuFileBytes(menu);
 }
 
@@ -329,7 +379,9 @@ TEST(Check, TextMenusOnTheScreen) {
   fs.addFile("MAIN.MNU", menuFor(53));
   Checked r = check(fs, std::nullopt, "main");
   EXPECT_EQ(r.out.substr(r.out.find("Checking MAIN.MNU")),
-            fits + "  SYSOP: text menus of 24 (NOVICE) and 9 (REGULAR) rows\nsummary: nothing needs attention\n");
+            fits +
+                "  SYSOP: text menus of 24 (NOVICE) and 9 (REGULAR) rows\nsummary: nothing needs "
+                "attention\n");
   EXPECT_EQ(r.status, 0);
 
   fs.addFile("MAIN.MNU", menuFor(54));
@@ -344,9 +396,9 @@ TEST(Check, TextMenusOnTheScreen) {
   // Novices of a chat menu get no title box; REGULAR rows hold twenty keys.
   fs.addFile("MAIN.MNU", menuFor(54, 3));
   r = check(fs, std::nullopt, "main");
-  EXPECT_NE(
-      r.out.find("  SYSOP: text menus of 22 (NOVICE) and 9 (REGULAR) rows\nsummary: nothing needs attention\n"),
-      std::string::npos);
+  EXPECT_NE(r.out.find("  SYSOP: text menus of 22 (NOVICE) and 9 (REGULAR) rows\nsummary: nothing "
+                       "needs attention\n"),
+            std::string::npos);
 
   // The RIP menus as the RIP layout places them: 21 buttons in rows of one
   // run below the screen, in rows of two they fit.
@@ -354,7 +406,8 @@ TEST(Check, TextMenusOnTheScreen) {
   fs.addFile("MAIN.MNU", menuFor(20));
   r = check(fs, std::nullopt, "main");
   EXPECT_NE(r.out.find("  SYSOP: RIP menu down to pixel row 510 of 350\n"
-                       "  ! SYSOP: the RIP menu runs below RIPscrip's 350-pixel screen; 7 buttons fall below it; "
+                       "  ! SYSOP: the RIP menu runs below RIPscrip's 350-pixel screen; 7 buttons "
+                       "fall below it; "
                        "RIP_BUTTONSPERLINE 2 would fit them\n"),
             std::string::npos)
       << r.out;
@@ -400,55 +453,84 @@ TEST(Check, WhatCallersSeeOfTheMenu) {
     const char* summary;
   } cases[] = {
       // Text menus: light green on green, the bright form of the panel.
-      {"MBACKGROUND 2\r\n", 1, kPlainOptions,
-       {"  ! M text menus: the hot key of \"Main menu\" (command 101) cannot be told from the panel: light green on "
+      {"MBACKGROUND 2\r\n",
+       1,
+       kPlainOptions,
+       {"  ! M text menus: the hot key of \"Main menu\" (command 101) cannot be told from the "
+        "panel: light green on "
         "green; MBACKGROUND changes the panel\n"},
        "summary: MAIN.MNU hides the hot keys of 1 option\n"},
       // Yellow on brown.
-      {"NBACKGROUND 6\r\n", 0, kPlainOptions,
-       {"  ! N text menus: the hot keys of \"Read mail\" and \"Post a message\" cannot be told from the panel: "
+      {"NBACKGROUND 6\r\n",
+       0,
+       kPlainOptions,
+       {"  ! N text menus: the hot keys of \"Read mail\" and \"Post a message\" cannot be told "
+        "from the panel: "
         "yellow on brown; NBACKGROUND changes the panel\n"},
        "summary: MAIN.MNU hides the hot keys of 2 options\n"},
       // The option texts in the hot keys' own colour; a group without the
       // keyword keeps the grey panel.
-      {"FLBACK $7D\r\n", 2, kPlainOptions,
-       {"  ! F text menus: the hot key of \"Goodbye\" (command 301) cannot be told from the option texts, light "
+      {"FLBACK $7D\r\n",
+       2,
+       kPlainOptions,
+       {"  ! F text menus: the hot key of \"Goodbye\" (command 301) cannot be told from the option "
+        "texts, light "
         "magenta on light grey as they are; FLBACK changes the texts\n"},
        "summary: MAIN.MNU hides the hot keys of 1 option\n"},
       // RIP: labels in the face's colour, an underline in the face's colour,
       // a title in its bar's colour (HEADERTEXT is written as 15 - n).
-      {"N_RIP_BUTTONTEXT 9\r\nN_RIP_HEADERTEXT 3\r\n", 0, kPlainOptions,
-       {"  ! N RIP menus: the buttons' labels are drawn in their face's colour 9 (light blue); N_RIP_BUTTONTEXT or "
+      {"N_RIP_BUTTONTEXT 9\r\nN_RIP_HEADERTEXT 3\r\n",
+       0,
+       kPlainOptions,
+       {"  ! N RIP menus: the buttons' labels are drawn in their face's colour 9 (light blue); "
+        "N_RIP_BUTTONTEXT or "
         "N_RIP_BUTTONCOL changes it\n",
-        "  ! N RIP menus: the title is drawn in its bar's colour 12 (light red); N_RIP_HEADERTEXT or "
+        "  ! N RIP menus: the title is drawn in its bar's colour 12 (light red); N_RIP_HEADERTEXT "
+        "or "
         "N_RIP_HEADERCOLOR changes it\n"},
-       "summary: MAIN.MNU hides the hot keys of 4 options; 1 other finding on MAIN.MNU needs attention\n"},
-      {"C_RIP_BUTTONCOL 10\r\n", 3, kPlainOptions,
-       {"  ! C RIP menus: the underline that marks the hot key of \"Main menu\" (command 101) is drawn in the "
+       "summary: MAIN.MNU hides the hot keys of 4 options; 1 other finding on MAIN.MNU needs "
+       "attention\n"},
+      {"C_RIP_BUTTONCOL 10\r\n",
+       3,
+       kPlainOptions,
+       {"  ! C RIP menus: the underline that marks the hot key of \"Main menu\" (command 101) is "
+        "drawn in the "
         "buttons' face colour 10 (light green); C_RIP_BUTTONCOL changes the face\n"},
        "summary: MAIN.MNU hides the hot keys of 1 option\n"},
       // Two options one level sees with one hot key, whatever its case; the
       // group grows where a third joins it.
-      {"", 0,
-       {menuOption(120, 2, 0, 0, "Read mail"), menuOption(121, 2, 0, 0, "reply"), menuOption(122, 10, 0, 0, "Rest"),
-        menuOption(123, 2, 0, 0, "Quit")},
-       {"  ! NORMAL and above: \"Read mail\" and \"reply\" have the same hot key R; a caller's key chooses one of "
+      {"",
+       0,
+       {menuOption(120, 2, 0, 0, "Read mail"), menuOption(121, 2, 0, 0, "reply"),
+        menuOption(122, 10, 0, 0, "Rest"), menuOption(123, 2, 0, 0, "Quit")},
+       {"  ! NORMAL and above: \"Read mail\" and \"reply\" have the same hot key R; a caller's key "
+        "chooses one of "
         "them\n",
-        "  ! SYSOP: \"Read mail\", \"reply\" and \"Rest\" have the same hot key R; a caller's key chooses one of them\n"},
+        "  ! SYSOP: \"Read mail\", \"reply\" and \"Rest\" have the same hot key R; a caller's key "
+        "chooses one of them\n"},
        "summary: 2 findings on MAIN.MNU need attention\n"},
       // A menu's control bytes are shown, not sent to the sysop's terminal.
-      {"", 0, {menuOption(120, 10, 0, 0, "\x1b[2J"), menuOption(121, 10, 0, 0, "\x1bq")},
-       {"  ! SYSOP: \"^[[2J\" and \"^[q\" have the same hot key ^[; a caller's key chooses one of them\n"},
+      {"",
+       0,
+       {menuOption(120, 10, 0, 0, "\x1b[2J"), menuOption(121, 10, 0, 0, "\x1bq")},
+       {"  ! SYSOP: \"^[[2J\" and \"^[q\" have the same hot key ^[; a caller's key chooses one of "
+        "them\n"},
        "summary: 1 finding on MAIN.MNU needs attention\n"},
       // An icon option: the icon alone, and nothing to click without it.
-      {"ICONFILE 120 MAIL.ICN\r\n", 0, kPlainOptions,
-       {"  ~ NORMAL and above: RIP shows \"Read mail\" as the icon MAIL.ICN without its text; a caller who lacks "
+      {"ICONFILE 120 MAIL.ICN\r\n",
+       0,
+       kPlainOptions,
+       {"  ~ NORMAL and above: RIP shows \"Read mail\" as the icon MAIL.ICN without its text; a "
+        "caller who lacks "
         "MAIL.ICN sees a dashed \"not available\" box there and cannot click it\n"},
        "summary: nothing needs attention (1 note)\n"},
       // Without text menus the text colours hide nothing; without RIP menus
       // neither do the RIP colours.
       {"NO_ANSI\r\nNBACKGROUND 6\r\n", 0, kPlainOptions, {}, "summary: nothing needs attention\n"},
-      {"NO_RIP\r\nN_RIP_BUTTONTEXT 9\r\nICONFILE 120 MAIL.ICN\r\n", 0, kPlainOptions, {},
+      {"NO_RIP\r\nN_RIP_BUTTONTEXT 9\r\nICONFILE 120 MAIL.ICN\r\n",
+       0,
+       kPlainOptions,
+       {},
        "summary: nothing needs attention\n"},
   };
   for (const Case& c : cases) {
@@ -461,7 +543,9 @@ TEST(Check, WhatCallersSeeOfTheMenu) {
     size_t at = 0;
     for (const std::string& finding : c.findings) {
       at = menuPart.find(finding, at);
-      EXPECT_NE(at, std::string::npos) << c.configuration << "\n" << finding << "\nin\n" << menuPart;
+      EXPECT_NE(at, std::string::npos) << c.configuration << "\n"
+                                       << finding << "\nin\n"
+                                       << menuPart;
     }
     std::string others;
     std::istringstream lines(menuPart);
@@ -471,7 +555,8 @@ TEST(Check, WhatCallersSeeOfTheMenu) {
     for (const std::string& finding : c.findings) expected += finding;
     EXPECT_EQ(others, expected) << c.configuration;
     EXPECT_EQ(menuPart.substr(menuPart.rfind("summary: ")), c.summary) << c.configuration;
-    EXPECT_EQ(r.status, std::string(c.summary).rfind("summary: nothing", 0) == 0 ? 0 : 1) << c.configuration;
+    EXPECT_EQ(r.status, std::string(c.summary).rfind("summary: nothing", 0) == 0 ? 0 : 1)
+        << c.configuration;
   }
 }
 
@@ -480,18 +565,21 @@ TEST(Check, WhatCallersSeeOfTheMenu) {
 TEST(Check, AMenuTooLargeForTheJumps) {
   auto options = [](int count) {
     std::vector<OptionDescription> o;
-    for (int i = 0; i < count; ++i) o.push_back(menuOption(200 + i, -2, 1, 0, "Option " + std::to_string(i)));
+    for (int i = 0; i < count; ++i)
+      o.push_back(menuOption(200 + i, -2, 1, 0, "Option " + std::to_string(i)));
     return o;
   };
   FakeFileSystem fs;
   fs.addFile("MAIN.MNU", menuOf(0, options(255)));
   Checked r = check(fs, std::nullopt, "main");
   EXPECT_NE(r.out.find("Checking MAIN.MNU on the callers' screens\n"
-                       "  ! the text menus take 360125 bytes; the host's jumps reach at most 99999: a run refuses this "
+                       "  ! the text menus take 360125 bytes; the host's jumps reach at most "
+                       "99999: a run refuses this "
                        "menu; the first 70 of its 255 options fit\n"),
             std::string::npos)
       << r.out;
-  EXPECT_NE(r.out.find("summary: MAIN.MNU is too large for the host's jumps; "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("summary: MAIN.MNU is too large for the host's jumps; "), std::string::npos)
+      << r.out;
   EXPECT_EQ(r.status, 1);
 
   // As a run finds it.

@@ -14,7 +14,8 @@ std::string quoted(const std::string& text) { return "'" + text + "'"; }
 
 }  // namespace
 
-std::optional<UsageProblem> parsePlexbarCommandLine(const std::vector<std::string>& args, PlexbarCommand* command) {
+std::optional<UsageProblem> parsePlexbarCommandLine(const std::vector<std::string>& args,
+                                                    PlexbarCommand* command) {
   PlexbarCommand c;
   bool help = false, version = false, check = false, optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -31,7 +32,8 @@ std::optional<UsageProblem> parsePlexbarCommandLine(const std::vector<std::strin
     } else if (a == "--check") {
       check = true;
     } else if (a == "--config" || a.rfind("--config=", 0) == 0) {
-      if (a == "--config" && i + 1 == args.size()) return UsageProblem{"option '--config' needs a file name"};
+      if (a == "--config" && i + 1 == args.size())
+        return UsageProblem{"option '--config' needs a file name"};
       std::string file = a == "--config" ? args[++i] : a.substr(9);
       if (file.empty()) return UsageProblem{"option '--config' needs a file name"};
       if (c.configFile) return UsageProblem{"option '--config' given twice"};

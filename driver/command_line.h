@@ -14,7 +14,7 @@ enum class PlexbarAction {
 
 struct PlexbarCommand {
   PlexbarAction action = PlexbarAction::Generate;
-  std::vector<std::string> menus;  // the menu names as typed, in order
+  std::vector<std::string> menus;         // the menu names as typed, in order
   std::optional<std::string> configFile;  // --config FILE
 };
 
@@ -26,6 +26,7 @@ struct UsageProblem {
 // Reads plexbar's arguments (without the program name). An argument starting
 // with '-' is an option until "--"; the rest are menu names. Returns the
 // problem when the arguments make no command.
-std::optional<UsageProblem> parsePlexbarCommandLine(const std::vector<std::string>& args, PlexbarCommand* command);
+std::optional<UsageProblem> parsePlexbarCommandLine(const std::vector<std::string>& args,
+                                                    PlexbarCommand* command);
 
 }  // namespace plexbar

@@ -23,7 +23,7 @@ constexpr uid_t kOtherUser = 54321;
 constexpr gid_t kOtherGroup = 54322;
 
 struct stat lstatOf(const fs::path& path) {
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
   return st;
 }
@@ -61,7 +61,8 @@ TEST(DisplayReplace, ALinkOfAnotherUserOrALoopIsRefusedAndKept) {
   Result r = runProgram("plexbar", {"menus/main"}, s.dir);
   EXPECT_EQ(r.status, 5);
   EXPECT_EQ(r.err.substr(r.err.find("plexbar: ")),
-            "plexbar: menus/MAIN.BBS: a link that belongs to neither this user nor the owner of the file it points to; "
+            "plexbar: menus/MAIN.BBS: a link that belongs to neither this user nor the owner of "
+            "the file it points to; "
             "it is left as it is\n");
   EXPECT_EQ(readWholeFile(s.dir / "shadow"), "root's own");
   EXPECT_TRUE(S_ISLNK(lstatOf(s.dir / "menus/MAIN.BBS").st_mode));
@@ -70,7 +71,9 @@ TEST(DisplayReplace, ALinkOfAnotherUserOrALoopIsRefusedAndKept) {
   ASSERT_EQ(symlink("MAIN.BBS", (s.dir / "menus/MAIN.BBS").c_str()), 0);
   Result loop = runProgram("plexbar", {"menus/main"}, s.dir);
   EXPECT_EQ(loop.status, 3);
-  EXPECT_EQ(loop.err, "plexbar: menus/MAIN.BBS: Too many levels of symbolic links\nRuntime error 003 at 0001:0010.\n");
+  EXPECT_EQ(loop.err,
+            "plexbar: menus/MAIN.BBS: Too many levels of symbolic links\nRuntime error 003 at "
+            "0001:0010.\n");
   EXPECT_TRUE(S_ISLNK(lstatOf(s.dir / "menus/MAIN.BBS").st_mode));
   EXPECT_EQ(entries(s.dir / "menus"), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU"}));
 }
@@ -107,13 +110,16 @@ TEST(DisplayReplace, AFileSizeLimitEndsWithTheWriteError) {
   close(err[1]);
   std::string said;
   char buf[512];
-  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;)
+    said.append(buf, static_cast<size_t>(n));
   close(err[0]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status)) << "killed by " << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "?");
+  ASSERT_TRUE(WIFEXITED(status)) << "killed by "
+                                 << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "?");
   EXPECT_EQ(WEXITSTATUS(status), 101);
-  EXPECT_EQ(said.substr(said.find("plexbar: MAIN.BBS")), "plexbar: MAIN.BBS: File too large\nRuntime error 101 at 0001:0012.\n");
+  EXPECT_EQ(said.substr(said.find("plexbar: MAIN.BBS")),
+            "plexbar: MAIN.BBS: File too large\nRuntime error 101 at 0001:0012.\n");
   EXPECT_EQ(readWholeFile(s.dir / "MAIN.BBS"), "old");
   EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU"}));
 }

@@ -1,19 +1,19 @@
 // Every file operation of a run made to fail in turn, with every kind of
 // error: the run stops with the message and status of the failing place, and
 // the old display file stays byte for byte as it was, with nothing beside it.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <algorithm>
-#include <vector>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "driver/run.h"
+#include "testsupport/fake_console.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
-#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -62,7 +62,7 @@ std::vector<Step> stepsOfTheRun(bool oldInAnotherCase) {
       {FileOp::Open, "plexbars.cfg", "0005:0010"},  {FileOp::Read, "plexbars.cfg", "0005:0011"},
       {FileOp::Close, "plexbars.cfg", "0005:0013"}, {FileOp::Open, "MSG.BBS.tmp", "0001:0010"},
       {FileOp::Write, "MSG.BBS.tmp", "0001:0012"},  {FileOp::Close, "MSG.BBS.tmp", "0001:0013"},
-      {FileOp::Rename, "MSG.BBS", "0001:0014"},    {FileOp::Flush, "MSG.BBS", "warning"},
+      {FileOp::Rename, "MSG.BBS", "0001:0014"},     {FileOp::Flush, "MSG.BBS", "warning"},
   };
   if (oldInAnotherCase) steps.push_back({FileOp::Remove, "msg.bbs", "0001:0025"});
   return steps;
@@ -77,7 +77,8 @@ void failEveryOperation(const std::string& oldDisplayName) {
   EXPECT_EQ(clean.log.size(), steps.size());
   for (size_t i = 0; i < std::min(clean.log.size(), steps.size()); ++i)
     EXPECT_TRUE(clean.log[i].first == steps[i].op && clean.log[i].second == steps[i].path)
-        << "operation " << i << ": " << fileOpName(clean.log[i].first) << " " << clean.log[i].second;
+        << "operation " << i << ": " << fileOpName(clean.log[i].first) << " "
+        << clean.log[i].second;
   const std::string fresh = *clean.contentsOf("MSG.BBS");
 
   for (size_t i = 0; i < steps.size(); ++i) {
@@ -89,13 +90,15 @@ void failEveryOperation(const std::string& oldDisplayName) {
       fs.failCode = code;
       std::string console;
       int status = run(fs, &console);
-      std::string where = std::string(fileOpName(step.op)) + " " + step.path + " with " + std::to_string(code);
+      std::string where =
+          std::string(fileOpName(step.op)) + " " + step.path + " with " + std::to_string(code);
 
       // A failure once the new file is in place is a warning.
       if (step.site == "warning") {
         EXPECT_EQ(status, 0) << where << ": " << console;
         EXPECT_EQ(fs.contentsOf("MSG.BBS"), fresh) << where;
-        EXPECT_NE(console.find("plexbar: MSG.BBS: warning: the new file is in place, but its directory could not be flushed: "),
+        EXPECT_NE(console.find("plexbar: MSG.BBS: warning: the new file is in place, but its "
+                               "directory could not be flushed: "),
                   std::string::npos)
             << where << ": " << console;
         // The run went on to remove the old name in another letter case.
@@ -111,7 +114,8 @@ void failEveryOperation(const std::string& oldDisplayName) {
       // ... except that when only the removal of an old file in another
       // letter case fails, the new one is already in place beside it.
       bool removingOld = step.op == FileOp::Remove;
-      EXPECT_EQ(fs.entries.size(), before.size() + (removingOld ? 1 : 0)) << where << ": a file was left behind";
+      EXPECT_EQ(fs.entries.size(), before.size() + (removingOld ? 1 : 0))
+          << where << ": a file was left behind";
       if (removingOld) {
         EXPECT_EQ(fs.contentsOf("MSG.BBS"), fresh) << where;
       }
@@ -130,7 +134,8 @@ void failEveryOperation(const std::string& oldDisplayName) {
       snprintf(message, sizeof message, "Runtime error %03d at %s.\n", code, step.site.c_str());
       EXPECT_EQ(status, code) << where;
       EXPECT_TRUE(console.size() >= strlen(message) &&
-                  console.compare(console.size() - strlen(message), std::string::npos, message) == 0)
+                  console.compare(console.size() - strlen(message), std::string::npos, message) ==
+                      0)
           << where << ": " << console;
     }
   }
@@ -177,7 +182,8 @@ TEST(FaultInjection, EveryConsoleOperationOfARunFailsInTurn) {
     EXPECT_EQ(shown.substr(0, cause), console.substr(0, cause)) << "operation " << i;
     const std::string stopped = ": No space left on device\nRuntime error 101 at 0006:0012.\n";
     std::string tail = console.substr(cause);
-    EXPECT_TRUE(tail == "plexbar: standard output" + stopped || tail == "plexbar: standard error" + stopped)
+    EXPECT_TRUE(tail == "plexbar: standard output" + stopped ||
+                tail == "plexbar: standard error" + stopped)
         << "operation " << i << ": " << tail;
     // The failed write, then the two lines of the stop.
     EXPECT_EQ(c.operations, i + 3) << "operation " << i << ": the run went on";

@@ -11,9 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "driver/run.h"
+#include "testsupport/fake_console.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
-#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -53,7 +53,8 @@ TEST_P(Golden, DisplayFileAndConsoleAsChecked) {
     std::string name = e.path().filename().string();
     if (name.rfind("expected.", 0) == 0) continue;
     files.addFile(name, readWholeFile(e.path()));
-    if (name.size() > 4 && name.substr(name.size() - 4) == ".MNU") menu = name.substr(0, name.size() - 4);
+    if (name.size() > 4 && name.substr(name.size() - 4) == ".MNU")
+      menu = name.substr(0, name.size() - 4);
   }
   ASSERT_FALSE(menu.empty()) << "no .MNU in " << dir;
 
@@ -72,14 +73,16 @@ TEST_P(Golden, DisplayFileAndConsoleAsChecked) {
   if (*display != expected) {
     auto diff = std::mismatch(display->begin(), display->end(), expected.begin(), expected.end());
     size_t at = static_cast<size_t>(diff.first - display->begin());
-    ADD_FAILURE() << "display file differs from byte " << at << " (sizes " << display->size() << " and "
-                  << expected.size() << ")\n got:      " << hexAround(*display, at)
+    ADD_FAILURE() << "display file differs from byte " << at << " (sizes " << display->size()
+                  << " and " << expected.size() << ")\n got:      " << hexAround(*display, at)
                   << "\n expected: " << hexAround(expected, at);
   }
   EXPECT_EQ(console, readWholeFile(dir / "expected.console"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, testing::ValuesIn(cases()),
-                         [](const testing::TestParamInfo<std::string>& info) { return info.param; });
+                         [](const testing::TestParamInfo<std::string>& info) {
+                           return info.param;
+                         });
 
 }  // namespace plexbar

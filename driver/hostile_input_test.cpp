@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "driver/run.h"
-#include "testsupport/display_checks.h"
-#include "testsupport/menu_files.h"
 #include "menu/menu_loader.h"
-#include "testsupport/fake_file_system.h"
+#include "testsupport/display_checks.h"
 #include "testsupport/fake_console.h"
+#include "testsupport/fake_file_system.h"
+#include "testsupport/menu_files.h"
 
 namespace plexbar {
 
@@ -33,7 +33,8 @@ std::string menuFile(int type, const std::string& title, const std::vector<Optio
   MenuDescription menu;
   menu.type = static_cast<uint16_t>(type);
   menu.title = title;
-  for (const Option& o : options) menu.options.push_back(menuOption(o.command, o.level, o.keys, o.flags, o.text));
+  for (const Option& o : options)
+    menu.options.push_back(menuOption(o.command, o.level, o.keys, o.flags, o.text));
   if (offsetOverride >= 0) {
     std::vector<uint16_t> offsets;
     menu.stringArea = layOutStrings(menu, &offsets);
@@ -44,7 +45,8 @@ std::string menuFile(int type, const std::string& title, const std::vector<Optio
 
 std::vector<Option> numbered(int count, int level = -2) {
   std::vector<Option> options;
-  for (int i = 0; i < count; ++i) options.push_back({100 + i, level, 0, 0, "Option " + std::to_string(i)});
+  for (int i = 0; i < count; ++i)
+    options.push_back({100 + i, level, 0, 0, "Option " + std::to_string(i)});
   return options;
 }
 
@@ -98,15 +100,18 @@ TEST(HostileInput, RefusedMenuFilesLeaveTheOldDisplayFile) {
       {"0 bytes", "", "the file ends inside its 16-byte header (0 bytes)"},
       {"count far beyond the file", std::string("\0\0\xC8\0", 4) + std::string(12, '\0'),
        "the file ends inside option record 1 of 200"},
-      {"cut inside a record", header3 + std::string(26 + 10, '\0'), "the file ends inside option record 2 of 3"},
+      {"cut inside a record", header3 + std::string(26 + 10, '\0'),
+       "the file ends inside option record 2 of 3"},
       {"count 65535", std::string("\0\0\xFF\xFF", 4) + std::string(12, '\0'),
        "it lists 65535 options; a menu holds at most 255"},
-      {"count 256", menuFile(0, "T", numbered(256)), "it lists 256 options; a menu holds at most 255"},
+      {"count 256", menuFile(0, "T", numbered(256)),
+       "it lists 256 options; a menu holds at most 255"},
   };
   for (const Case& c : cases) {
     Outcome o = run(c.menu);
     EXPECT_EQ(o.status, 1) << c.what;
-    EXPECT_NE(o.console.find("plexbar: MAIN.MNU: " + c.message + "\n"), std::string::npos) << c.what << o.console;
+    EXPECT_NE(o.console.find("plexbar: MAIN.MNU: " + c.message + "\n"), std::string::npos)
+        << c.what << o.console;
     EXPECT_EQ(o.fs.contentsOf("MAIN.BBS"), kOld) << c.what;
     EXPECT_EQ(o.fs.entries.size(), 2u) << c.what;
   }
@@ -116,10 +121,12 @@ TEST(HostileInput, TextPartPastTheLongestJumpIsRefused) {
   // 255 options, all shown at every level: the text sections take far more
   // than the 99999 bytes a five-digit jump reaches, with or without RIP.
   std::string menu = menuFile(0, "Everything", numbered(255));
-  for (std::optional<std::string> configuration : {std::optional<std::string>(), std::optional<std::string>("NO_RIP")}) {
+  for (std::optional<std::string> configuration :
+       {std::optional<std::string>(), std::optional<std::string>("NO_RIP")}) {
     Outcome o = run(menu, configuration);
     EXPECT_EQ(o.status, 1);
-    EXPECT_NE(o.console.find("plexbar: MAIN.MNU: the text menus take "), std::string::npos) << o.console;
+    EXPECT_NE(o.console.find("plexbar: MAIN.MNU: the text menus take "), std::string::npos)
+        << o.console;
     EXPECT_NE(o.console.find(" bytes; the host's jumps reach at most 99999\n"), std::string::npos);
     EXPECT_EQ(o.fs.contentsOf("MAIN.BBS"), kOld);
     EXPECT_EQ(o.fs.entries.size(), configuration ? 3u : 2u);
@@ -156,7 +163,8 @@ TEST(HostileInput, LongTitlesAndRipSpecialCharacters) {
   // of every header type, made of plain letters or of characters RIPscrip
   // must escape. The title box shows 50 characters; the RIP title button is
   // cut at 255 bytes.
-  for (const std::string& fill : {std::string(300, 'T'), std::string(300, '!'), std::string(300, '\\')}) {
+  for (const std::string& fill :
+       {std::string(300, 'T'), std::string(300, '!'), std::string(300, '\\')}) {
     for (int type : {0, 1, 2, 3, 4, 7}) {
       std::string menu = menuFile(type, fill, numbered(8));
       EXPECT_EQ(parsed(menu).title.size(), 255u);
@@ -168,7 +176,8 @@ TEST(HostileInput, LongTitlesAndRipSpecialCharacters) {
 
 TEST(HostileInput, NulBytes) {
   // A NUL ends a text of the menu file: the rest is not part of it.
-  std::string menu = menuFile(0, std::string("Ti\0tle", 6), {{1, 0, 0, 0, std::string("Ab\0cd", 5)}});
+  std::string menu =
+      menuFile(0, std::string("Ti\0tle", 6), {{1, 0, 0, 0, std::string("Ab\0cd", 5)}});
   CompiledMenu m = parsed(menu);
   EXPECT_EQ(m.title, " Ti");
   EXPECT_EQ(m.option(1).text, "Ab" + std::string(16, ' '));
@@ -180,15 +189,17 @@ TEST(HostileInput, NulBytes) {
   Outcome o = run(menu, configuration);
   expectSoundDisplay(o, configuration);
   EXPECT_NE(o.display.find(std::string("\x10QT\x0FS\0X\r\n", 9)), std::string::npos);
-  EXPECT_NE(o.display.find(std::string("\x01\x70 \0", 4)), std::string::npos);  // BODY, blank, DELIM1
+  EXPECT_NE(o.display.find(std::string("\x01\x70 \0", 4)),
+            std::string::npos);  // BODY, blank, DELIM1
 }
 
 TEST(HostileInput, ConfigurationLinesOf100Kilobytes) {
   const std::string menu = menuFile(0, "Main", numbered(5));
   // A line is taken up to 255 bytes: a keyword at its start still counts,
   // one past byte 255 does not, and the next line is read as usual.
-  std::string configuration = "NO_RIP " + std::string(100 * 1024, 'x') + "\r\n" + std::string(100 * 1024, ' ') +
-                              "NO_ANSI\r\n" + std::string(300, 'y') + "TWIT_EXPERT\r\nSYSOP_REGULAR\r\n";
+  std::string configuration = "NO_RIP " + std::string(100 * 1024, 'x') + "\r\n" +
+                              std::string(100 * 1024, ' ') + "NO_ANSI\r\n" + std::string(300, 'y') +
+                              "TWIT_EXPERT\r\nSYSOP_REGULAR\r\n";
   Outcome o = run(menu, configuration);
   expectSoundDisplay(o, configuration);
   EXPECT_EQ(o.console,
@@ -245,7 +256,8 @@ TEST(HostileInput, MenuNamesAreFileNamesOnly) {
     EXPECT_EQ(runPlexbar({"--", c.argument}, fs, console, Build::Dos), 0) << c.argument << out;
     EXPECT_TRUE(fs.contentsOf(c.displayFile).has_value()) << c.argument;
     for (const auto& [op, path] : fs.log)
-      EXPECT_TRUE(path == c.menuFile || path.rfind(c.displayFile, 0) == 0) << c.argument << ": " << path;
+      EXPECT_TRUE(path == c.menuFile || path.rfind(c.displayFile, 0) == 0)
+          << c.argument << ": " << path;
   }
 
   // Wildcards match nothing but themselves.
@@ -265,7 +277,9 @@ TEST(HostileInput, LongestLinesTheFormatProduces) {
   };
   // A REGULAR row of 20 cells whose every colour takes four bytes: 242.
   std::vector<Option> twenty = numbered(20, 10);
-  std::string colours = "NLBACK 1\r\nNOPTBACK 2\r\nNHIGHSHADOW 4\r\nNLOWSHADOW 5\r\nNFOREGROUND 6\r\nNBACKGROUND 0\r\n";
+  std::string colours =
+      "NLBACK 1\r\nNOPTBACK 2\r\nNHIGHSHADOW 4\r\nNLOWSHADOW 5\r\nNFOREGROUND 6\r\nNBACKGROUND "
+      "0\r\n";
   Outcome row = run(menuFile(0, "T", twenty), colours + "NO_RIP\r\n");
   expectSoundDisplay(row, colours + "NO_RIP\r\n");
   EXPECT_EQ(longestLine(row.display), 242u);

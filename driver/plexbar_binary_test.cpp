@@ -1,11 +1,10 @@
 // Runs the real plexbar and plexbar5 programs in a scratch directory.
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
 
 #include <filesystem>
 
@@ -45,7 +44,8 @@ TEST(PlexbarBinary, ReadOnlyDisplayFileIsKept) {
     chmod((s.dir / "MAIN.BBS").c_str(), 0444);
     Result r = runProgram(program, {"main"}, s.dir);
     EXPECT_EQ(r.status, 5) << program;
-    std::string expected = program == "plexbar" ? "Runtime error 005 at 0001:0025.\n" : "Runtime error     5 at 0001:0025.";
+    std::string expected = program == "plexbar" ? "Runtime error 005 at 0001:0025.\n"
+                                                : "Runtime error     5 at 0001:0025.";
     EXPECT_EQ(r.err, "plexbar: MAIN.BBS: Permission denied\n" + expected) << program;
     EXPECT_EQ(r.out.find("Runtime"), std::string::npos) << program;
     EXPECT_EQ(readWholeFile(s.dir / "MAIN.BBS"), "old");
@@ -70,7 +70,10 @@ TEST(PlexbarBinary, UsageAndRefusalsOnStandardError) {
     std::string out, err;  // the start of each; "": nothing at all
   } cases[] = {
       {{}, 2, "", "usage: plexbar [--] MENU...\n"},
-      {{"--bogus"}, 2, "", "plexbar: unknown option '--bogus'\nTry 'plexbar --help' for more information.\n"},
+      {{"--bogus"},
+       2,
+       "",
+       "plexbar: unknown option '--bogus'\nTry 'plexbar --help' for more information.\n"},
       {{"--help"}, 0, "usage: plexbar [--] MENU...\n", ""},
       {{"-V"}, 0, "plexbar (Plexbar) 4.0\n", ""},
   };
@@ -107,8 +110,11 @@ TEST(PlexbarBinary, SeveralMenusAndAnInterruptThatStopsThemAll) {
   spit(s.dir / "FILES.MNU", workedMenu());
   Result both = runProgram("plexbar", {"main", "nosuch", "files"}, s.dir);
   EXPECT_EQ(both.status, 2);
-  EXPECT_EQ(both.err, "plexbar: NOSUCH.MNU: No such file or directory\nplexbar: 1 of 3 menus failed: NOSUCH.MNU\n");
-  EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"FILES.BBS", "FILES.MNU", "MAIN.BBS", "MAIN.MNU"}));
+  EXPECT_EQ(
+      both.err,
+      "plexbar: NOSUCH.MNU: No such file or directory\nplexbar: 1 of 3 menus failed: NOSUCH.MNU\n");
+  EXPECT_EQ(entries(s.dir),
+            (std::vector<std::string>{"FILES.BBS", "FILES.MNU", "MAIN.BBS", "MAIN.MNU"}));
 
   // The second menu's banner waits on a full standard output until the run
   // is interrupted: the pipe holds 4096 bytes, filled so that the first
@@ -137,7 +143,8 @@ TEST(PlexbarBinary, SeveralMenusAndAnInterruptThatStopsThemAll) {
   close(out[1]);
   int wstatus = 0;
   for (int queued = 0; !(queued == 4096 && fs::exists(s.dir / "MAIN.BBS"));) {
-    ASSERT_EQ(waitpid(pid, &wstatus, WNOHANG), 0) << "plexbar ended before its output filled the pipe";
+    ASSERT_EQ(waitpid(pid, &wstatus, WNOHANG), 0)
+        << "plexbar ended before its output filled the pipe";
     ASSERT_EQ(ioctl(out[0], FIONREAD, &queued), 0);
     usleep(1000);
   }
@@ -149,7 +156,8 @@ TEST(PlexbarBinary, SeveralMenusAndAnInterruptThatStopsThemAll) {
   waitpid(pid, &wstatus, 0);
   ASSERT_TRUE(WIFEXITED(wstatus));
   EXPECT_EQ(WEXITSTATUS(wstatus), 255);
-  EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"FILES.MNU", "MAIN.BBS", "MAIN.MNU", "SECOND.MNU"}));
+  EXPECT_EQ(entries(s.dir),
+            (std::vector<std::string>{"FILES.MNU", "MAIN.BBS", "MAIN.MNU", "SECOND.MNU"}));
 }
 
 // plexbar --check guards a script: 0 clean, 1 something to look at, 2 wrong

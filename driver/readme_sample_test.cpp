@@ -15,7 +15,8 @@
 namespace plexbar {
 namespace {
 
-const std::string kStart = "<!-- The --check sample, made by the test ReadmeSample (driver/readme_sample_test.cpp). -->\n";
+const std::string kStart =
+    "<!-- The --check sample, made by the test ReadmeSample (driver/readme_sample_test.cpp). -->\n";
 const std::string kEnd = "<!-- End of the --check sample. -->\n";
 
 // The 1-based number of the line of `text` that starts with `start`.
@@ -41,18 +42,22 @@ std::string sample() {
 
   FakeFileSystem fs;
   fs.addFile("plexbars.cfg", cfg);
-  for (const char* icon : {"MAIL.ICN", "BYE.ICN"}) fs.addFile(icon, readSourceFile(std::string("examples/") + icon));
+  for (const char* icon : {"MAIL.ICN", "BYE.ICN"})
+    fs.addFile(icon, readSourceFile(std::string("examples/") + icon));
   std::string report;
   FakeConsole console{&report};
   int status = runPlexbar({"--check"}, fs, console, Build::Dos);
   size_t lines = 0;
   for (char c : report) lines += c == '\n';
 
-  return kStart + "The report on `examples/plexbars.cfg` with two mistakes added (`NHEADER` misspelt on line " +
+  return kStart +
+         "The report on `examples/plexbars.cfg` with two mistakes added (`NHEADER` misspelt on "
+         "line " +
          std::to_string(lineNumber(cfg, "NHEADR")) + ", `SYSOP_EXPERT` on line " +
          std::to_string(lineNumber(cfg, "ASSTSYSOP_EXPERT")) +
          " changed to `ASSTSYSOP_EXPERT`, which gives SYSOP EXPERT as well):\n\n"
-         "<details><summary>plexbar --check (" + std::to_string(lines) + " lines, status " + std::to_string(status) +
+         "<details><summary>plexbar --check (" +
+         std::to_string(lines) + " lines, status " + std::to_string(status) +
          ")</summary>\n\n```\n" + report + "```\n\n</details>\n" + kEnd;
 }
 
@@ -69,8 +74,9 @@ TEST(ReadmeSample, TheCheckReportIsTheProgramsOwn) {
     std::ofstream(std::string(PLEXBAR_SOURCE_DIR) + "/README.md", std::ios::binary) << readme;
     return;
   }
-  EXPECT_EQ(shown, expected) << "README.md's --check sample is not what the program reports; to write it there: "
-                                "PLEXBAR_UPDATE_README=1 build/driver/driver_test --gtest_filter='ReadmeSample.*'";
+  EXPECT_EQ(shown, expected)
+      << "README.md's --check sample is not what the program reports; to write it there: "
+         "PLEXBAR_UPDATE_README=1 build/driver/driver_test --gtest_filter='ReadmeSample.*'";
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ TEST(RealDisk, ReadOnlyDirectory) {
   fs::path dir = s.dir / "menus";
   SmallDisk disk(dir, 256);
   bool root = geteuid() == 0;
-  if (root && !disk.problem.empty()) GTEST_SKIP() << "a read-only disk cannot be made here: " << disk.problem;
+  if (root && !disk.problem.empty())
+    GTEST_SKIP() << "a read-only disk cannot be made here: " << disk.problem;
   spit(dir / "MAIN.MNU", workedMenu());
   spit(dir / "MAIN.BBS", kOld);
   if (root)
@@ -103,7 +104,8 @@ TEST(RealDisk, FullDisk) {
   Scratch s;
   fs::path dir = s.dir / "menus";
   SmallDisk disk(dir, 64);
-  if (!disk.problem.empty()) GTEST_SKIP() << "a small disk cannot be mounted here: " << disk.problem;
+  if (!disk.problem.empty())
+    GTEST_SKIP() << "a small disk cannot be mounted here: " << disk.problem;
   spit(dir / "MAIN.MNU", workedMenu());
   spit(dir / "MAIN.BBS", kOld);
   fill(dir);
@@ -113,10 +115,12 @@ TEST(RealDisk, FullDisk) {
   for (std::string program : {"plexbar", "plexbar5"}) {
     Result r = runProgram(program, {"menus/main"}, s.dir);
     EXPECT_EQ(r.status, 101) << program;
-    std::string expected = program == "plexbar" ? "Runtime error 101 at 0001:0012." : "Runtime error   101 at 0001:0012.";
+    std::string expected = program == "plexbar" ? "Runtime error 101 at 0001:0012."
+                                                : "Runtime error   101 at 0001:0012.";
     EXPECT_EQ(lastLine(r.err), expected) << program;
     EXPECT_EQ(readWholeFile(dir / "MAIN.BBS"), kOld) << program;
-    EXPECT_EQ(entries(dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU", "filler"})) << program;
+    EXPECT_EQ(entries(dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU", "filler"}))
+        << program;
   }
 
   // Once there is room again, the same run succeeds.
@@ -166,8 +170,10 @@ TEST(RealDisk, ConsoleOnAFullDevice) {
     int status;
   };
   const Case cases[] = {
-      {"/dev/full", "plexbar: standard output: No space left on device\nRuntime error 101 at 0006:0012.\n", 101},
-      {kClosedOutput.c_str(), "plexbar: standard output: Bad file descriptor\nRuntime error 103 at 0006:0012.\n", 103},
+      {"/dev/full",
+       "plexbar: standard output: No space left on device\nRuntime error 101 at 0006:0012.\n", 101},
+      {kClosedOutput.c_str(),
+       "plexbar: standard output: Bad file descriptor\nRuntime error 103 at 0006:0012.\n", 103},
   };
   for (const Case& c : cases) {
     Scratch s;

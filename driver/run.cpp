@@ -10,12 +10,12 @@
 #include "driver/screen_findings.h"
 #include "menu/file_names.h"
 #include "menu/menu_loader.h"
-#include "platform/path_lookup.h"
 #include "platform/error_sites.h"
 #include "platform/exit_status.h"
 #include "platform/interrupt.h"
-#include "platform/upper_case.h"
+#include "platform/path_lookup.h"
 #include "platform/run_error.h"
+#include "platform/upper_case.h"
 #include "plexbar_version.h"
 #include "rip/rip_renderer.h"
 #include "text/text_renderer.h"
@@ -51,7 +51,8 @@ std::vector<std::string> twinsOf(FileSystem& fs, const std::string& path) {
   std::string name = path.substr(dir.size());
   std::vector<std::string> twins;
   for (const std::string& entry : fs.listDirectory(dir)) {
-    if (entry == name || entry.size() != name.size() || plainUpper(entry) != plainUpper(name)) continue;
+    if (entry == name || entry.size() != name.size() || plainUpper(entry) != plainUpper(name))
+      continue;
     FileStat st = fs.stat(dir + entry);
     if (!st.isDirectory && !st.special) twins.push_back(dir + entry);
   }
@@ -60,16 +61,17 @@ std::vector<std::string> twinsOf(FileSystem& fs, const std::string& path) {
 
 // Screens that do not fit or hide a hot key get one line, as the
 // configuration's lines do; the check says which and why.
-void pointToCheck(Console& console, const std::string& argument, const MenuNames& names, const CompiledMenu& menu,
-                  const Settings& settings, const OutputSwitches& switches) {
+void pointToCheck(Console& console, const std::string& argument, const MenuNames& names,
+                  const CompiledMenu& menu, const Settings& settings,
+                  const OutputSwitches& switches) {
   ScreenReport screens = countScreenFaults(menu, settings, switches);
   std::string what;
   if (screens.levelsNotFitting)
     what = "does not fit the screen at " + std::to_string(screens.levelsNotFitting) +
            (screens.levelsNotFitting == 1 ? " level" : " levels");
   if (screens.hiddenKeys)
-    what += (what.empty() ? "" : " and ") + std::string("hides the hot keys of ") + std::to_string(screens.hiddenKeys) +
-            (screens.hiddenKeys == 1 ? " option" : " options");
+    what += (what.empty() ? "" : " and ") + std::string("hides the hot keys of ") +
+            std::to_string(screens.hiddenKeys) + (screens.hiddenKeys == 1 ? " option" : " options");
   if (what.empty()) return;
   console.error("plexbar: " + names.menuFile + ": " + what + "; run plexbar --check " +
                 (argument.rfind('-', 0) == 0 ? "-- " : "") + argument);
@@ -77,14 +79,17 @@ void pointToCheck(Console& console, const std::string& argument, const MenuNames
 
 // Builds the display file in memory and puts it in place of the old one;
 // refuses (false, *err) a menu too large for the host's jumps.
-bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argument, const MenuNames& names,
-                      CompiledMenu& menu, Settings& settings, const OutputSwitches& switches, std::string* err) {
+bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argument,
+                      const MenuNames& names, CompiledMenu& menu, Settings& settings,
+                      const OutputSwitches& switches, std::string* err) {
   std::string old = findEntry(fs, names.displayLookup);
   if (!old.empty()) {
     // A file that could not be deleted stops the run before anything is written.
     FileStat st = fs.stat(old);
-    if (st.readOnly || st.isDirectory) runtimeErrorStop(IoStatus{number(ErrorCode::AccessDenied), FileOp::Remove, st.isDirectory ? EISDIR : EACCES, old},
-                                                        kSiteRemoveOldDisplay);
+    if (st.readOnly || st.isDirectory)
+      runtimeErrorStop(IoStatus{number(ErrorCode::AccessDenied), FileOp::Remove,
+                                st.isDirectory ? EISDIR : EACCES, old},
+                       kSiteRemoveOldDisplay);
   }
   // Every name of the display file in another letter case goes, also beside
   // a file in capitals: one left by a run that could not remove it would
@@ -92,7 +97,9 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
   std::string path = pathForCreate(fs, names.displayLookup);
   const std::vector<std::string> twins = twinsOf(fs, path);
   for (const std::string& twin : twins)
-    if (fs.stat(twin).readOnly) runtimeErrorStop(IoStatus{number(ErrorCode::AccessDenied), FileOp::Remove, EACCES, twin}, kSiteRemoveOldDisplay);
+    if (fs.stat(twin).readOnly)
+      runtimeErrorStop(IoStatus{number(ErrorCode::AccessDenied), FileOp::Remove, EACCES, twin},
+                       kSiteRemoveOldDisplay);
 
   // Room for the largest display files at once: pages the buffer does not
   // use are never touched, while growing it step by step copied it and
@@ -100,14 +107,16 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
   std::string display;
   display.reserve(kDisplayReserve);
   std::optional<size_t> ripJump;
-  if (switches.DO_ANSI && !renderTextMenus(menu, settings, display, switches.DO_RIP, &ripJump, err)) return false;
+  if (switches.DO_ANSI && !renderTextMenus(menu, settings, display, switches.DO_RIP, &ripJump, err))
+    return false;
   if (switches.DO_RIP) {
     IconList icons = loadIconList(fs, console);
     RipOutcome rip = renderRipMenus(icons, menu, settings, display, ripJump);
     if (!rip.sysopListing.empty()) console.line(rip.sysopListing);
     if (rip.coordinatesLimited)
       console.error("plexbar: " + names.menuFile +
-                    ": warning: the RIP menus do not fit RIPscrip's coordinates; coordinates past 1295 were written as 1295");
+                    ": warning: the RIP menus do not fit RIPscrip's coordinates; coordinates past "
+                    "1295 were written as 1295");
   }
 
   // Shown before the file is replaced, as all the run's lines are.
@@ -117,7 +126,8 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
   // warning.
   IoStatus replaced = fs.replaceFile(path, display);
   checkIo(replaced, kSiteReplaceDisplay);
-  for (const std::string& warning : replaced.warnings) console.error("plexbar: " + path + ": warning: " + warning);
+  for (const std::string& warning : replaced.warnings)
+    console.error("plexbar: " + path + ": warning: " + warning);
   // One that a run beside this one removed first is no error.
   for (const std::string& twin : twins) {
     IoStatus removed = fs.removeFile(twin);
@@ -138,14 +148,16 @@ int statusOf(const RuntimeError& error) { return error.code & 0xFF ? error.code 
 
 // Says on standard error where and why the run stopped; returns its status.
 int reportStop(Console& console, Build build, const RuntimeError& error) {
-  if (!error.path.empty()) console.lastWords("plexbar: " + error.path + ": " + runtimeErrorCause(error) + "\n");
+  if (!error.path.empty())
+    console.lastWords("plexbar: " + error.path + ": " + runtimeErrorCause(error) + "\n");
   console.lastWords(runtimeErrorMessage(build, error));
   return statusOf(error);
 }
 
 // One menu's part of the run: its banner, the configuration when not read
 // yet, the menu, the display file. Returns the menu's exit status.
-int generateMenu(const std::string& argument, FileSystem& fs, Console& console, Configuration& configuration) {
+int generateMenu(const std::string& argument, FileSystem& fs, Console& console,
+                 Configuration& configuration) {
   MenuNames names = menuNamesFor(argument);
   // The host limits a name; the system limits a path, and says so itself.
   size_t slash = names.menuFile.rfind('/');
@@ -161,7 +173,8 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console, 
                       [&](const LineReport& line) { misread += misreadLine(line) ? 1 : 0; });
     if (misread > 0)
       console.error("plexbar: plexbars.cfg: " + std::to_string(misread) +
-                    (misread == 1 ? " line was" : " lines were") + " not understood; run plexbar --check");
+                    (misread == 1 ? " line was" : " lines were") +
+                    " not understood; run plexbar --check");
     configuration.read = true;
   }
   // The renderers may change the settings they are given; every menu starts
@@ -189,7 +202,8 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console, 
   // Its owner could make the run write where they may not.
   if (!old.empty() && fs.stat(old).foreignLink) {
     console.error("plexbar: " + old +
-                  ": a link that belongs to neither this user nor the owner of the file it points to; it is left as it is");
+                  ": a link that belongs to neither this user nor the owner of the file it points "
+                  "to; it is left as it is");
     return kStatusForeignLink;
   }
   std::string err;
@@ -202,7 +216,8 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console, 
 
 // Each menu in turn; one that fails does not stop the others, but a
 // configuration that cannot be read stops them all.
-int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Console& console, Build build) {
+int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Console& console,
+                  Build build) {
   Configuration configuration;
   int firstStatus = 0;
   std::vector<std::string> failed;
@@ -227,14 +242,15 @@ int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Con
   if (arguments.size() > 1 && !failed.empty()) {
     std::string list;
     for (const std::string& name : failed) list += (list.empty() ? "" : ", ") + name;
-    console.error("plexbar: " + std::to_string(failed.size()) + " of " + std::to_string(arguments.size()) +
-                  " menus failed: " + list);
+    console.error("plexbar: " + std::to_string(failed.size()) + " of " +
+                  std::to_string(arguments.size()) + " menus failed: " + list);
   }
   return firstStatus;
 }
 
 // The run once the console is set up.
-int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& console, Build build) {
+int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& console,
+               Build build) {
   PlexbarCommand command;
   if (std::optional<UsageProblem> problem = parsePlexbarCommandLine(args, &command)) {
     if (problem->message.empty()) {
@@ -246,24 +262,21 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& co
     return kStatusUsage;
   }
   switch (command.action) {
-    case PlexbarAction::Help:
-      console.line(kUsage);
-      return 0;
-    case PlexbarAction::Version:
-      console.line(versionLine("plexbar"));
-      return 0;
+    case PlexbarAction::Help: console.line(kUsage); return 0;
+    case PlexbarAction::Version: console.line(versionLine("plexbar")); return 0;
     case PlexbarAction::Check:
-      return runCheck(fs, console, command.configFile,
-                               command.menus.empty() ? std::nullopt : std::optional<std::string>(command.menus[0]));
-    case PlexbarAction::Generate:
-      break;
+      return runCheck(
+          fs, console, command.configFile,
+          command.menus.empty() ? std::nullopt : std::optional<std::string>(command.menus[0]));
+    case PlexbarAction::Generate: break;
   }
   return generateMenus(command.menus, fs, console, build);
 }
 
 }  // namespace
 
-int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& console, Build build) {
+int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& console,
+               Build build) {
   // What the run shows is part of its work: a console that fails stops it
   // like a file that fails, before the display file is replaced.
   console.stopOnFailure();

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/build.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/build.h"
 
 namespace plexbar {
 

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "testsupport/fake_console.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/menu_files.h"
 #include "testsupport/source_files.h"
-#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -64,9 +64,17 @@ TEST(Run, AMenuNotReadSaysWhyOnStandardError) {
     std::string output;
     std::string errors;
   } cases[] = {
-      {{"nothere"}, false, "Filename NOTHERE.MNU not found\n", "plexbar: NOTHERE.MNU: No such file or directory\n"},
-      {{"--", "-weird"}, false, "Filename -WEIRD.MNU not found\n", "plexbar: -WEIRD.MNU: No such file or directory\n"},
-      {{"/nonexist/x"}, false, "Filename /NONEXIST/X.MNU not found\n",
+      {{"nothere"},
+       false,
+       "Filename NOTHERE.MNU not found\n",
+       "plexbar: NOTHERE.MNU: No such file or directory\n"},
+      {{"--", "-weird"},
+       false,
+       "Filename -WEIRD.MNU not found\n",
+       "plexbar: -WEIRD.MNU: No such file or directory\n"},
+      {{"/nonexist/x"},
+       false,
+       "Filename /NONEXIST/X.MNU not found\n",
        "plexbar: /NONEXIST/X.MNU: No such file or directory\n"},
       {{"main"}, true, "", "plexbar: MAIN.MNU: Is a directory\n"},
   };
@@ -77,7 +85,8 @@ TEST(Run, AMenuNotReadSaysWhyOnStandardError) {
     FakeConsole console{&both};
     EXPECT_EQ(runPlexbar(c.args, fs, console, Build::Dos), 2) << c.args.back();
     const std::string banner = "plexbars.cfg file not found\nusing default values\n";
-    EXPECT_EQ(console.output.substr(console.output.find(banner) + banner.size()), c.output) << c.args.back();
+    EXPECT_EQ(console.output.substr(console.output.find(banner) + banner.size()), c.output)
+        << c.args.back();
     EXPECT_EQ(console.errors, c.errors) << c.args.back();
   }
 }
@@ -88,8 +97,9 @@ TEST(Run, MalformedMenuWritesNothing) {
   fs.addFile("MAIN.BBS", "old");
   RunResult r = run(fs, {"main"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.console.find("plexbar: MAIN.MNU: the file ends inside its 16-byte header (7 bytes)\n"),
-            std::string::npos);
+  EXPECT_NE(
+      r.console.find("plexbar: MAIN.MNU: the file ends inside its 16-byte header (7 bytes)\n"),
+      std::string::npos);
   EXPECT_EQ(fs.contentsOf("MAIN.BBS"), "old");
 }
 
@@ -101,7 +111,8 @@ TEST(Run, ReadOnlyOrDirectoryDisplayFileStopsWithCode5BeforeWriting) {
     RunResult r = run(fs, {"MAIN"}, build);
     EXPECT_EQ(r.status, 5);
     std::string last = r.console.substr(r.console.rfind("Runtime"));
-    EXPECT_EQ(last, build == Build::Dos ? "Runtime error 005 at 0001:0025.\n" : "Runtime error     5 at 0001:0025.");
+    EXPECT_EQ(last, build == Build::Dos ? "Runtime error 005 at 0001:0025.\n"
+                                        : "Runtime error     5 at 0001:0025.");
     EXPECT_EQ(fs.contentsOf("main.bbs"), "old");
     EXPECT_EQ(fs.entries.size(), 2u);
   }
@@ -156,7 +167,8 @@ TEST(Run, AFailureOnceTheDisplayFileIsInPlaceIsAWarning) {
   RunResult r = run(fs, {"main"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.console.substr(r.console.find("plexbar: ")),
-            "plexbar: MAIN.BBS: warning: the new file is in place, but its directory could not be flushed: "
+            "plexbar: MAIN.BBS: warning: the new file is in place, but its directory could not be "
+            "flushed: "
             "No space left on device\n");
   EXPECT_NE(fs.contentsOf("MAIN.BBS"), "old");
 }
@@ -215,7 +227,8 @@ TEST(Run, BothOutputsSwitchedOffTouchNoFile) {
   EXPECT_EQ(fs.contentsOf("MAIN.BBS"), "old");
   EXPECT_EQ(fs.entries.size(), 3u);
   for (const auto& [op, path] : fs.log)
-    EXPECT_TRUE(op != FileOp::Write && op != FileOp::Remove && op != FileOp::Rename) << fileOpName(op) << " " << path;
+    EXPECT_TRUE(op != FileOp::Write && op != FileOp::Remove && op != FileOp::Rename)
+        << fileOpName(op) << " " << path;
 }
 
 namespace {
@@ -260,7 +273,8 @@ TEST(SeveralMenus, EachAsAloneWithTheConfigurationReadOnce) {
   EXPECT_EQ(both.contentsOf("MAIN.BBS"), main.display);
   EXPECT_EQ(both.contentsOf("FILES.BBS"), files.display);
   int configurationReads = 0;
-  for (const auto& [op, path] : both.log) configurationReads += op == FileOp::Open && path == "plexbars.cfg";
+  for (const auto& [op, path] : both.log)
+    configurationReads += op == FileOp::Open && path == "plexbars.cfg";
   // The settings once; the icon lines with each menu's RIP part, which lists them.
   EXPECT_EQ(configurationReads, 3);
 }
@@ -315,7 +329,9 @@ TEST(CommandLine, OptionsAndNames) {
     std::string console;  // its start
   } cases[] = {
       {{}, 2, "usage: plexbar [--] MENU...\n"},
-      {{"--bogus"}, 2, "plexbar: unknown option '--bogus'\nTry 'plexbar --help' for more information.\n"},
+      {{"--bogus"},
+       2,
+       "plexbar: unknown option '--bogus'\nTry 'plexbar --help' for more information.\n"},
       {{"--HELP"}, 2, "plexbar: unknown option '--HELP'\n"},
       {{"-"}, 2, "plexbar: unknown option '-'\n"},
       {{"main", "-x"}, 2, "plexbar: unknown option '-x'\n"},
@@ -343,7 +359,8 @@ TEST(CommandLine, OptionsAndNames) {
     EXPECT_EQ(r.status, c.status) << shown;
     EXPECT_EQ(r.console.substr(0, c.console.size()), c.console) << shown;
     if (c.status == 2 && c.console.rfind("Plexbar", 0) != 0) {
-      for (const auto& [op, path] : fs.log) ADD_FAILURE() << shown << ": " << fileOpName(op) << " " << path;
+      for (const auto& [op, path] : fs.log)
+        ADD_FAILURE() << shown << ": " << fileOpName(op) << " " << path;
     }
   }
 }
@@ -369,12 +386,14 @@ TEST(Run, RipValuesOutOfRangeAreDrawnAsTheNearestAllowed) {
     const char* drawn;  // a command of the display file that shows the allowed value
   } cases[] = {
       // 30 to 31: the button keeps a width of one pixel.
-      {"RIP_BUTTONSPERLINE 99", "RIP_BUTTONSPERLINE 53", "RIP_BUTTONSPERLINE must be 1 to 53; 53 is used",
-       "|1U0U280V2N1Y00<>Files"},
-      {"RIP_BUTTONSPERLINE -3", "RIP_BUTTONSPERLINE 53", "RIP_BUTTONSPERLINE must be 1 to 53; 53 is used",
-       "|1U0U280V2N1Y00<>Files"},
-      {"RIP_BUTTONFONT 42", "RIP_BUTTONFONT 10", "RIP_BUTTONFONT must be 0 to 10; 10 is used", "|Y0A000400"},
-      {"RIP_BUTTFONTSIZE 99", "RIP_BUTTFONTSIZE 10", "RIP_BUTTFONTSIZE must be 1 to 10; 10 is used", "|Y02000A00"},
+      {"RIP_BUTTONSPERLINE 99", "RIP_BUTTONSPERLINE 53",
+       "RIP_BUTTONSPERLINE must be 1 to 53; 53 is used", "|1U0U280V2N1Y00<>Files"},
+      {"RIP_BUTTONSPERLINE -3", "RIP_BUTTONSPERLINE 53",
+       "RIP_BUTTONSPERLINE must be 1 to 53; 53 is used", "|1U0U280V2N1Y00<>Files"},
+      {"RIP_BUTTONFONT 42", "RIP_BUTTONFONT 10", "RIP_BUTTONFONT must be 0 to 10; 10 is used",
+       "|Y0A000400"},
+      {"RIP_BUTTFONTSIZE 99", "RIP_BUTTFONTSIZE 10", "RIP_BUTTFONTSIZE must be 1 to 10; 10 is used",
+       "|Y02000A00"},
       {"N_RIP_BUTTONTEXT 16", "N_RIP_BUTTONTEXT 15", "N_RIP_BUTTONTEXT must be 0 to 15; 15 is used",
        "|1B00000202YU020F000B010900020E07000000"},
   };
@@ -383,8 +402,9 @@ TEST(Run, RipValuesOutOfRangeAreDrawnAsTheNearestAllowed) {
     std::string written = display(c.written, &console);
     EXPECT_EQ(written, display(c.allowed)) << c.written;
     EXPECT_NE(written.find(c.drawn), std::string::npos) << c.written;
-    EXPECT_NE(console.find("plexbar: plexbars.cfg line 2: warning: " + std::string(c.warning) + "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        console.find("plexbar: plexbars.cfg line 2: warning: " + std::string(c.warning) + "\n"),
+        std::string::npos)
         << console;
   }
 }
@@ -397,10 +417,12 @@ TEST(Run, PointsToTheCheckWhenLinesWereNotUnderstood) {
     std::string console;  // between "reading plexbars.cfg" and the SYSOP listing
   } cases[] = {
       // Clean: exactly the console of before.
-      {"; colours\r\nNHEADER $1E\r\nDELIM1,'|'\r\nNOTIME\r\nTWIT_EXPERT\r\nNO_TWIT_WELCOME\r\nICONFILE 120 NONE\r\n",
+      {"; colours\r\nNHEADER "
+       "$1E\r\nDELIM1,'|'\r\nNOTIME\r\nTWIT_EXPERT\r\nNO_TWIT_WELCOME\r\nICONFILE 120 NONE\r\n",
        "TWIT users get level EXPERT\nNo Menu for Twit \nWELCOME\niconfile NONE.ICN not found\n"},
       // A warned value alone needs no hint.
-      {"RIP_BUTTONFONT 42\r\n", "plexbar: plexbars.cfg line 1: warning: RIP_BUTTONFONT must be 0 to 10; 10 is used\n"},
+      {"RIP_BUTTONFONT 42\r\n",
+       "plexbar: plexbars.cfg line 1: warning: RIP_BUTTONFONT must be 0 to 10; 10 is used\n"},
       {"NHEADR 14\r\n", "plexbar: plexbars.cfg: 1 line was not understood; run plexbar --check\n"},
       // DO_RIPP did what DO_RIP does: understood, though the check marks it.
       {" NO_RIP\r\nDO_RIPP\r\nASSTSYSOP_EXPERT\r\nRIPKEY\r\n",
@@ -468,7 +490,8 @@ TEST(Run, ASpecialConfigurationIsNotARegularFile) {
   RunResult r = run(fs, {"main"});
   EXPECT_EQ(r.status, 5);
   EXPECT_EQ(r.console.substr(0, r.console.find("Runtime error ")),
-            "Plexbar 4.0 processing MAIN.BBS\nreading plexbars.cfg\nplexbar: plexbars.cfg: not a regular file\n");
+            "Plexbar 4.0 processing MAIN.BBS\nreading plexbars.cfg\nplexbar: plexbars.cfg: not a "
+            "regular file\n");
   EXPECT_FALSE(fs.contentsOf("MAIN.BBS").has_value());
 
   RunResult checked = run(fs, {"--check"});
@@ -483,7 +506,9 @@ TEST(Run, PointsToTheCheckForScreensThatDoNotFitOrHideHotKeys) {
   menu.title = "Main";
   menu.options = {menuOption(101, -2, 0, 0, "Main menu"), menuOption(120, 2, 0, 0, "Read mail")};
   MenuDescription tall = menu;
-  for (int i = 0; i < 60; ++i) tall.options.push_back(menuOption(200 + i, 10, 0, 0, std::string(1, static_cast<char>(0x80 + i))));
+  for (int i = 0; i < 60; ++i)
+    tall.options.push_back(
+        menuOption(200 + i, 10, 0, 0, std::string(1, static_cast<char>(0x80 + i))));
   struct Case {
     std::string configuration;
     MenuDescription menu;
@@ -496,7 +521,8 @@ TEST(Run, PointsToTheCheckForScreensThatDoNotFitOrHideHotKeys) {
       {"NO_RIP\r\n", tall, "Main.mnu",
        "plexbar: MAIN.MNU: does not fit the screen at 1 level; run plexbar --check Main.mnu\n"},
       {"NO_RIP\r\nNBACKGROUND 2\r\n", tall, "main",
-       "plexbar: MAIN.MNU: does not fit the screen at 1 level and hides the hot keys of 1 option; run plexbar "
+       "plexbar: MAIN.MNU: does not fit the screen at 1 level and hides the hot keys of 1 option; "
+       "run plexbar "
        "--check main\n"},
       // RIP: the underline of every hot key but 101's in the face's colour.
       {"NO_ANSI\r\nN_RIP_BUTTONCOL 14\r\n", menu, "main",
@@ -541,7 +567,8 @@ TEST(Run, AConfigurationTooLargeToHoldIsReadALineAtATime) {
       if (bounded) return FakeFileSystem::readFile(path, contents, maxBytes);
       return {203, FileOp::Read, 0, path};
     }
-    IoStatus readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) override {
+    IoStatus readPieces(const std::string& path,
+                        const std::function<bool(const char*, size_t)>& take) override {
       if (path != "plexbars.cfg") return FakeFileSystem::readPieces(path, take);
       const std::string piece(kPieceBytes, 'x');
       for (size_t sent = 0; sent < filler; sent += piece.size())
@@ -554,18 +581,22 @@ TEST(Run, AConfigurationTooLargeToHoldIsReadALineAtATime) {
   fs.addFile("MAIN.MNU", worked());
   RunResult r = run(fs, {"main"});
   EXPECT_EQ(r.status, 0) << r.console;
-  EXPECT_NE(r.console.find("reading plexbars.cfg\nNo Menu for Twit \nGUESTS\n"), std::string::npos) << r.console;
+  EXPECT_NE(r.console.find("reading plexbars.cfg\nNo Menu for Twit \nGUESTS\n"), std::string::npos)
+      << r.console;
   EXPECT_NE(r.console.find("iconfile MAIL.ICN not found\n"), std::string::npos) << r.console;
-  EXPECT_NE(r.console.find("plexbar: plexbars.cfg: 1 line was not understood"), std::string::npos) << r.console;
+  EXPECT_NE(r.console.find("plexbar: plexbars.cfg: 1 line was not understood"), std::string::npos)
+      << r.console;
   EXPECT_TRUE(fs.contentsOf("MAIN.BBS").has_value());
 
   // The check reads both files as the run does.
   RunResult checked = run(fs, {"--check", "main"});
   EXPECT_EQ(checked.status, 1);
   EXPECT_NE(checked.console.find("line 1: " + std::string(255, 'x') + "\n"), std::string::npos);
-  EXPECT_NE(checked.console.find("line 2: NO_TWIT_GUESTS\n  no text menu for TWIT; the display file names GUESTS for "
-                                 "them\nline 3: ICONFILE 120 MAIL\n  ! icon file MAIL.ICN not found"),
-            std::string::npos)
+  EXPECT_NE(
+      checked.console.find(
+          "line 2: NO_TWIT_GUESTS\n  no text menu for TWIT; the display file names GUESTS for "
+          "them\nline 3: ICONFILE 120 MAIL\n  ! icon file MAIL.ICN not found"),
+      std::string::npos)
       << checked.console.substr(checked.console.find("line 2"));
   EXPECT_NE(checked.console.find("Checking MAIN.MNU on the callers' screens\n"), std::string::npos);
 }

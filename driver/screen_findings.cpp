@@ -89,7 +89,8 @@ struct Findings {
 
 // Each group of options the callers of `level` see with one hot key, the
 // first time it is seen as it is.
-void sameHotKeys(Findings& f, const CompiledMenu& menu, int level, std::map<std::string, std::vector<int>>& seen) {
+void sameHotKeys(Findings& f, const CompiledMenu& menu, int level,
+                 std::map<std::string, std::vector<int>>& seen) {
   const int count = std::min<int>(menu.optionCount, kMaxOptions);
   std::map<std::string, std::vector<int>> byKey;
   for (int slot = 1; slot <= count; ++slot) {
@@ -99,8 +100,8 @@ void sameHotKeys(Findings& f, const CompiledMenu& menu, int level, std::map<std:
   for (const auto& [key, slots] : byKey) {
     if (slots.size() < 2 || seen[key] == slots) continue;
     seen[key] = slots;
-    f.problem(fromLevel(level) + ": " + optionsListed(menu, slots) + " have the same hot key " + caretNotation(key) +
-              "; a caller's key chooses one of them");
+    f.problem(fromLevel(level) + ": " + optionsListed(menu, slots) + " have the same hot key " +
+              caretNotation(key) + "; a caller's key chooses one of them");
   }
 }
 
@@ -109,8 +110,10 @@ bool hasAnyMenu(const Settings& settings, const OutputSwitches& switches, int le
   return switches.DO_RIP || (switches.DO_ANSI && settings.hasMenu[levelSlot(level)] == 1);
 }
 
-void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches) {
-  const std::vector<LevelLayout> rip = switches.DO_RIP ? layoutRipMenus(menu, settings) : std::vector<LevelLayout>{};
+void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& settings,
+                  const OutputSwitches& switches) {
+  const std::vector<LevelLayout> rip =
+      switches.DO_RIP ? layoutRipMenus(menu, settings) : std::vector<LevelLayout>{};
   // The layouts with more buttons to a row, made once for all levels.
   std::map<int, std::vector<LevelLayout>> wider;
   auto widerLayout = [&](int perLine) -> const std::vector<LevelLayout>& {
@@ -133,16 +136,19 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
     const std::string name = levelName(level);
     std::vector<std::string> parts;
     std::vector<std::string> problems;
-    if (switches.DO_ANSI && settings.hasMenu[levelSlot(level)] != 1) parts.push_back("no text menu");
+    if (switches.DO_ANSI && settings.hasMenu[levelSlot(level)] != 1)
+      parts.push_back("no text menu");
     if (switches.DO_ANSI && settings.hasMenu[levelSlot(level)] == 1) {
       int novice = noviceRows[levelSlot(level)];
       int regular = regularRows[levelSlot(level)];
-      parts.push_back("text menus of " + std::to_string(novice) + " (NOVICE) and " + std::to_string(regular) +
-                      " (REGULAR) rows");
-      for (auto [word, rows] : {std::pair<const char*, int>{"NOVICE", novice}, {"REGULAR", regular}}) {
+      parts.push_back("text menus of " + std::to_string(novice) + " (NOVICE) and " +
+                      std::to_string(regular) + " (REGULAR) rows");
+      for (auto [word, rows] :
+           {std::pair<const char*, int>{"NOVICE", novice}, {"REGULAR", regular}}) {
         if (rows < kScreenRows) continue;
-        problems.push_back(name + ": the " + word + " text menu has " + std::to_string(rows) + " rows; " +
-                           std::to_string(kScreenRows - 1) + " fit above the cursor's line");
+        problems.push_back(name + ": the " + word + " text menu has " + std::to_string(rows) +
+                           " rows; " + std::to_string(kScreenRows - 1) +
+                           " fit above the cursor's line");
       }
     }
     bool iconsPastEdge = false;
@@ -159,8 +165,10 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
         // More buttons to a row never make more rows: the fewest that fit
         // are found by halving.
         auto fits = [&](int n) { return widerLayout(n)[index].bottom < kRipScreenHeight; };
-        if (!f.counting && settings.RIP_BUTTONSPERLINE < kMostButtonsPerLine && fits(kMostButtonsPerLine)) {
-          int low = settings.RIP_BUTTONSPERLINE, high = kMostButtonsPerLine;  // low does not fit, high does
+        if (!f.counting && settings.RIP_BUTTONSPERLINE < kMostButtonsPerLine &&
+            fits(kMostButtonsPerLine)) {
+          int low = settings.RIP_BUTTONSPERLINE,
+              high = kMostButtonsPerLine;  // low does not fit, high does
           while (high - low > 1) {
             int middle = (low + high) / 2;
             (fits(middle) ? high : low) = middle;
@@ -170,13 +178,15 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
         problems.push_back(name + ": the RIP menu runs below RIPscrip's 350-pixel screen; " +
                            plural(below, "button falls", "buttons fall") + " below it; " + remedy);
       }
-      iconsPastEdge = std::any_of(l.buttons.begin(), l.buttons.end(),
-                                  [](const ButtonPlace& b) { return b.icon && b.x1 >= kRipScreenWidth; });
+      iconsPastEdge = std::any_of(l.buttons.begin(), l.buttons.end(), [](const ButtonPlace& b) {
+        return b.icon && b.x1 >= kRipScreenWidth;
+      });
     }
     std::string line = name + ": ";
     for (size_t i = 0; i < parts.size(); ++i) line += (i ? "; " : "") + parts[i];
     f.said(line);
-    if (iconsPastEdge) f.note(name + ": icons run past the right edge of the 640-pixel screen (RIP_ICONSPERLINE)");
+    if (iconsPastEdge)
+      f.note(name + ": icons run past the right edge of the 640-pixel screen (RIP_ICONSPERLINE)");
     for (const std::string& problem : problems) {
       f.report.lines.push_back({false, Concern::Attention, problem});
     }
@@ -187,8 +197,8 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
 
 // The options some level sees on a screen where `shown` holds, by the
 // colour of their hot key: 101, 301 or the others (0).
-std::map<int, std::vector<int>> optionsByKeyColour(const CompiledMenu& menu,
-                                                   const std::function<bool(const MenuOption&)>& shown) {
+std::map<int, std::vector<int>> optionsByKeyColour(
+    const CompiledMenu& menu, const std::function<bool(const MenuOption&)>& shown) {
   std::map<int, std::vector<int>> classes;
   const int count = std::min<int>(menu.optionCount, kMaxOptions);
   for (int slot = 1; slot <= count; ++slot) {
@@ -208,29 +218,33 @@ std::string whose(const CompiledMenu& menu, const std::vector<int>& slots, int c
 }
 
 // Text menus: the fixed hot-key colour on the group's background.
-void textHotKeys(Findings& f, const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches,
-                 std::set<int>& hidden) {
+void textHotKeys(Findings& f, const CompiledMenu& menu, const Settings& settings,
+                 const OutputSwitches& switches, std::set<int>& hidden) {
   if (!switches.DO_ANSI) return;
   const bool grouped = menu.headerType < kColorGroups;
   const std::string group = kGroupLetters[grouped ? menu.headerType : static_cast<int>(Group::N)];
-  const uint8_t lback = attributeOf(grouped ? settings.colorGroups[menu.headerType].LBACK : startColors().LBACK);
+  const uint8_t lback =
+      attributeOf(grouped ? settings.colorGroups[menu.headerType].LBACK : startColors().LBACK);
   auto inTextMenu = [&](const MenuOption& option) {
     for (int level : kDrawnLevels)
       if (settings.hasMenu[levelSlot(level)] == 1 && visibleAt(option, level)) return true;
     return false;
   };
   for (const auto& [command, slots] : optionsByKeyColour(menu, inTextMenu)) {
-    const std::string code = hotKeyColor(hotKeyBackground(settings, menu.headerType), static_cast<uint16_t>(command));
+    const std::string code =
+        hotKeyColor(hotKeyBackground(settings, menu.headerType), static_cast<uint16_t>(command));
     const uint8_t attribute = static_cast<uint8_t>(code[2]);
     const int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
     const std::string colours = colourName(foreground) + " on " + colourName(background);
     std::string text;
     if ((foreground & 0x07) == background)
-      text = group + " text menus: " + whose(menu, slots, command) + " cannot be told from the panel: " + colours +
-             "; " + group + "BACKGROUND changes the panel";
+      text = group + " text menus: " + whose(menu, slots, command) +
+             " cannot be told from the panel: " + colours + "; " + group +
+             "BACKGROUND changes the panel";
     else if ((attribute & 0x7F) == (lback & 0x7F))
-      text = group + " text menus: " + whose(menu, slots, command) + " cannot be told from the option texts, " +
-             colours + " as they are; " + group + "LBACK changes the texts";
+      text = group + " text menus: " + whose(menu, slots, command) +
+             " cannot be told from the option texts, " + colours + " as they are; " + group +
+             "LBACK changes the texts";
     if (text.empty()) continue;
     f.hides(text);
     hidden.insert(slots.begin(), slots.end());
@@ -238,8 +252,8 @@ void textHotKeys(Findings& f, const CompiledMenu& menu, const Settings& settings
 }
 
 // RIP menus: labels and underlines in the colour of the face under them.
-void ripColours(Findings& f, const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches,
-                std::set<int>& hidden) {
+void ripColours(Findings& f, const CompiledMenu& menu, const Settings& settings,
+                const OutputSwitches& switches, std::set<int>& hidden) {
   if (!switches.DO_RIP) return;
   const bool grouped = menu.headerType < kColorGroups;
   const std::string group = kGroupLetters[grouped ? menu.headerType : static_cast<int>(Group::N)];
@@ -251,25 +265,27 @@ void ripColours(Findings& f, const CompiledMenu& menu, const Settings& settings,
   for (const auto& [command, slots] : classes) all.insert(all.end(), slots.begin(), slots.end());
   std::sort(all.begin(), all.end());
   if (!all.empty() && g.BUTTONTEXT == g.BUTTONCOL) {
-    f.hides(group + " RIP menus: the buttons' labels are drawn in their face's colour " + face + "; " + group +
-              "_RIP_BUTTONTEXT or " + group + "_RIP_BUTTONCOL changes it");
+    f.hides(group + " RIP menus: the buttons' labels are drawn in their face's colour " + face +
+            "; " + group + "_RIP_BUTTONTEXT or " + group + "_RIP_BUTTONCOL changes it");
     hidden.insert(all.begin(), all.end());
   }
   for (const auto& [command, slots] : classes) {
     const uint16_t underline = command == 101 ? kUnderlineColor101 : kUnderlineColor;
     if (underline != g.BUTTONCOL) continue;
     f.hides(group + " RIP menus: the underline that marks " + whose(menu, slots, command) +
-              " is drawn in the buttons' face colour " + face + "; " + group + "_RIP_BUTTONCOL changes the face");
+            " is drawn in the buttons' face colour " + face + "; " + group +
+            "_RIP_BUTTONCOL changes the face");
     hidden.insert(slots.begin(), slots.end());
   }
   if (grouped && g.HEADERTEXT == g.HEADERCOLOR)
-    f.problem(group + " RIP menus: the title is drawn in its bar's colour " + std::to_string(g.HEADERCOLOR) + " (" +
-              colourName(g.HEADERCOLOR) + "); " + group + "_RIP_HEADERTEXT or " + group +
-              "_RIP_HEADERCOLOR changes it");
+    f.problem(group + " RIP menus: the title is drawn in its bar's colour " +
+              std::to_string(g.HEADERCOLOR) + " (" + colourName(g.HEADERCOLOR) + "); " + group +
+              "_RIP_HEADERTEXT or " + group + "_RIP_HEADERCOLOR changes it");
 }
 
 // What RIP callers see of the options drawn as icons.
-void iconOptions(Findings& f, const CompiledMenu& menu, const OutputSwitches& switches, const IconList& icons) {
+void iconOptions(Findings& f, const CompiledMenu& menu, const OutputSwitches& switches,
+                 const IconList& icons) {
   if (!switches.DO_RIP || !icons.loaded) return;
   const int count = std::min<int>(menu.optionCount, kMaxOptions);
   for (int slot = 1; slot <= count; ++slot) {
@@ -278,7 +294,8 @@ void iconOptions(Findings& f, const CompiledMenu& menu, const OutputSwitches& sw
     if (!option.hasIcon || level == Level::HIDDEN) continue;
     const std::string file = iconNameFor(icons, option.command) + ".ICN";
     f.note(fromLevel(level) + ": RIP shows " + shownText(option) + " as the icon " + file +
-           " without its text; a caller who lacks " + file + " sees a dashed \"not available\" box there and cannot "
+           " without its text; a caller who lacks " + file +
+           " sees a dashed \"not available\" box there and cannot "
            "click it");
   }
 }
@@ -298,8 +315,8 @@ std::string caretNotation(const std::string& text) {
   return out;
 }
 
-ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches,
-                           const IconList& icons) {
+ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings,
+                           const OutputSwitches& switches, const IconList& icons) {
   Findings f;
   levelScreens(f, menu, settings, switches);
   std::set<int> hidden;
@@ -310,7 +327,8 @@ ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings, c
   return f.report;
 }
 
-ScreenReport countScreenFaults(const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches) {
+ScreenReport countScreenFaults(const CompiledMenu& menu, const Settings& settings,
+                               const OutputSwitches& switches) {
   Findings f;
   f.counting = true;
   levelScreens(f, menu, settings, switches);
@@ -321,7 +339,8 @@ ScreenReport countScreenFaults(const CompiledMenu& menu, const Settings& setting
   return f.report;
 }
 
-std::string jumpReachFinding(const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches) {
+std::string jumpReachFinding(const CompiledMenu& menu, const Settings& settings,
+                             const OutputSwitches& switches) {
   if (!switches.DO_ANSI) return "";
   // The renderer lengthens the title and selects the colours: each try
   // starts from copies.

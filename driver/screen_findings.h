@@ -31,11 +31,12 @@ struct ScreenReport {
 // options one level sees with the same hot key, hot keys drawn in the
 // colour under them (text and RIP), RIP labels in their face's colour and
 // the icon options. `menu` has its icon options marked (markIconOptions).
-ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches,
-                           const IconList& icons);
+ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings,
+                           const OutputSwitches& switches, const IconList& icons);
 
 // The counts alone, for a run: whether to point to the check.
-ScreenReport countScreenFaults(const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches);
+ScreenReport countScreenFaults(const CompiledMenu& menu, const Settings& settings,
+                               const OutputSwitches& switches);
 
 // Control bytes in caret notation, so that a tab shows and a menu's or a
 // configuration's bytes cannot drive the sysop's terminal.
@@ -43,6 +44,7 @@ std::string caretNotation(const std::string& text);
 
 // Why a run would refuse the menu for the reach of the host's jumps, with
 // how many of its options would fit; "" when it fits.
-std::string jumpReachFinding(const CompiledMenu& menu, const Settings& settings, const OutputSwitches& switches);
+std::string jumpReachFinding(const CompiledMenu& menu, const Settings& settings,
+                             const OutputSwitches& switches);
 
 }  // namespace plexbar

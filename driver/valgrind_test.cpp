@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include "config/levels.h"
+#include "menu/menu_file.h"
 #include "testsupport/programs.h"
 #include "testsupport/skip_in_ci.h"
-#include "menu/menu_file.h"
 
 namespace plexbar {
 
@@ -105,7 +105,8 @@ TEST(Valgrind, PlexviewDrawsPicturesWithoutMemoryErrorsOrLeaks) {
   // A RIP screen with icons and stroked fonts, alone and for every caller.
   const fs::path golden = fs::path(PLEXBAR_SOURCE_DIR) / "testdata/golden/message_m";
   Scratch s;
-  for (const char* name : {"MAIL.ICN", "write.icn"}) spit(s.dir / name, readWholeFile(golden / name));
+  for (const char* name : {"MAIL.ICN", "write.icn"})
+    spit(s.dir / name, readWholeFile(golden / name));
   spit(s.dir / "MSG.BBS", readWholeFile(golden / "expected.BBS"));
   const std::vector<std::string> runs[] = {
       {"MSG.BBS", "--level", "SYSOP", "--rip", "--png", "sysop.png", "--svg", "sysop.svg"},

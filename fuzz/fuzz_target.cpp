@@ -5,7 +5,8 @@
 #include "fuzz/invariants.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string problem = plexbar::PLEXBAR_FUZZ_CHECK(std::string(reinterpret_cast<const char*>(data), size));
+  std::string problem =
+      plexbar::PLEXBAR_FUZZ_CHECK(std::string(reinterpret_cast<const char*>(data), size));
   if (!problem.empty()) {
     fprintf(stderr, "invariant broken: %s\n", problem.c_str());
     abort();

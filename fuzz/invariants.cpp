@@ -9,10 +9,10 @@
 #include "menu/key_letters.h"
 #include "menu/menu_loader.h"
 #include "reader/host_reader.h"
-#include "testsupport/display_checks.h"
-#include "testsupport/fake_file_system.h"
 #include "rip/icon_list.h"
+#include "testsupport/display_checks.h"
 #include "testsupport/fake_console.h"
+#include "testsupport/fake_file_system.h"
 
 namespace plexbar {
 
@@ -27,7 +27,8 @@ constexpr size_t kInjectedCodeCount = sizeof kInjectedCodes / sizeof kInjectedCo
 constexpr size_t kScenarioBytes = 5;
 
 uint16_t word(const std::string& b, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
+                               static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
 // ---- menu model ---------------------------------------------------------
@@ -46,12 +47,16 @@ std::string checkMenuModel(const std::string& bytes, const CompiledMenu& menu) {
       continue;
     }
     if (!o.text.empty() && o.text.size() != kOptionTextLength)
-      return "slot " + std::to_string(slot) + " text of " + std::to_string(o.text.size()) + " characters";
-    if ((o.flags & 1) && !o.text.empty()) return "hidden option " + std::to_string(slot) + " has a text";
-    if (o.text.find('\0') != std::string::npos) return "text of slot " + std::to_string(slot) + " holds a NUL";
+      return "slot " + std::to_string(slot) + " text of " + std::to_string(o.text.size()) +
+             " characters";
+    if ((o.flags & 1) && !o.text.empty())
+      return "hidden option " + std::to_string(slot) + " has a text";
+    if (o.text.find('\0') != std::string::npos)
+      return "text of slot " + std::to_string(slot) + " holds a NUL";
     if (o.hasIcon) return "an option is marked for an icon after loading";
     if (slot > 1 && !o.text.empty() && menu.option(slot - 1).text == o.text)
-      return "neighbouring slots " + std::to_string(slot - 1) + " and " + std::to_string(slot) + " show one text";
+      return "neighbouring slots " + std::to_string(slot - 1) + " and " + std::to_string(slot) +
+             " show one text";
   }
   return "";
 }
@@ -59,24 +64,29 @@ std::string checkMenuModel(const std::string& bytes, const CompiledMenu& menu) {
 // ---- settings -----------------------------------------------------------
 
 bool validColourCode(const std::string& code) {
-  if (code.size() == 3) return code.compare(0, 2, "\x16\x01", 2) == 0 && static_cast<unsigned char>(code[2]) >= 0x20;
+  if (code.size() == 3)
+    return code.compare(0, 2, "\x16\x01", 2) == 0 && static_cast<unsigned char>(code[2]) >= 0x20;
   if (code.size() == 4)
-    return code.compare(0, 3, "\x16\x01\x10", 3) == 0 && static_cast<unsigned char>(code[3]) >= 0x80 &&
+    return code.compare(0, 3, "\x16\x01\x10", 3) == 0 &&
+           static_cast<unsigned char>(code[3]) >= 0x80 &&
            static_cast<unsigned char>(code[3]) < 0xA0;
   return false;
 }
 
 std::string checkSettings(const Settings& s) {
-  for (const ColorGroup* g : {&s.colorGroups[0], &s.colorGroups[1], &s.colorGroups[2], &s.colorGroups[3],
-                              &s.colorGroups[4], &s.currentColors})
-    for (const std::string* code : {&g->OPTBACK, &g->LBACK, &g->HEADER, &g->HIGHSHADOW, &g->LOWSHADOW, &g->BODY,
-                                    &g->HIGHSHADOWFG})
+  for (const ColorGroup* g : {&s.colorGroups[0], &s.colorGroups[1], &s.colorGroups[2],
+                              &s.colorGroups[3], &s.colorGroups[4], &s.currentColors})
+    for (const std::string* code : {&g->OPTBACK, &g->LBACK, &g->HEADER, &g->HIGHSHADOW,
+                                    &g->LOWSHADOW, &g->BODY, &g->HIGHSHADOWFG})
       if (!validColourCode(*code)) return "a colour is no set-attribute code";
-  for (const std::string* box : {&s.DELIM1, &s.DELIM2, &s.CORNER1, &s.CORNER2, &s.CORNER3, &s.CORNER4, &s.symbol})
+  for (const std::string* box :
+       {&s.DELIM1, &s.DELIM2, &s.CORNER1, &s.CORNER2, &s.CORNER3, &s.CORNER4, &s.symbol})
     if (box->size() != 1) return "a box character of " + std::to_string(box->size()) + " bytes";
   char key = s.RIPKEY.size() == 1 ? s.RIPKEY[0] : 0;
-  if (!((key >= '1' && key <= '8') || (key >= 'A' && key <= 'X'))) return "RIPKEY is no host key letter";
-  if (s.timeField != "\x06\x14" && s.timeField != std::string(8, ' ')) return "time field neither default nor blank";
+  if (!((key >= '1' && key <= '8') || (key >= 'A' && key <= 'X')))
+    return "RIPKEY is no host key letter";
+  if (s.timeField != "\x06\x14" && s.timeField != std::string(8, ' '))
+    return "time field neither default nor blank";
   if (s.RIP_BUTTONSPERLINE == 0 || s.RIP_ICONSPERLINE == 0) return "a RIP divisor is 0";
   if (s.RIP_HEADERFONT >= kRipFonts || s.RIP_HEADFONTSIZE < 1 || s.RIP_HEADFONTSIZE > kRipSizes)
     return "the header font has no measurements";
@@ -116,10 +126,12 @@ std::string checkMenuBytes(const std::string& bytes) {
   CompiledMenu menu;
   std::string problem;
   MenuLoad result = parseCompiledMenu(bytes, &menu, &problem);
-  bool wellFormed = bytes.size() >= 16 && word(bytes, 2) <= kMaxOptions && bytes.size() >= 16 + 26u * word(bytes, 2);
+  bool wellFormed = bytes.size() >= 16 && word(bytes, 2) <= kMaxOptions &&
+                    bytes.size() >= 16 + 26u * word(bytes, 2);
   if (result == MenuLoad::NotFound) return "the parser answered NotFound";
   if ((result == MenuLoad::Loaded) != wellFormed)
-    return wellFormed ? "a well-formed file was refused: " + problem : "a file cut short was loaded";
+    return wellFormed ? "a well-formed file was refused: " + problem
+                      : "a file cut short was loaded";
   if (result == MenuLoad::Malformed) return problem.empty() ? "refused without a reason" : "";
   return checkMenuModel(bytes, menu);
 }
@@ -143,7 +155,8 @@ std::string checkConfigurationBytes(const std::string& bytes) {
   if (!icons.loaded) return "the icon pass did not find the configuration";
   for (const IconEntry& e : icons.entries) {
     if (e.number < 100) return "an icon for command " + std::to_string(e.number);
-    if (e.name != "MAIL" && e.name != "WRITE") return "an icon named \"" + e.name + "\" that does not exist";
+    if (e.name != "MAIL" && e.name != "WRITE")
+      return "an icon named \"" + e.name + "\" that does not exist";
   }
   if (!out.empty() && out.back() != '\n') return "the console is left inside a line";
   return "";
@@ -170,8 +183,8 @@ std::string encodeGenerationInput(const GenerationInput& in) {
   size_t code = 0;
   while (code < kInjectedCodeCount && kInjectedCodes[code] != in.failCode) ++code;
   std::string b(kScenarioBytes, '\0');
-  b[0] = static_cast<char>((in.hasConfiguration ? 1 : 0) | (in.hasOldDisplay ? 2 : 0) | (in.hasIcon ? 4 : 0) |
-                           (in.injectFault ? 8 : 0));
+  b[0] = static_cast<char>((in.hasConfiguration ? 1 : 0) | (in.hasOldDisplay ? 2 : 0) |
+                           (in.hasIcon ? 4 : 0) | (in.injectFault ? 8 : 0));
   b[1] = static_cast<char>(in.failIndex);
   b[2] = static_cast<char>(code % kInjectedCodeCount);
   b[3] = static_cast<char>(in.configuration.size() & 0xFF);
@@ -185,7 +198,8 @@ std::string encodeGenerationInput(const GenerationInput& in) {
 // callers would read them.
 bool hasControlBytes(std::string_view text, std::string_view allowed = "") {
   for (char c : text)
-    if (static_cast<unsigned char>(c) < 0x20 && allowed.find(c) == std::string_view::npos) return true;
+    if (static_cast<unsigned char>(c) < 0x20 && allowed.find(c) == std::string_view::npos)
+      return true;
   return false;
 }
 
@@ -209,20 +223,22 @@ bool textsHoldControlBytes(const GenerationInput& in) {
 std::string checkEveryCaller(const std::string& display, const OutputSwitches& switches) {
   std::vector<int> levels(kDrawnLevels.begin(), kDrawnLevels.end());
   levels.push_back(Level::HIDDEN);
-  const Caller kinds[] = {{0, kNovice, ""}, {0, kRegular, ""}, {0, kExpert, ""}, {0, kNovice, kKeyLetters}};
+  const Caller kinds[] = {
+      {0, kNovice, ""}, {0, kRegular, ""}, {0, kExpert, ""}, {0, kNovice, kKeyLetters}};
   Reading reading;
   for (int level : levels) {
     for (Caller caller : kinds) {
       caller.level = level;
       auto broken = [&](const std::string& what) {
-        return std::string(levelName(level)) + " " + caller.help + (caller.keys.empty() ? "" : " with keys") + ": " +
-               what;
+        return std::string(levelName(level)) + " " + caller.help +
+               (caller.keys.empty() ? "" : " with keys") + ": " + what;
       };
       std::string err;
       if (!readDisplayFile(display, caller, &reading, &err)) return broken(err);
       if (switches.DO_ANSI && caller.keys.empty() && reading.end == DisplayEnd::RipEndOfScene)
         return broken("reaches the RIP section without its key");
-      if (switches.DO_ANSI && switches.DO_RIP && !caller.keys.empty() && reading.end == DisplayEnd::EndOfDisplay)
+      if (switches.DO_ANSI && switches.DO_RIP && !caller.keys.empty() &&
+          reading.end == DisplayEnd::EndOfDisplay)
         return broken("shown a text menu though holding the RIP key");
     }
   }
@@ -244,11 +260,13 @@ std::string checkTheCheck(const GenerationInput& in, int runStatus, const std::s
   if (status < 0 || status > 2) return "--check ended with status " + std::to_string(status);
   for (const auto& [name, entry] : fs.entries) {
     auto old = before.find(name);
-    if (old == before.end() || old->second.contents != entry.contents) return "--check wrote " + name;
+    if (old == before.end() || old->second.contents != entry.contents)
+      return "--check wrote " + name;
   }
   if (status == 2) return "";
   const std::string summary = out.substr(out.rfind("summary: "));
-  const bool tooLarge = runStatus == 1 && runOut.find("the host's jumps reach at most") != std::string::npos;
+  const bool tooLarge =
+      runStatus == 1 && runOut.find("the host's jumps reach at most") != std::string::npos;
   if (tooLarge != (summary.find("too large for the host's jumps") != std::string::npos))
     return "--check and the run disagree on the reach of the jumps";
   const bool pointed = runOut.find("; run plexbar --check main\n") != std::string::npos;
@@ -284,14 +302,16 @@ std::string checkGeneration(const std::string& bytes) {
   const bool faultHit = in.injectFault && in.failIndex < fs.log.size();
   const int faultStatus = in.failCode & 0xFF ? in.failCode & 0xFF : 1;
   const bool refused = status == 1 && out.find("plexbar: MAIN.MNU: ") != std::string::npos;
-  const bool notFound = status == 2 && out.find("Filename MAIN.MNU not found\n") != std::string::npos;
+  const bool notFound =
+      status == 2 && out.find("Filename MAIN.MNU not found\n") != std::string::npos;
   const bool stopped = status == faultStatus && endsWithRuntimeError(out, in.failCode);
   // Once the new display file is in place the run has succeeded: the flush
   // of its directory that fails after that is a warning.
   const bool faultAfterRename = faultHit && fs.log[in.failIndex].first == FileOp::Flush;
   if (faultAfterRename) {
     if (status != 0 || out.find(": warning: the new file is in place") == std::string::npos)
-      return "a failure after the rename ended in status " + std::to_string(status) + " without its warning";
+      return "a failure after the rename ended in status " + std::to_string(status) +
+             " without its warning";
   } else if (faultHit) {
     // Every failed operation ends the run; none is passed over.
     if (status == 0) return "a failed file operation ended in status 0";

@@ -20,7 +20,8 @@ constexpr size_t kMenuRecordUnusedBytes = 14;
 // No byte past this can change a menu: the records of 255 options, the
 // furthest string a 16-bit text offset can reach, and the 255 bytes of a
 // string kept from there.
-constexpr size_t kMaxMenuFileBytes = kMenuHeaderBytes + kMenuRecordBytes * kMaxOptions + 0xFFFF + 255;
+constexpr size_t kMaxMenuFileBytes =
+    kMenuHeaderBytes + kMenuRecordBytes * kMaxOptions + 0xFFFF + 255;
 
 struct MenuOption {
   uint16_t command = 0;

@@ -15,7 +15,6 @@ std::string displayFileNameFor(const std::string& menuFileName) {
   return menuFileName.substr(0, menuFileName.find(".MNU")) + ".BBS";
 }
 
-
 MenuNames menuNamesFor(const std::string& argument) {
   MenuNames n;
   n.menuFile = menuFileNameFor(argument);

@@ -13,7 +13,6 @@ std::string menuFileNameFor(const std::string& argument);
 // The menu file name's part before its first ".MNU", then ".BBS".
 std::string displayFileNameFor(const std::string& menuFileName);
 
-
 // The names of one menu's run. The upper-cased names are shown and give the
 // display file its own name; the lookups keep the letter case the user typed,
 // so that of "menus/" and "Menus/" the one typed is used.

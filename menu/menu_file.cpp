@@ -12,10 +12,13 @@ void putWord(std::string& b, uint16_t v) {
 }
 
 uint16_t word(const std::string& b, size_t at) {
-  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
+  return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) |
+                               static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
-bool allZero(const std::string& bytes) { return bytes.find_first_not_of('\0') == std::string::npos; }
+bool allZero(const std::string& bytes) {
+  return bytes.find_first_not_of('\0') == std::string::npos;
+}
 
 std::string hex(unsigned value, int digits) {
   char buf[16];
@@ -47,20 +50,23 @@ std::string ranges(const std::vector<bool>& marked) {
 }
 
 // Notes on what sets a string area apart from the one plexmenu would lay out.
-void describeStringArea(const MenuDescription& menu, const std::string& area, std::vector<std::string>* notes) {
+void describeStringArea(const MenuDescription& menu, const std::string& area,
+                        std::vector<std::string>* notes) {
   notes->push_back(
       "the string area is not laid out the way plexmenu lays it out; kept whole as \"stringArea\", "
       "with each option's \"offset\"");
   bool specific = false;
   if (!area.empty() && area[0] != '\0') {
-    notes->push_back("the unused byte at string-area offset 0 is " + hex(static_cast<unsigned char>(area[0]), 2));
+    notes->push_back("the unused byte at string-area offset 0 is " +
+                     hex(static_cast<unsigned char>(area[0]), 2));
     specific = true;
   }
   std::vector<bool> stray(area.size(), true);
   if (!stray.empty()) stray[0] = false;
   auto cover = [&](size_t at, const std::string& who) {
     if (at >= area.size()) {
-      notes->push_back(who + " starts at string-area offset " + std::to_string(at) + ", beyond the end of the file");
+      notes->push_back(who + " starts at string-area offset " + std::to_string(at) +
+                       ", beyond the end of the file");
       specific = true;
       return;
     }
@@ -73,7 +79,8 @@ void describeStringArea(const MenuDescription& menu, const std::string& area, st
     for (size_t i = at; i <= end; ++i) stray[i] = false;
   };
   cover(1, "the title");
-  for (size_t i = 0; i < menu.options.size(); ++i) cover(*menu.options[i].offset, "option " + std::to_string(i + 1));
+  for (size_t i = 0; i < menu.options.size(); ++i)
+    cover(*menu.options[i].offset, "option " + std::to_string(i + 1));
   std::string strayRanges = ranges(stray);
   if (!strayRanges.empty()) {
     notes->push_back("string-area bytes that belong to no string: offsets " + strayRanges);
@@ -142,7 +149,8 @@ bool readMenuFile(const std::string& bytes, MenuDescription* menu, std::string* 
   size_t base = kMenuHeaderBytes + kMenuRecordBytes * count;
   if (bytes.size() < base) {
     size_t record = (bytes.size() - kMenuHeaderBytes) / kMenuRecordBytes + 1;
-    *err = "the file ends inside option record " + std::to_string(record) + " of " + std::to_string(count);
+    *err = "the file ends inside option record " + std::to_string(record) + " of " +
+           std::to_string(count);
     return false;
   }
 
@@ -169,17 +177,20 @@ bool readMenuFile(const std::string& bytes, MenuDescription* menu, std::string* 
 }
 
 void noteForeignBytes(MenuDescription* menu, std::vector<std::string>* notes) {
-  if (!allZero(menu->unused)) notes->push_back("header bytes 4-15 are not all zero; kept as \"unused\"");
+  if (!allZero(menu->unused))
+    notes->push_back("header bytes 4-15 are not all zero; kept as \"unused\"");
   // Strings longer than a description may give stay in the string area.
   bool overlong = menu->title.size() > kMaxTextBytes;
-  if (overlong) notes->push_back("the title is " + std::to_string(menu->title.size()) + " bytes long");
+  if (overlong)
+    notes->push_back("the title is " + std::to_string(menu->title.size()) + " bytes long");
   for (size_t i = 0; i < menu->options.size(); ++i) {
     const OptionDescription& o = menu->options[i];
     std::string who = "option " + std::to_string(i + 1);
     if (o.extraFlags)
       notes->push_back(who + ": flag bits other than bit 0 are set (" + hex(o.extraFlags, 4) +
                        "); kept as its \"extraFlags\"");
-    if (!allZero(o.unused)) notes->push_back(who + ": record bytes 12-25 are not all zero; kept as its \"unused\"");
+    if (!allZero(o.unused))
+      notes->push_back(who + ": record bytes 12-25 are not all zero; kept as its \"unused\"");
     if (o.text.size() > kMaxTextBytes) {
       notes->push_back(who + ": its text is " + std::to_string(o.text.size()) + " bytes long");
       overlong = true;
@@ -189,7 +200,8 @@ void noteForeignBytes(MenuDescription* menu, std::vector<std::string>* notes) {
   std::vector<uint16_t> offsets;
   const std::string& area = *menu->stringArea;
   bool ours = !overlong && layOutStrings(*menu, &offsets) == area;
-  for (size_t i = 0; ours && i < menu->options.size(); ++i) ours = offsets[i] == *menu->options[i].offset;
+  for (size_t i = 0; ours && i < menu->options.size(); ++i)
+    ours = offsets[i] == *menu->options[i].offset;
   if (ours) {
     for (OptionDescription& o : menu->options) o.offset.reset();
     menu->stringArea.reset();

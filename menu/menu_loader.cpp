@@ -2,8 +2,8 @@
 
 #include <cerrno>
 
-#include "platform/path_lookup.h"
 #include "platform/error_sites.h"
+#include "platform/path_lookup.h"
 #include "platform/run_error.h"
 
 namespace plexbar {
@@ -76,11 +76,13 @@ MenuLoad loadCompiledMenu(FileSystem& fs, Console& console, const std::string& m
     // The host's line, then why on standard error.
     console.line("Filename " + menuFileName + " not found");
     if (reading.path.empty())
-      console.error("plexbar: " + menuFileName + ": " + ioFailureCause(IoStatus{2, FileOp::Open, ENOENT, menuFileName}));
+      console.error("plexbar: " + menuFileName + ": " +
+                    ioFailureCause(IoStatus{2, FileOp::Open, ENOENT, menuFileName}));
     else
       console.error("plexbar: " + reading.path + ": " + ioFailureCause(reading.status));
   }
-  if (reading.result == MenuLoad::Malformed) console.error("plexbar: " + menuFileName + ": " + reading.problem);
+  if (reading.result == MenuLoad::Malformed)
+    console.error("plexbar: " + menuFileName + ": " + reading.problem);
   return reading.result;
 }
 

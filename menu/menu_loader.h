@@ -25,10 +25,10 @@ MenuLoad parseCompiledMenu(const std::string& bytes, CompiledMenu* menu, std::st
 // What reading a compiled menu file came to; the caller tells it.
 struct MenuReading {
   MenuLoad result = MenuLoad::Loaded;
-  std::string path;     // where the file was found; "" when nowhere
-  IoStatus status;      // a failed open (NotFound) or a failed read after it
+  std::string path;        // where the file was found; "" when nowhere
+  IoStatus status;         // a failed open (NotFound) or a failed read after it
   bool directory = false;  // NotFound: a directory stands in the menu's place
-  std::string problem;  // Malformed: why
+  std::string problem;     // Malformed: why
 };
 
 // Reads the menu file at `lookupPath` (found whatever the case of its name)

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/menu_files.h"
-#include "testsupport/fake_file_system.h"
 #include "platform/run_error.h"
-#include "testsupport/source_files.h"
 #include "testsupport/fake_console.h"
+#include "testsupport/fake_file_system.h"
+#include "testsupport/menu_files.h"
+#include "testsupport/source_files.h"
 
 namespace plexbar {
 
@@ -48,22 +48,25 @@ TEST(MenuLoader, WorkedExample) {
 
 TEST(MenuLoader, TextsAreCutOrPaddedTo18) {
   std::string strings = std::string("\0T\0", 3) + "abcde" + std::string(1, '\0') +
-                        "123456789012345678901234567890" + std::string(1, '\0') + std::string(1, '\0');
-  CompiledMenu menu = parse(menuFileWithStrings(0, {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 9}, {3, 0, 0, 0, 40}}, strings));
+                        "123456789012345678901234567890" + std::string(1, '\0') +
+                        std::string(1, '\0');
+  CompiledMenu menu =
+      parse(menuFileWithStrings(0, {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 9}, {3, 0, 0, 0, 40}}, strings));
   EXPECT_EQ(menu.option(1).text, padded("abcde"));
   EXPECT_EQ(menu.option(2).text, "123456789012345678");
   EXPECT_EQ(menu.option(3).text, std::string(18, ' '));  // an empty string is shown blank
 }
 
 TEST(MenuLoader, OnlyTheLastOfEqualNeighboursKeepsItsText) {
-  std::string strings = std::string("\0T\0", 3) + "Same" + std::string(1, '\0') + "Other" + std::string(1, '\0') +
-                        "Same but longer than eighteen" + std::string(1, '\0') +
-                        "Same but longer than eighteen too" + std::string(1, '\0');
+  std::string strings = std::string("\0T\0", 3) + "Same" + std::string(1, '\0') + "Other" +
+                        std::string(1, '\0') + "Same but longer than eighteen" +
+                        std::string(1, '\0') + "Same but longer than eighteen too" +
+                        std::string(1, '\0');
   // Slots: 1 Same, 2 Same, 3 Same, 4 Other, 5 Same, 6 hidden, 7 Same,
   // 8 and 9 equal in their first 18 bytes.
-  std::vector<MenuRecord> r = {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 3}, {3, 0, 0, 0, 3}, {4, 0, 0, 0, 8},
-                           {5, 0, 0, 0, 3}, {6, 0, 0, 1, 3}, {7, 0, 0, 0, 3}, {8, 5, 0, 0, 14},
-                           {9, 0, 0, 0, 44}};
+  std::vector<MenuRecord> r = {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 3},  {3, 0, 0, 0, 3},
+                               {4, 0, 0, 0, 8}, {5, 0, 0, 0, 3},  {6, 0, 0, 1, 3},
+                               {7, 0, 0, 0, 3}, {8, 5, 0, 0, 14}, {9, 0, 0, 0, 44}};
   CompiledMenu menu = parse(menuFileWithStrings(0, r, strings));
   EXPECT_EQ(menu.option(1).text, "");
   EXPECT_EQ(menu.option(2).text, "");
@@ -85,7 +88,8 @@ TEST(MenuLoader, TitleAndEmptyMenus) {
   EXPECT_EQ(parse(menuFileWithStrings(0, {}, "")).title, " ");
   EXPECT_EQ(parse(menuFileWithStrings(0, {}, "x" + std::string(400, 'T'))).title.size(), 255u);
   // Bytes are passed on unchanged, whatever they are.
-  EXPECT_EQ(parse(menuFileWithStrings(0, {}, std::string("x\x80\xFF\x01", 4))).title, std::string(" \x80\xFF\x01"));
+  EXPECT_EQ(parse(menuFileWithStrings(0, {}, std::string("x\x80\xFF\x01", 4))).title,
+            std::string(" \x80\xFF\x01"));
 }
 
 TEST(MenuLoader, FilesCutShort) {
@@ -98,7 +102,8 @@ TEST(MenuLoader, FilesCutShort) {
       {"short header", std::string(10, '\0'), "the file ends inside its 16-byte header (10 bytes)"},
       {"count beyond the file", std::string("\0\0\3\0", 4) + std::string(12 + 30, '\0'),
        "the file ends inside option record 2 of 3"},
-      {"too many options", std::string("\0\0\0\1", 4) + std::string(12, '\0'), "it lists 256 options; a menu holds at most 255"},
+      {"too many options", std::string("\0\0\0\1", 4) + std::string(12, '\0'),
+       "it lists 256 options; a menu holds at most 255"},
   };
   for (const auto& c : refused) {
     CompiledMenu menu;
@@ -107,7 +112,8 @@ TEST(MenuLoader, FilesCutShort) {
     EXPECT_EQ(problem, c.problem) << c.name;
   }
   // A string running into the end of the file ends there; one beyond it is blank.
-  CompiledMenu menu = parse(menuFileWithStrings(0, {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 60000}}, std::string("\0T\0Tail", 7)));
+  CompiledMenu menu = parse(
+      menuFileWithStrings(0, {{1, 0, 0, 0, 3}, {2, 0, 0, 0, 60000}}, std::string("\0T\0Tail", 7)));
   EXPECT_EQ(menu.option(1).text, padded("Tail"));
   EXPECT_EQ(menu.option(2).text, std::string(18, ' '));
 }
@@ -121,8 +127,9 @@ TEST(MenuLoader, MissingUnopenableAndUnreadableFiles) {
   fs.addDirectory("MAIN.MNU");
   EXPECT_EQ(loadCompiledMenu(fs, console, "MAIN.MNU", &menu), MenuLoad::NotFound);
   // Missing: the host's line and why; a directory: what it is, once.
-  EXPECT_EQ(out, "Filename MAIN.MNU not found\nplexbar: MAIN.MNU: No such file or directory\n"
-                 "plexbar: MAIN.MNU: Is a directory\n");
+  EXPECT_EQ(out,
+            "Filename MAIN.MNU not found\nplexbar: MAIN.MNU: No such file or directory\n"
+            "plexbar: MAIN.MNU: Is a directory\n");
 
   FakeFileSystem lower;
   lower.addFile("main.mnu", readSourceFile("menu/testdata/WORKED.MNU"));

@@ -42,7 +42,8 @@ bool readHersheyFont(std::string_view text, HersheyFont* font, std::string* err)
     if (at == text.size()) break;
     const std::string where = "line " + std::to_string(line) + ": ";
     int number = 0, count = 0;
-    if (text.size() - at < 8 || !numberField(text.substr(at, 5), &number) || !numberField(text.substr(at + 5, 3), &count)) {
+    if (text.size() - at < 8 || !numberField(text.substr(at, 5), &number) ||
+        !numberField(text.substr(at + 5, 3), &count)) {
       *err = where + "a record starts with the glyph's number and its count of pairs";
       return false;
     }

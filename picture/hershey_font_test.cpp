@@ -25,7 +25,8 @@ TEST(HersheyFont, ReadsGlyphsFromTheSpaceOn) {
   EXPECT_EQ(font.glyphs['!'].width, 10);
   EXPECT_EQ(font.glyphs['!'].strokes,
             (std::vector<Stroke>{{{5, 21}, {5, 7}}, {{5, 2}, {4, 1}, {5, 0}, {6, 1}, {5, 2}}}));
-  EXPECT_EQ(font.glyphs['"'].strokes, (std::vector<Stroke>{{{4, 21}, {4, 14}}, {{12, 21}, {12, 14}}}));
+  EXPECT_EQ(font.glyphs['"'].strokes,
+            (std::vector<Stroke>{{{4, 21}, {4, 14}}, {{12, 21}, {12, 14}}}));
   EXPECT_EQ(font.glyphs['#'].number, 0);
   EXPECT_EQ(font.glyphs[0].width, 0);
 }
@@ -35,8 +36,10 @@ TEST(HersheyFont, RefusesBrokenRecords) {
     const char* text;
     const char* err;
   } cases[] = {
-      {"  699  1JZ\n  714  9MWRFRT RRYQZ\n", "line 2: the glyph's 9 coordinate pairs are not all there"},
-      {"  699  1JZ\nglyph\n", "line 2: a record starts with the glyph's number and its count of pairs"},
+      {"  699  1JZ\n  714  9MWRFRT RRYQZ\n",
+       "line 2: the glyph's 9 coordinate pairs are not all there"},
+      {"  699  1JZ\nglyph\n",
+       "line 2: a record starts with the glyph's number and its count of pairs"},
       {"  699  0\n", "line 1: the glyph's 0 coordinate pairs are not all there"},
       {"  6x9  1JZ\n", "line 1: a record starts with the glyph's number and its count of pairs"},
   };

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "platform/file_system.h"
 #include "picture/rip_scene.h"
+#include "platform/file_system.h"
 
 namespace plexbar {
 

@@ -38,7 +38,7 @@ TEST(IconImage, WhatTheTerminalRefusesAndWhatItReadsAsBlack) {
   const Case refused[] = {
       {"no size", std::string("\x08\x00\x01", 3)},
       {"one pixel wide", std::string("\x00\x00\x05\x00", 4) + std::string(24, '\0')},
-      {"wider than the screen", std::string("\x80\x02\x05\x00", 4)},  // 641
+      {"wider than the screen", std::string("\x80\x02\x05\x00", 4)},   // 641
       {"taller than the screen", std::string("\x05\x00\x5E\x01", 4)},  // 351
       {"a placeholder text", "RIPICON"},
   };

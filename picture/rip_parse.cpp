@@ -62,14 +62,16 @@ void decode(RawCommand raw, RipStream& stream) {
   size_t at = 0;
   for (const auto& [field, digits] : shape->fields) {
     if (at + static_cast<size_t>(digits) > args.size()) {
-      problem(std::string("cut short at its ") + field + " (" + std::to_string(args.size()) + " parameter characters)");
+      problem(std::string("cut short at its ") + field + " (" + std::to_string(args.size()) +
+              " parameter characters)");
       return;
     }
     int value = 0;
     for (int i = 0; i < digits; ++i) {
       int d = megaDigit(args[at + static_cast<size_t>(i)]);
       if (d < 0) {
-        problem(shown(args[at + static_cast<size_t>(i)]) + " in its " + field + " is not a MegaNum digit");
+        problem(shown(args[at + static_cast<size_t>(i)]) + " in its " + field +
+                " is not a MegaNum digit");
         return;
       }
       value = value * 36 + d;
@@ -106,7 +108,10 @@ const std::vector<RipCommandShape>& ripCommandShapes() {
       {"=", "line style", {{"style", 2}, {"pattern", 4}, {"thickness", 2}}, false},
       {"c", "colour", {{"colour", 2}}, false},
       {"@", "text at", {{"x", 2}, {"y", 2}}, true},
-      {"w", "text window", {{"x0", 2}, {"y0", 2}, {"x1", 2}, {"y1", 2}, {"wrap", 1}, {"size", 1}}, false},
+      {"w",
+       "text window",
+       {{"x0", 2}, {"y0", 2}, {"x1", 2}, {"y1", 2}, {"wrap", 1}, {"size", 1}},
+       false},
       {"*", "reset windows", {}, false},
       {"#", "end of scene", {}, false},
       {"1K", "kill mouse fields", {}, false},
@@ -164,8 +169,10 @@ RipStream parseRip(std::string_view received, const std::vector<uint32_t>& from)
       if (!ripLine) {
         size_t end = received.find("\r\n", i);
         if (end == std::string_view::npos) end = received.size();
-        stream.problems.push_back({offsetOf(i), "text outside any RIP command: \"" +
-                                                    std::string(received.substr(i, std::min<size_t>(end - i, 40))) + "\""});
+        stream.problems.push_back(
+            {offsetOf(i), "text outside any RIP command: \"" +
+                              std::string(received.substr(i, std::min<size_t>(end - i, 40))) +
+                              "\""});
         i = end;
         continue;
       }

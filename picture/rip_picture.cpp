@@ -8,18 +8,20 @@
 #include <memory>
 #include <set>
 
-#include "platform/run_error.h"
 #include "picture/rip_font.h"
+#include "platform/run_error.h"
 
 namespace plexbar {
 namespace {
 
-constexpr uint32_t kEgaPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                                      0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr uint32_t kEgaPalette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                      0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                      0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 void setColour(cairo_t* cr, int colour) {
   uint32_t rgb = kEgaPalette[colour & 0x0F];
-  cairo_set_source_rgb(cr, (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0, (rgb & 0xFF) / 255.0);
+  cairo_set_source_rgb(cr, (rgb >> 16 & 0xFF) / 255.0, (rgb >> 8 & 0xFF) / 255.0,
+                       (rgb & 0xFF) / 255.0);
 }
 
 void paintFill(cairo_t* cr, const RipShape& f) {
@@ -36,7 +38,8 @@ void paintBitmapText(cairo_t* cr, const RipShape& t) {
     const int left = t.box.x0 + static_cast<int>(i) * 8 * scale;
     for (int y = 0; y < 8; ++y)
       for (int x = 0; x < 8; ++x)
-        if (rows[y] & (0x80 >> x)) cairo_rectangle(cr, left + x * scale, t.box.y0 + y * scale, scale, scale);
+        if (rows[y] & (0x80 >> x))
+          cairo_rectangle(cr, left + x * scale, t.box.y0 + y * scale, scale, scale);
   }
   setColour(cr, t.colour);
   cairo_fill(cr);
@@ -49,10 +52,14 @@ void paintStrokedText(cairo_t* cr, const RipShape& t) {
   std::set<std::pair<int, int>> lit;
   for (const RipPolyline& line : ripTextStrokes(t.style, t.box.x0, t.box.y0, t.text)) {
     for (size_t i = 0; i < line.size(); ++i) {
-      int x1 = static_cast<int>(std::lround(line[i].first)), y1 = static_cast<int>(std::lround(line[i].second));
+      int x1 = static_cast<int>(std::lround(line[i].first)),
+          y1 = static_cast<int>(std::lround(line[i].second));
       int x0 = x1, y0 = y1;
-      if (i > 0) x0 = static_cast<int>(std::lround(line[i - 1].first)), y0 = static_cast<int>(std::lround(line[i - 1].second));
-      const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+      if (i > 0)
+        x0 = static_cast<int>(std::lround(line[i - 1].first)),
+        y0 = static_cast<int>(std::lround(line[i - 1].second));
+      const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1,
+                sy = y0 < y1 ? 1 : -1;
       for (int err = dx + dy;;) {
         lit.emplace(x0, y0);
         if (x0 == x1 && y0 == y1) break;
@@ -69,13 +76,15 @@ void paintStrokedText(cairo_t* cr, const RipShape& t) {
 
 void paintImage(cairo_t* cr, const RipShape& image) {
   const IconImage& icon = *image.image;
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, icon.width, icon.height);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, icon.width, icon.height);
   cairo_surface_flush(surface);
   unsigned char* data = cairo_image_surface_get_data(surface);
   const int stride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < icon.height; ++y) {
     auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-    for (int x = 0; x < icon.width; ++x) row[x] = kEgaPalette[(icon.at(x, y) ^ (image.inverted ? 0x0F : 0)) & 0x0F];
+    for (int x = 0; x < icon.width; ++x)
+      row[x] = kEgaPalette[(icon.at(x, y) ^ (image.inverted ? 0x0F : 0)) & 0x0F];
   }
   cairo_surface_mark_dirty(surface);
   cairo_set_source_surface(cr, surface, image.box.x0, image.box.y0);
@@ -118,7 +127,8 @@ void paintInvert(cairo_t* cr, const RipShape& invert) {
         }
     }
   }
-  if (x0 <= x1 && y0 <= y1) cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+  if (x0 <= x1 && y0 <= y1)
+    cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
 }
 
 void paint(cairo_t* cr, const RipScene& scene) {
@@ -129,7 +139,9 @@ void paint(cairo_t* cr, const RipScene& scene) {
   for (const RipShape& shape : scene.shapes) {
     switch (shape.kind) {
       case RipShape::Fill: paintFill(cr, shape); break;
-      case RipShape::Text: shape.style.font == 0 ? paintBitmapText(cr, shape) : paintStrokedText(cr, shape); break;
+      case RipShape::Text:
+        shape.style.font == 0 ? paintBitmapText(cr, shape) : paintStrokedText(cr, shape);
+        break;
       case RipShape::Image: paintImage(cr, shape); break;
       case RipShape::Invert: paintInvert(cr, shape); break;
     }
@@ -162,7 +174,8 @@ bool paintOnto(cairo_surface_t* surface, const RipScene& scene, std::string* err
 }  // namespace
 
 bool ripPng(const RipScene& scene, std::string* png, std::string* err) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kRipScreenWidth, kRipScreenHeight);
+  cairo_surface_t* surface =
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kRipScreenWidth, kRipScreenHeight);
   if (!paintOnto(surface, scene, err)) return false;
   png->clear();
   cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, png);
@@ -172,7 +185,8 @@ bool ripPng(const RipScene& scene, std::string* png, std::string* err) {
 
 bool ripSvg(const RipScene& scene, std::string* svg, std::string* err) {
   svg->clear();
-  cairo_surface_t* surface = cairo_svg_surface_create_for_stream(append, svg, kRipScreenWidth, kRipScreenHeight);
+  cairo_surface_t* surface =
+      cairo_svg_surface_create_for_stream(append, svg, kRipScreenWidth, kRipScreenHeight);
   cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
   if (!paintOnto(surface, scene, err)) return false;
   cairo_surface_finish(surface);

@@ -8,8 +8,9 @@
 namespace plexbar {
 namespace {
 
-const uint32_t kEga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-                           0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+const uint32_t kEga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                           0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
 
 // The PNG read back, each pixel as its EGA colour number (-1: none of them).
 struct Picture {
@@ -61,8 +62,7 @@ TEST(RipPicture, ButtonFaceBevelAndCornersPlainAndSelected) {
     int face, top, bottom, corner;
   };
   const Case cases[] = {
-      {"0", 13, 15, 5, 7},
-      {"1", 2, 0, 10, 8},  // selected: every colour inverted
+      {"0", 13, 15, 5, 7}, {"1", 2, 0, 10, 8},  // selected: every colour inverted
   };
   for (const Case& c : cases) {
     Picture p = pictureOf(std::string(kOptionStyle) + "!|1U0U3W4N4B29" + c.flag + "0<><>Q\r\n");
@@ -74,9 +74,10 @@ TEST(RipPicture, ButtonFaceBevelAndCornersPlainAndSelected) {
     EXPECT_EQ(p.at(28, 150), c.top) << c.flag;
     EXPECT_EQ(p.at(98, 156), c.bottom) << c.flag;
     EXPECT_EQ(p.at(168, 150), c.bottom) << c.flag;
-    for (auto [x, y] : {std::pair{28, 138}, {29, 139}, {168, 138}, {28, 156}, {168, 156}, {167, 155}})
+    for (auto [x, y] :
+         {std::pair{28, 138}, {29, 139}, {168, 138}, {28, 156}, {168, 156}, {167, 155}})
       EXPECT_EQ(p.at(x, y), c.corner) << c.flag << " " << x << "," << y;
-    EXPECT_EQ(p.at(27, 150), 0) << c.flag;   // outside: the screen's black
+    EXPECT_EQ(p.at(27, 150), 0) << c.flag;  // outside: the screen's black
     EXPECT_EQ(p.at(169, 150), 0) << c.flag;
   }
 }
@@ -87,15 +88,17 @@ TEST(RipPicture, ButtonFaceBevelAndCornersPlainAndSelected) {
 // (RIPtermJS leaves it to what lay beneath), whatever lies beneath.
 TEST(RipPicture, ASelectedButtonsBlackBandKeepsItsBottomRow) {
   const std::string selected = "!|1B00000200LC020F000A000200000F0A000000!|1U0P2CH2321N10<><>\r\n";
-  for (const char* beneath : {"!|1B00000200LC020F000F050D00000007000000!|1U0K0AH73M1N00<><>\r\n", ""}) {
+  for (const char* beneath :
+       {"!|1B00000200LC020F000F050D00000007000000!|1U0K0AH73M1N00<><>\r\n", ""}) {
     Picture p = pictureOf(beneath + selected);
-    for (int x : {24, 319, 614}) EXPECT_EQ(p.at(x, 111), 15) << beneath << " " << x;  // the band's black inverted
-    EXPECT_EQ(p.at(23, 111), 5) << beneath;  // corners: light green inverted
+    for (int x : {24, 319, 614})
+      EXPECT_EQ(p.at(x, 111), 15) << beneath << " " << x;  // the band's black inverted
+    EXPECT_EQ(p.at(23, 111), 5) << beneath;                // corners: light green inverted
     EXPECT_EQ(p.at(615, 111), 5) << beneath;
     EXPECT_EQ(p.at(24, 110), 5) << beneath;
     EXPECT_EQ(p.at(319, 110), 15) << beneath;
     EXPECT_EQ(p.at(615, 100), 15) << beneath;
-    EXPECT_EQ(p.at(319, 82), 5) << beneath;   // the top band
+    EXPECT_EQ(p.at(319, 82), 5) << beneath;    // the top band
     EXPECT_EQ(p.at(319, 109), 13) << beneath;  // the face
   }
 }
@@ -103,11 +106,11 @@ TEST(RipPicture, ASelectedButtonsBlackBandKeepsItsBottomRow) {
 TEST(RipPicture, TheHotKeyInTheUnderlineColourAndUnderlined) {
   // Font 0: "Quit" from (82, 144); Q in yellow, the rest white.
   Picture p = pictureOf(std::string(kOptionStyle) + "!|1U0U3W4N4B2900<>Quit<>Q\r\n");
-  EXPECT_EQ(p.at(83, 144), 14);  // the top of the Q
-  EXPECT_EQ(p.at(86, 151), 14);  // its tail
-  EXPECT_EQ(p.at(90, 146), 15);  // the u
+  EXPECT_EQ(p.at(83, 144), 14);                                    // the top of the Q
+  EXPECT_EQ(p.at(86, 151), 14);                                    // its tail
+  EXPECT_EQ(p.at(90, 146), 15);                                    // the u
   for (int x = 82; x < 90; ++x) EXPECT_EQ(p.at(x, 154), 14) << x;  // the underline
-  EXPECT_EQ(p.at(92, 154), 13);  // no underline beneath the u
+  EXPECT_EQ(p.at(92, 154), 13);                                    // no underline beneath the u
 
   // A hot key inside the label: its letter and underline where it stands.
   p = pictureOf(std::string(kOptionStyle) + "!|1U0U3W4N4B2X00<>Quit<>i\r\n");
@@ -121,18 +124,19 @@ TEST(RipPicture, TheHotKeyInTheUnderlineColourAndUnderlined) {
 TEST(RipPicture, AnIconsOwnPixelsInItsFrame) {
   std::string icon = {5, 0, 4, 0};  // 6 by 5, red
   for (int row = 0; row < 5; ++row) icon += {0x00, char(0xFC), 0x00, 0x00};
-  Picture p = pictureOf("!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<>Read mail<>R\r\n",
-                        [&](const std::string&) { return icon; });
+  Picture p = pictureOf(
+      "!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<>Read mail<>R\r\n",
+      [&](const std::string&) { return icon; });
   struct Dot {
     int x, y, colour;
   };
   const Dot dots[] = {
-      {29, 79, 7},  {30, 79, 15}, {35, 79, 15}, {36, 79, 7},  {29, 82, 15}, {36, 82, 8},  {29, 85, 7},
-      {33, 85, 8},  {36, 85, 7},  // the outer ring
-      {30, 80, 7},  {31, 80, 15}, {30, 81, 15}, {35, 80, 7},  {35, 82, 8},  {33, 84, 8},  {30, 84, 7},
-      {35, 84, 7},  // the inner ring, on the icon's edge
-      {31, 81, 4},  {34, 83, 4},  // the icon
-      {37, 82, 0},  {40, 80, 0},  {98, 87, 0},  // nothing of the command's box, no label
+      {29, 79, 7}, {30, 79, 15}, {35, 79, 15}, {36, 79, 7}, {29, 82, 15},
+      {36, 82, 8}, {29, 85, 7},  {33, 85, 8},  {36, 85, 7},  // the outer ring
+      {30, 80, 7}, {31, 80, 15}, {30, 81, 15}, {35, 80, 7}, {35, 82, 8},
+      {33, 84, 8}, {30, 84, 7},  {35, 84, 7},  // the inner ring, on the icon's edge
+      {31, 81, 4}, {34, 83, 4},                // the icon
+      {37, 82, 0}, {40, 80, 0},  {98, 87, 0},  // nothing of the command's box, no label
   };
   for (const Dot& d : dots) EXPECT_EQ(p.at(d.x, d.y), d.colour) << d.x << "," << d.y;
 }
@@ -141,8 +145,9 @@ TEST(RipPicture, AnIconsOwnPixelsInItsFrame) {
 // high and as wide as its first line, each side lit on the third and fourth
 // pixel of every four from its start.
 TEST(RipPicture, AMissingIconIsTheOriginalsPlaceholder) {
-  Picture p = pictureOf("!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<>Read mail<>R\r\n",
-                        [](const std::string&) { return std::nullopt; });
+  Picture p = pictureOf(
+      "!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<>Read mail<>R\r\n",
+      [](const std::string&) { return std::nullopt; });
   // (30,80)-(168,117): "Button Icon MAIL.ICN" is 20 letters of 6 pixels.
   for (int x : {32, 33, 36, 164, 165}) EXPECT_EQ(p.at(x, 80), 12) << x;
   for (int x : {30, 31, 34, 35, 166, 167}) EXPECT_EQ(p.at(x, 80), 0) << x;
@@ -155,7 +160,8 @@ TEST(RipPicture, AMissingIconIsTheOriginalsPlaceholder) {
 }
 
 TEST(RipPicture, StrokedLabelsAreDrawnInsideTheirButton) {
-  Picture p = pictureOf(std::string(kOptionStyle) + "!|Y02000400!|1U0U3W4N4B2900<>Quit to main<>Q\r\n");
+  Picture p =
+      pictureOf(std::string(kOptionStyle) + "!|Y02000400!|1U0U3W4N4B2900<>Quit to main<>Q\r\n");
   int white = 0, yellow = 0;
   for (int y = 140; y <= 154; ++y)
     for (int x = 30; x <= 166; ++x) {
@@ -173,12 +179,16 @@ TEST(RipPicture, StrokedLabelsAreDrawnInsideTheirButton) {
 
 TEST(RipPicture, TheSameScreenAsSvg) {
   std::string svg, err;
-  ASSERT_TRUE(ripSvg(ripScene(parseRip(std::string(kOptionStyle) + "!|1U0U3W4N4B2900<>Quit<>Q\r\n", {}), {}), &svg, &err))
+  ASSERT_TRUE(ripSvg(
+      ripScene(parseRip(std::string(kOptionStyle) + "!|1U0U3W4N4B2900<>Quit<>Q\r\n", {}), {}), &svg,
+      &err))
       << err;
-  EXPECT_NE(svg.find("<svg shape-rendering=\"crispEdges\" xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos)
+  EXPECT_NE(svg.find("<svg shape-rendering=\"crispEdges\" xmlns=\"http://www.w3.org/2000/svg\""),
+            std::string::npos)
       << svg.substr(0, 300);
   EXPECT_NE(svg.find("width=\"640px\" height=\"350px\""), std::string::npos);
-  EXPECT_NE(svg.find("fill:rgb(100%,33.333333%,100%)"), std::string::npos);  // the light magenta face
+  EXPECT_NE(svg.find("fill:rgb(100%,33.333333%,100%)"),
+            std::string::npos);  // the light magenta face
 }
 
 }  // namespace

@@ -11,12 +11,24 @@ namespace {
 
 // RIP_BUTTON_STYLE parameters, in the order of the command.
 enum StyleField {
-  kWidth = 0, kHeight = 1, kOrientation = 2, kFlags = 3, kBevel = 4, kLabel = 5, kLabelBack = 6, kBright = 7,
-  kDark = 8, kSurface = 9, kFlags2 = 11, kUnderline = 12, kCorner = 13
+  kWidth = 0,
+  kHeight = 1,
+  kOrientation = 2,
+  kFlags = 3,
+  kBevel = 4,
+  kLabel = 5,
+  kLabelBack = 6,
+  kBright = 7,
+  kDark = 8,
+  kSurface = 9,
+  kFlags2 = 11,
+  kUnderline = 12,
+  kCorner = 13
 };
 // Style flags.
-constexpr int kClipboardButton = 1, kIconButton = 128, kPlainButton = 256, kBevelEffect = 512, kMouseButton = 1024,
-              kUnderlineHotKey = 2048, kDropShadow = 32, kDescenderHeight = 8192;
+constexpr int kClipboardButton = 1, kIconButton = 128, kPlainButton = 256, kBevelEffect = 512,
+              kMouseButton = 1024, kUnderlineHotKey = 2048, kDropShadow = 32,
+              kDescenderHeight = 8192;
 // The original terminal's placeholder for a missing icon: light red, in
 // letters about as small as the default font at its smallest.
 constexpr int kPlaceholderColour = 12, kPlaceholderFont = 2, kPlaceholderSize = 4;
@@ -41,7 +53,9 @@ std::string shownLabel(const std::string& label) {
   return s;
 }
 
-bool inside(const RipBox& b, int x, int y) { return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1; }
+bool inside(const RipBox& b, int x, int y) {
+  return x >= b.x0 && x <= b.x1 && y >= b.y0 && y <= b.y1;
+}
 
 // The pixels a text drawn at (x, y) may light, with one to spare around them
 // (the terminal's own letters differ a little); nothing for blanks.
@@ -57,8 +71,8 @@ std::optional<RipBox> textBox(const RipTextStyle& style, int x, int y, const std
     for (const auto& [px, py] : line) {
       const RipBox dot{static_cast<int>(std::floor(px)) - 1, static_cast<int>(std::floor(py)) - 1,
                        static_cast<int>(std::ceil(px)) + 1, static_cast<int>(std::ceil(py)) + 1};
-      box = box ? RipBox{std::min(box->x0, dot.x0), std::min(box->y0, dot.y0), std::max(box->x1, dot.x1),
-                         std::max(box->y1, dot.y1)}
+      box = box ? RipBox{std::min(box->x0, dot.x0), std::min(box->y0, dot.y0),
+                         std::max(box->x1, dot.x1), std::max(box->y1, dot.y1)}
                 : dot;
     }
   return box;
@@ -77,7 +91,9 @@ struct Builder {
   }
 
   void text(int x, int y, const std::string& s, int c) {
-    if (!s.empty()) scene.shapes.push_back(RipShape{RipShape::Text, {x, y, x, y}, c, textStyle, s, nullptr, false});
+    if (!s.empty())
+      scene.shapes.push_back(
+          RipShape{RipShape::Text, {x, y, x, y}, c, textStyle, s, nullptr, false});
   }
 
   // A label's text: drawn, and its box added to `box`.
@@ -111,13 +127,15 @@ struct Builder {
     for (int y = yMin; y <= yMax; ++y) {
       std::vector<double> nodes;
       for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-        const int tx1 = points[j].first, ty1 = points[j].second, tx2 = points[i].first, ty2 = points[i].second;
+        const int tx1 = points[j].first, ty1 = points[j].second, tx2 = points[i].first,
+                  ty2 = points[i].second;
         if ((ty2 <= y && ty1 > y) || (ty1 <= y && ty2 > y))
           nodes.push_back(static_cast<double>(y - ty2) / (ty1 - ty2) * (tx1 - tx2) + tx2);
       }
       std::sort(nodes.begin(), nodes.end());
       for (size_t i = 0; i + 1 < nodes.size(); i += 2)
-        fill(static_cast<int>(std::ceil(nodes[i])), y, static_cast<int>(std::floor(nodes[i + 1])), y, c);
+        fill(static_cast<int>(std::ceil(nodes[i])), y, static_cast<int>(std::floor(nodes[i + 1])),
+             y, c);
     }
   }
 
@@ -131,22 +149,34 @@ struct Builder {
   // lets the bottom band's inner row run one row higher. The outlines'
   // inner edges run along the face's top and bottom rows: a face hides them,
   // a button without one (its icon missing) shows them.
-  void bevel(int left, int top, int right, int bottom, int b, int bright, int dark, int corner, int rawBright,
-             int rawDark) {
+  void bevel(int left, int top, int right, int bottom, int b, int bright, int dark, int corner,
+             int rawBright, int rawDark) {
     const int x0 = left - b, y0 = top - b, x1 = right + b - 1, y1 = bottom + b - 1;
     if (rawDark == 0) {
-      polygon({{x1, y1}, {x0, y1}, {x0 + b, y1 - b}, {x1 - b + 1, y1 - b}, {x1 - b + 1, y0 + b}, {x1, y0}, {x1, y1}},
+      polygon({{x1, y1},
+               {x0, y1},
+               {x0 + b, y1 - b},
+               {x1 - b + 1, y1 - b},
+               {x1 - b + 1, y0 + b},
+               {x1, y0},
+               {x1, y1}},
               dark);
       // RIPtermJS leaves the band's outer bottom row out; the original
       // terminal draws it.
       fill(x0, y1, x1, y1, dark);
     } else {
-      fill(x0, bottom, x1, y1, dark);            // the bottom band
-      fill(right, y0, x1, y1, dark);             // the right band
+      fill(x0, bottom, x1, y1, dark);                   // the bottom band
+      fill(right, y0, x1, y1, dark);                    // the right band
       fill(left, bottom - 1, right, bottom - 1, dark);  // its outline's inner edge
     }
     if (rawBright == 0) {
-      polygon({{x0, y0}, {x1, y0}, {x1 - b, y0 + b}, {x0 + b - 1, y0 + b}, {x0 + b - 1, y1 - b}, {x0, y1 - 1}, {x0, y0}},
+      polygon({{x0, y0},
+               {x1, y0},
+               {x1 - b, y0 + b},
+               {x0 + b - 1, y0 + b},
+               {x0 + b - 1, y1 - b},
+               {x0, y1 - 1},
+               {x0, y0}},
               bright);
     } else {
       for (int r = 0; r < b; ++r) {
@@ -221,10 +251,12 @@ struct Builder {
       drawn.bright = shown(s[kBright], inv);
       drawn.dark = shown(s[kDark], inv);
       drawn.corner = shown(s[kCorner], inv);
-      bevel(left, top, right, bottom, b, drawn.bright, drawn.dark, drawn.corner, s[kBright] & 0x0F, s[kDark] & 0x0F);
+      bevel(left, top, right, bottom, b, drawn.bright, drawn.dark, drawn.corner, s[kBright] & 0x0F,
+            s[kDark] & 0x0F);
     }
     if (image) {
-      scene.shapes.push_back(RipShape{RipShape::Image, {left, top, left, top}, 0, {}, "", image, inv});
+      scene.shapes.push_back(
+          RipShape{RipShape::Image, {left, top, left, top}, 0, {}, "", image, inv});
       drawn.face = RipBox{left, top, right - 1, bottom - 1};
       drawn.faceColour = shown(image->at(0, 0), inv);
     } else if (!iconAsked) {
@@ -232,7 +264,8 @@ struct Builder {
       drawn.faceColour = shown(s[kSurface], inv);
       fill(left, top, right - 1, bottom - 1, drawn.faceColour);
     }
-    drawn.labelBox = label(s, drawn.label, v[4], left, top, right, bottom, b, labelDown, whole, selected);
+    drawn.labelBox =
+        label(s, drawn.label, v[4], left, top, right, bottom, b, labelDown, whole, selected);
 
     if ((flags & kMouseButton) && (flags & (kClipboardButton | kIconButton | kPlainButton)))
       drawn.mouse = RipBox{left - b, top - b, right + b, bottom + b};
@@ -243,10 +276,11 @@ struct Builder {
   // two rings from one pixel outside the icon inwards (over the icon's own
   // edge), bright on the top and left, dark on the bottom and right, each
   // ring's corners in the corner colour.
-  void iconOnly(RipButtonDrawn& drawn, const IconImage& image, int left, int top, const std::vector<int>& s,
-                bool selected, bool mouse) {
+  void iconOnly(RipButtonDrawn& drawn, const IconImage& image, int left, int top,
+                const std::vector<int>& s, bool selected, bool mouse) {
     const int right = left + image.width, bottom = top + image.height;
-    scene.shapes.push_back(RipShape{RipShape::Image, {left, top, left, top}, 0, {}, "", &image, selected});
+    scene.shapes.push_back(
+        RipShape{RipShape::Image, {left, top, left, top}, 0, {}, "", &image, selected});
     if (image.width > 2 && image.height > 2) {  // what the frame leaves of it
       drawn.face = RipBox{left + 1, top + 1, right - 2, bottom - 2};
       drawn.faceColour = shown(image.at(1, 1), selected);
@@ -263,7 +297,8 @@ struct Builder {
         fill(x0, y0, x0, y1, drawn.bright);
         fill(x0, y1, x1, y1, drawn.dark);
         fill(x1, y0, x1, y1, drawn.dark);
-        for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}}) fill(x, y, x, y, drawn.corner);
+        for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}})
+          fill(x, y, x, y, drawn.corner);
       }
     }
     if (mouse) drawn.mouse = RipBox{left, top, right - 1, bottom - 1};
@@ -293,18 +328,30 @@ struct Builder {
     }
     const RipTextStyle small{kPlaceholderFont, kPlaceholderSize};
     const int x = left + 12;
-    scene.shapes.push_back(RipShape{RipShape::Text, {x, top + 6, x, top + 6}, kPlaceholderColour, small, first, nullptr, false});
+    scene.shapes.push_back(RipShape{RipShape::Text,
+                                    {x, top + 6, x, top + 6},
+                                    kPlaceholderColour,
+                                    small,
+                                    first,
+                                    nullptr,
+                                    false});
     const int x2 = x + (width - 6 * static_cast<int>(second.size())) / 2 - 1;
-    scene.shapes.push_back(
-        RipShape{RipShape::Text, {x2, top + 20, x2, top + 20}, kPlaceholderColour, small, second, nullptr, false});
+    scene.shapes.push_back(RipShape{RipShape::Text,
+                                    {x2, top + 20, x2, top + 20},
+                                    kPlaceholderColour,
+                                    small,
+                                    second,
+                                    nullptr,
+                                    false});
     drawn.labelBox = RipBox{box.x0 + 1, box.y0 + 1, box.x1 - 1, box.y1 - 1};
   }
 
   // The label where the terminal puts it: centred, or beside the button by
   // the style's orientation; the hot key again in the underline colour and
   // underlined. Returns the box its letters, shadow and underline may cover.
-  std::optional<RipBox> label(const std::vector<int>& s, const std::string& words, int hotKey, int left, int top,
-                              int right, int bottom, int b, int labelDown, const RipBox& whole, bool selected) {
+  std::optional<RipBox> label(const std::vector<int>& s, const std::string& words, int hotKey,
+                              int left, int top, int right, int bottom, int b, int labelDown,
+                              const RipBox& whole, bool selected) {
     if (words.empty()) return std::nullopt;
     const int tw = ripTextWidth(textStyle, words);
     const RipTextHeights h = ripTextHeights(textStyle, words);
@@ -359,7 +406,8 @@ struct Builder {
     if (flags & kDropShadow) labelText(tx + 1, ty + 1, words, back, box);
     labelText(tx, ty, words, fore, box);
 
-    if (!(flags & kMouseButton) || !((flags & kUnderlineHotKey) || (s[kFlags2] & kHighlightHotKey))) return box;
+    if (!(flags & kMouseButton) || !((flags & kUnderlineHotKey) || (s[kFlags2] & kHighlightHotKey)))
+      return box;
     size_t at = words.find(static_cast<char>(hotKey));
     if (at == std::string::npos) return box;
     const int hx = tx + ripTextWidth(textStyle, words.substr(0, at));
@@ -392,7 +440,8 @@ std::string escaped(const std::string& s) {
 }
 
 std::string boxText(const RipBox& b) {
-  return std::to_string(b.x0) + "," + std::to_string(b.y0) + "," + std::to_string(b.x1) + "," + std::to_string(b.y1);
+  return std::to_string(b.x0) + "," + std::to_string(b.y0) + "," + std::to_string(b.x1) + "," +
+         std::to_string(b.y1);
 }
 
 std::string point(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
@@ -403,7 +452,8 @@ std::string bandPoint(const RipButtonDrawn& b, int y) {
   const int mid = (b.frame.x0 + b.frame.x1) / 2;
   if (!b.labelBox || !inside(*b.labelBox, mid, y)) return point(mid, y);
   const int leftEnd = b.labelBox->x0 - 1, rightStart = b.labelBox->x1 + 1;
-  const int inner0 = b.frame.x0 + b.bevel, inner1 = b.frame.x1 - b.bevel;  // clear of the corners' seams
+  const int inner0 = b.frame.x0 + b.bevel,
+            inner1 = b.frame.x1 - b.bevel;  // clear of the corners' seams
   if (leftEnd >= inner0) return point((inner0 + leftEnd) / 2, y);
   if (rightStart <= inner1) return point((rightStart + inner1) / 2, y);
   return point(mid, y);
@@ -449,13 +499,14 @@ std::string ripButtonListing(const RipScene& scene) {
     out += std::string(" selected=") + (b.selected ? "1" : "0");
     if (b.face) {
       out += " face=" + boxText(*b.face) + ":" + std::to_string(b.faceColour);
-      out += " faceAt=" + point(b.face->x0 + (b.icon.empty() ? 1 : 0), b.face->y0 + (b.icon.empty() ? 1 : 0));
+      out += " faceAt=" +
+             point(b.face->x0 + (b.icon.empty() ? 1 : 0), b.face->y0 + (b.icon.empty() ? 1 : 0));
     } else {
       out += " face=- faceAt=-";
     }
     if (b.bevel > 0) {
-      out += " frame=" + boxText(b.frame) + ":" + std::to_string(b.bright) + "," + std::to_string(b.dark) + "," +
-             std::to_string(b.corner);
+      out += " frame=" + boxText(b.frame) + ":" + std::to_string(b.bright) + "," +
+             std::to_string(b.dark) + "," + std::to_string(b.corner);
       out += " bevel=" + std::to_string(b.bevel) + " topAt=" + bandPoint(b, b.frame.y0) +
              " bottomAt=" + bandPoint(b, b.frame.y1);
     } else {

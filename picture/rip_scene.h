@@ -27,10 +27,10 @@ struct RipBox {
 // colours up to here are turned into their complements.
 struct RipShape {
   enum Kind { Fill, Text, Image, Invert } kind = Fill;
-  RipBox box;           // Fill, Invert: the box; Text, Image: x0, y0 give the position
-  int colour = 0;       // Fill, Text
-  RipTextStyle style;   // Text
-  std::string text;     // Text
+  RipBox box;                        // Fill, Invert: the box; Text, Image: x0, y0 give the position
+  int colour = 0;                    // Fill, Text
+  RipTextStyle style;                // Text
+  std::string text;                  // Text
   const IconImage* image = nullptr;  // Image, owned by the scene
   bool inverted = false;             // Image: every colour shown as its complement
 };
@@ -45,7 +45,7 @@ struct RipButtonDrawn {
   int bevel = 0;  // 0: no bevel drawn
   RipBox frame;
   int bright = 0, dark = 0, corner = 0;  // as shown
-  std::string icon;                       // the icon file asked for, "" for none
+  std::string icon;                      // the icon file asked for, "" for none
   std::string label;
   std::optional<RipBox> labelBox;  // where its label and hot-key mark may lie
 };

@@ -26,7 +26,8 @@ std::string smallIcon() {
 }
 
 TEST(RipScene, AnOptionButtonAsTheTerminalDrawsIt) {
-  RipScene scene = sceneOf(std::string(kOptionStyle) + "!|Y02000400!|1U0U3W4N4B2900<>Quit to main      <>Q\r\n");
+  RipScene scene =
+      sceneOf(std::string(kOptionStyle) + "!|Y02000400!|1U0U3W4N4B2900<>Quit to main      <>Q\r\n");
   ASSERT_EQ(scene.buttons.size(), 1u);
   const RipButtonDrawn& b = scene.buttons[0];
   // The terminal's own listing of this button: (28,138)-(169,157) key=Q.
@@ -35,10 +36,12 @@ TEST(RipScene, AnOptionButtonAsTheTerminalDrawsIt) {
   EXPECT_EQ(b.mouse->y0, 138);
   EXPECT_EQ(b.mouse->x1, 169);
   EXPECT_EQ(b.mouse->y1, 157);
-  EXPECT_EQ(ripButtonListing(scene),
-            "0 offset=54 mouse=28,138,169,157 key=Q selected=0 face=30,140,166,154:13 faceAt=31,141 "
-            "frame=28,138,168,156:15,5,7 bevel=2 topAt=98,138 bottomAt=98,156 labelBox=46,143,113,155 icon=- "
-            "label=Quit to main      \n");
+  EXPECT_EQ(
+      ripButtonListing(scene),
+      "0 offset=54 mouse=28,138,169,157 key=Q selected=0 face=30,140,166,154:13 faceAt=31,141 "
+      "frame=28,138,168,156:15,5,7 bevel=2 topAt=98,138 bottomAt=98,156 labelBox=46,143,113,155 "
+      "icon=- "
+      "label=Quit to main      \n");
 }
 
 TEST(RipScene, ASelectedButtonShowsEveryColourInverted) {
@@ -73,15 +76,17 @@ TEST(RipScene, IconButtonsAreTheirIconAlone) {
   ASSERT_EQ(found.buttons.size(), 1u);
   EXPECT_EQ(ripButtonListing(found),
             "0 offset=43 mouse=30,80,35,84 key=R selected=0 face=31,81,34,83:4 faceAt=31,81 "
-            "frame=29,79,36,85:15,8,7 bevel=2 topAt=32,79 bottomAt=32,85 labelBox=- icon=MAIL.ICN label=Read mail\n");
+            "frame=29,79,36,85:15,8,7 bevel=2 topAt=32,79 bottomAt=32,85 labelBox=- icon=MAIL.ICN "
+            "label=Read mail\n");
   for (const RipShape& s : found.shapes) EXPECT_NE(s.kind, RipShape::Text);
 
   // Missing: the dotted placeholder with its two lines, no label, no mouse
   // area; its letters are where the label's would be.
   RipScene missing = sceneOf(commands, [](const std::string&) { return std::nullopt; });
-  EXPECT_EQ(ripButtonListing(missing),
-            "0 offset=43 mouse=- key=R selected=0 face=- faceAt=- frame=- bevel=0 topAt=- bottomAt=- "
-            "labelBox=31,81,167,116 icon=MAIL.ICN label=Read mail\n");
+  EXPECT_EQ(
+      ripButtonListing(missing),
+      "0 offset=43 mouse=- key=R selected=0 face=- faceAt=- frame=- bevel=0 topAt=- bottomAt=- "
+      "labelBox=31,81,167,116 icon=MAIL.ICN label=Read mail\n");
   std::vector<std::string> texts;
   for (const RipShape& s : missing.shapes) {
     EXPECT_NE(s.kind, RipShape::Image);
@@ -94,7 +99,8 @@ TEST(RipScene, IconButtonsAreTheirIconAlone) {
 // their label in its own colour (black in the default headers), not inverted
 // with the button, and a pixel lower than a raised button's.
 TEST(RipScene, APressedInTitlesLabelKeepsItsColourAPixelLower) {
-  const std::string style = "!|1B00000200LC020E040E040C0000000E000000!|Y00000100\r\n";  // yellow labels
+  const std::string style =
+      "!|1B00000200LC020E040E040C0000000E000000!|Y00000100\r\n";  // yellow labels
   int y[2] = {0, 0};
   for (int flags : {0, 1}) {
     RipScene scene = sceneOf(style + "!|1U1Y0FH2161N" + std::to_string(flags) + "0<>Main<>\r\n");
@@ -134,14 +140,15 @@ TEST(RipScene, LabelsBesideTheButtonByTheStylesOrientation) {
     int x, y;
   };
   const Case cases[] = {
-      {"00", 82, 126},  // above: two text heights up, less 2
+      {"00", 82, 126},   // above: two text heights up, less 2
       {"01", -10, 145},  // left: 8 pixels clear of the button
-      {"02", 82, 144},  // centred
+      {"02", 82, 144},   // centred
       {"03", 174, 145},  // right: 7 clear
-      {"04", 82, 153},  // below: from 2 above the bottom
+      {"04", 82, 153},   // below: from 2 above the bottom
   };
   for (const Case& c : cases) {
-    std::string style = std::string("!|1B0000") + c.orientation + "00ZK000F000F050D00000E07000000\r\n";
+    std::string style =
+        std::string("!|1B0000") + c.orientation + "00ZK000F000F050D00000E07000000\r\n";
     RipScene scene = sceneOf(style + "!|Y00000100!|1U0U3W4N4B2900<>Quit<>Q\r\n");
     ASSERT_FALSE(scene.shapes.empty()) << c.orientation;
     const RipShape& label = scene.shapes.back();

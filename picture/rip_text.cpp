@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "config/settings.h"
+#include "picture/hershey_font.h"
 #include "platform/real_file_system.h"
 #include "platform/run_error.h"
-#include "picture/hershey_font.h"
 
 namespace plexbar {
 namespace {
@@ -15,13 +15,15 @@ namespace {
 // The Hershey design nearest each stroked font, fonts 1 to 10: triplex,
 // small, sans serif, gothic, script, simplex, triplex script, complex,
 // European and bold.
-constexpr const char* kHersheyNames[kRipFonts] = {"",       "rowmant", "rowmans", "futural", "gothiceng", "scripts",
-                                                  "rowmans", "scriptc", "rowmand", "futuram", "timesrb"};
+constexpr const char* kHersheyNames[kRipFonts] = {"",          "rowmant", "rowmans", "futural",
+                                                  "gothiceng", "scripts", "rowmans", "scriptc",
+                                                  "rowmand",   "futuram", "timesrb"};
 
 // The Hershey letters run narrower or wider than the terminal's own fonts;
 // each font's are stretched across by the ratio of their average widths, so
 // that a label takes about the room it takes on the terminal.
-constexpr double kWidthRatio[kRipFonts] = {1, 0.91, 1.13, 0.96, 0.91, 0.84, 0.84, 1.15, 1.10, 0.83, 0.88};
+constexpr double kWidthRatio[kRipFonts] = {1,    0.91, 1.13, 0.96, 0.91, 0.84,
+                                           0.84, 1.15, 1.10, 0.83, 0.88};
 
 // The terminal's fonts at size 4 leave a space of these pixels; labels are
 // padded with spaces, so the Hershey fonts' own (16 units) would shift them.
@@ -104,7 +106,9 @@ bool hasDescender(const HersheyFont& font, unsigned char c) {
   return false;
 }
 
-bool bitmapDescender(unsigned char c) { return c == 'Q' || c == 'g' || c == 'j' || c == 'p' || c == 'q' || c == 'y'; }
+bool bitmapDescender(unsigned char c) {
+  return c == 'Q' || c == 'g' || c == 'j' || c == 'p' || c == 'q' || c == 'y';
+}
 
 }  // namespace
 
@@ -147,12 +151,14 @@ RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text) 
   double k = unitScale(style);
   h.main = static_cast<int>(kCapUnits * k);
   for (char c : text)
-    if (hasDescender(*font, static_cast<unsigned char>(c))) h.drop = static_cast<int>(kDropUnits * k);
+    if (hasDescender(*font, static_cast<unsigned char>(c)))
+      h.drop = static_cast<int>(kDropUnits * k);
   h.above = metricOf(style).first;
   return h;
 }
 
-std::vector<RipPolyline> ripTextStrokes(const RipTextStyle& style, int x, int y, std::string_view text) {
+std::vector<RipPolyline> ripTextStrokes(const RipTextStyle& style, int x, int y,
+                                        std::string_view text) {
   std::vector<RipPolyline> lines;
   const HersheyFont* font = strokedFont(style);
   if (!font) return lines;
@@ -162,7 +168,8 @@ std::vector<RipPolyline> ripTextStrokes(const RipTextStyle& style, int x, int y,
     const HersheyGlyph& g = font->glyphs[static_cast<unsigned char>(c)];
     for (const auto& stroke : g.strokes) {
       RipPolyline line;
-      for (const auto& [sx, sy] : stroke) line.emplace_back(left + sx * kx, capTop + (kCapUnits - sy) * k);
+      for (const auto& [sx, sy] : stroke)
+        line.emplace_back(left + sx * kx, capTop + (kCapUnits - sy) * k);
       lines.push_back(std::move(line));
     }
     left += advance(style, g, static_cast<unsigned char>(c));

@@ -35,7 +35,8 @@ RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text);
 // The strokes of a text in a stroked font whose position (as RIP_TEXT_XY
 // gives it) is (x, y): polylines in pixel coordinates. Empty for font 0.
 using RipPolyline = std::vector<std::pair<double, double>>;
-std::vector<RipPolyline> ripTextStrokes(const RipTextStyle& style, int x, int y, std::string_view text);
+std::vector<RipPolyline> ripTextStrokes(const RipTextStyle& style, int x, int y,
+                                        std::string_view text);
 
 // The scale of the 8x8 set for font 0 at a size.
 int ripBitmapScale(const RipTextStyle& style);

@@ -30,11 +30,10 @@ TEST(RipText, StrokedLettersTakeTheHeightOfTheFontMetrics) {
     int bottom;  // the second
   };
   const Case cases[] = {
-      {{1, 4}, 10, 38},  // triplex at its own size
-      {{8, 1}, 8, 24},   // complex, the header's default
-      {{2, 4}, 3, 11},   // small, the buttons' default
-      {{10, 10}, 79, 267},
-      {{1, 0}, 10, 38},  // a size the table lacks draws at size 4
+      {{1, 4}, 10, 38},                       // triplex at its own size
+      {{8, 1}, 8, 24},                        // complex, the header's default
+      {{2, 4}, 3, 11},                        // small, the buttons' default
+      {{10, 10}, 79, 267}, {{1, 0}, 10, 38},  // a size the table lacks draws at size 4
   };
   for (const Case& c : cases) {
     Extent h = extentOf(ripTextStrokes(c.style, 100, 50, "H"));

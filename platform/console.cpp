@@ -44,13 +44,17 @@ void Console::write(const std::string& text) { checked(Stream::Output, text); }
 
 void Console::line(const std::string& text) { checked(Stream::Output, text + "\n"); }
 
-void Console::writeBytes(const std::string& bytes) { checked(Stream::Output, bytes, /*convert=*/false); }
+void Console::writeBytes(const std::string& bytes) {
+  checked(Stream::Output, bytes, /*convert=*/false);
+}
 
 void Console::error(const std::string& text) { errorText(text + "\n"); }
 
 void Console::errorText(const std::string& text) { checked(Stream::Error, text); }
 
-void Console::lastWords(const std::string& text) { put(Stream::Error, style_.utf8 ? cp437ToUtf8(text) : text); }
+void Console::lastWords(const std::string& text) {
+  put(Stream::Error, style_.utf8 ? cp437ToUtf8(text) : text);
+}
 
 int StandardConsole::put(Stream stream, const std::string& text) {
   FILE* to = stream == Stream::Output ? stdout : stderr;

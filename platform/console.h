@@ -77,7 +77,8 @@ class StandardConsole : public Console {
 // written: a run whose console is shown elsewhere (the studio's page).
 class CapturingConsole : public Console {
  public:
-  explicit CapturingConsole(std::string* capture, ConsoleStyle style = {}) : Console(style), capture_(capture) {}
+  explicit CapturingConsole(std::string* capture, ConsoleStyle style = {})
+      : Console(style), capture_(capture) {}
 
  protected:
   int put(Stream, const std::string& text) override {

@@ -28,10 +28,12 @@ std::string systemConversion(unsigned char byte) {
 
 TEST(Cp437ToUtf8, EveryByteAsTheSystemConvertsIt) {
   // The conversion is glibc's (its gconv modules, in libc6).
-  if (systemConversion('A').empty()) PLEXBAR_SKIP_UNLESS_CI("no CP437 conversion in iconv on this system");
+  if (systemConversion('A').empty())
+    PLEXBAR_SKIP_UNLESS_CI("no CP437 conversion in iconv on this system");
   for (int b = 0; b < 256; ++b) {
     const unsigned char byte = static_cast<unsigned char>(b);
-    EXPECT_EQ(cp437ToUtf8(std::string(1, static_cast<char>(byte))), systemConversion(byte)) << "byte " << b;
+    EXPECT_EQ(cp437ToUtf8(std::string(1, static_cast<char>(byte))), systemConversion(byte))
+        << "byte " << b;
   }
 }
 
@@ -59,7 +61,8 @@ TEST(ConsoleStyle, ColourOnATerminalUnlessTheEnvironmentSaysNo) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(colourWanted(c.terminal, c.noColor, c.term), c.colour)
-        << c.terminal << " NO_COLOR=" << (c.noColor ? c.noColor : "(unset)") << " TERM=" << (c.term ? c.term : "(unset)");
+        << c.terminal << " NO_COLOR=" << (c.noColor ? c.noColor : "(unset)")
+        << " TERM=" << (c.term ? c.term : "(unset)");
 }
 
 }  // namespace

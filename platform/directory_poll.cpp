@@ -36,7 +36,8 @@ struct PollingWatch : DirectoryWatch {
   int intervalMs;
   Snapshot last;
 
-  PollingWatch(const std::string& d, int interval) : dir(d.empty() ? "." : d), intervalMs(interval), last(snapshot(dir)) {}
+  PollingWatch(const std::string& d, int interval)
+      : dir(d.empty() ? "." : d), intervalMs(interval), last(snapshot(dir)) {}
 
   bool waitForChange(int timeoutMs) override {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -48,7 +49,8 @@ struct PollingWatch : DirectoryWatch {
       }
       auto left = deadline - std::chrono::steady_clock::now();
       if (left <= std::chrono::milliseconds(0)) return false;
-      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, std::chrono::milliseconds(intervalMs)));
+      std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
+          left, std::chrono::milliseconds(intervalMs)));
     }
   }
 };
@@ -63,7 +65,9 @@ std::unique_ptr<DirectoryWatch> pollDirectory(const std::string& dir, int interv
 
 #ifndef __linux__
 // No notices here: the studio's one second is long enough to poll in.
-std::unique_ptr<DirectoryWatch> watchDirectory(const std::string& dir) { return pollDirectory(dir, 250); }
+std::unique_ptr<DirectoryWatch> watchDirectory(const std::string& dir) {
+  return pollDirectory(dir, 250);
+}
 #endif
 
 }  // namespace plexbar

@@ -30,7 +30,8 @@ TEST(DirectoryWatch, SeesEachKindOfChange) {
   for (bool polling : {false, true}) {
     SCOPED_TRACE(polling ? "polling" : "notices");
     TempDir dir;
-    std::unique_ptr<DirectoryWatch> watch = polling ? pollDirectory(dir.path, 20) : watchDirectory(dir.path);
+    std::unique_ptr<DirectoryWatch> watch =
+        polling ? pollDirectory(dir.path, 20) : watchDirectory(dir.path);
     ASSERT_NE(watch, nullptr);
     EXPECT_FALSE(watch->waitForChange(50));
     writeFile(dir.path + "/plexbars.cfg", "N_HEADER 14\n");

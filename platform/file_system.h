@@ -61,7 +61,8 @@ struct FileSystem {
   // Reads the file as readFile does, handing its bytes to `take` a piece at
   // a time, so that the caller holds no more of it than it keeps; `take`
   // returns false to leave the rest unread.
-  virtual IoStatus readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) = 0;
+  virtual IoStatus readPieces(const std::string& path,
+                              const std::function<bool(const char*, size_t)>& take) = 0;
 
   // Writes `contents` to a new file beside `path` and renames it over `path`
   // (open, write, close, rename, then a flush of the directory). On failure

@@ -27,7 +27,8 @@ TEST(InputFile, RefusesWhatIsNoFileOfItsKind) {
   };
   for (const Case& c : cases) {
     std::string bytes, err;
-    EXPECT_FALSE(readInputFile(fs, "main", c.path, c.limit, "compiled menu", &bytes, &err)) << c.path;
+    EXPECT_FALSE(readInputFile(fs, "main", c.path, c.limit, "compiled menu", &bytes, &err))
+        << c.path;
     EXPECT_EQ(err, c.err);
   }
 }

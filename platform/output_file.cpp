@@ -36,7 +36,8 @@ bool checkOutputFile(FileSystem& fs, const std::string& name, std::string* err) 
   return true;
 }
 
-bool writeOutputFile(FileSystem& fs, const std::string& name, const std::string& contents, std::string* err) {
+bool writeOutputFile(FileSystem& fs, const std::string& name, const std::string& contents,
+                     std::string* err) {
   if (!checkOutputFile(fs, name, err)) return false;
   IoStatus status = fs.replaceFile(pathForCreate(fs, name), contents);
   if (status.ok()) return true;

@@ -29,7 +29,8 @@ std::string resolveComponent(FileSystem& fs, const std::string& dir, const std::
 
 // Resolves every component but the last; returns the resolved directory
 // prefix (ending in '/' or "") and sets *last to the final component.
-bool resolveDirectory(FileSystem& fs, const std::string& path, std::string* dir, std::string* last) {
+bool resolveDirectory(FileSystem& fs, const std::string& path, std::string* dir,
+                      std::string* last) {
   std::vector<std::string> parts;
   size_t start = 0;
   for (;;) {

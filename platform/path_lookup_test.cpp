@@ -22,9 +22,9 @@ TEST(PathLookup, FindsEntriesWhateverTheCase) {
       {"main.mnu", "main.mnu"},
       {"MENUS/FILES.MNU", "Menus/Files.Mnu"},
       {"menus/FILES.MNU", "menus/FILES.MNU"},
-      {"SUBDIR", "subdir"},            // a directory counts as existing
-      {"M*", ""},                      // no wildcard matching
-      {"ODD*NAME?", "odd*name?"},      // wildcards are ordinary characters
+      {"SUBDIR", "subdir"},        // a directory counts as existing
+      {"M*", ""},                  // no wildcard matching
+      {"ODD*NAME?", "odd*name?"},  // wildcards are ordinary characters
       {"NOSUCH.MNU", ""},
       {"NOSUCH/MAIN.MNU", ""},
       {"", ""},
@@ -51,8 +51,7 @@ TEST(PathLookup, TheNameAsTypedWinsThenCapitalsThenByteOrder) {
     const char* asked;
     const char* found;
   } cases[] = {
-      {"menus/good.mnu", "menus/good.mnu"},
-      {"Menus/GOOD.MNU", "Menus/GOOD.MNU"},
+      {"menus/good.mnu", "menus/good.mnu"}, {"Menus/GOOD.MNU", "Menus/GOOD.MNU"},
       {"menus/GOOD.MNU", "menus/good.mnu"},  // exact directory; the file in any case
       {"Menus/good.mnu", "Menus/GOOD.MNU"},  // in capitals
       {"mEnUs/good.mnu", "MENUS/Good.Mnu"},  // in capitals: MENUS
@@ -63,7 +62,8 @@ TEST(PathLookup, TheNameAsTypedWinsThenCapitalsThenByteOrder) {
   FakeFileSystem mixed;
   mixed.addFile("menus/x", "");
   mixed.addFile("Menus/x", "");
-  EXPECT_EQ(findEntry(mixed, "mENUS/x"), "Menus/x");  // neither as typed nor in capitals: first in byte order
+  EXPECT_EQ(findEntry(mixed, "mENUS/x"),
+            "Menus/x");  // neither as typed nor in capitals: first in byte order
   EXPECT_EQ(pathForCreate(mixed, "menus/X.BBS"), "menus/X.BBS");
   EXPECT_EQ(pathForCreate(mixed, "Menus/X.BBS"), "Menus/X.BBS");
 }

@@ -9,11 +9,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <functional>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/interrupt.h"
@@ -23,8 +23,12 @@ namespace plexbar {
 
 namespace {
 
-IoStatus readFailure(FileOp op, const std::string& path) { return ioFailure(errno, op, IoSide::Reading, path); }
-IoStatus writeFailure(FileOp op, const std::string& path) { return ioFailure(errno, op, IoSide::Writing, path); }
+IoStatus readFailure(FileOp op, const std::string& path) {
+  return ioFailure(errno, op, IoSide::Reading, path);
+}
+IoStatus writeFailure(FileOp op, const std::string& path) {
+  return ioFailure(errno, op, IoSide::Writing, path);
+}
 
 std::string directoryOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -49,7 +53,8 @@ void removeStaleTempFiles(const std::string& dir, const std::string& target) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     struct stat st;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(path.c_str());
     ::close(fd);
   }
   closedir(d);
@@ -88,7 +93,8 @@ Links followLinks(const std::string& path, std::string* target) {
   if (linkOwners.empty()) return Links::None;
   struct stat end;
   std::string dir = directoryOf(current);
-  bool owned = ::stat(current.c_str(), &end) == 0 || ::stat(dir.empty() ? "." : dir.c_str(), &end) == 0;
+  bool owned =
+      ::stat(current.c_str(), &end) == 0 || ::stat(dir.empty() ? "." : dir.c_str(), &end) == 0;
   for (uid_t owner : linkOwners)
     if (owner != geteuid() && (!owned || owner != end.st_uid)) return Links::Foreign;
   return Links::Followed;
@@ -103,11 +109,13 @@ void keepOwner(int fd, const struct stat& old, const std::function<bool(const ch
   if (fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
   if (!refused("fchown") && fchown(fd, old.st_uid, old.st_gid) == 0) return;
   int err = errno;
-  bool groupKept = now.st_gid == old.st_gid || (!refused("fchown") && fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0);
+  bool groupKept = now.st_gid == old.st_gid ||
+                   (!refused("fchown") && fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0);
   bool ownerKept = now.st_uid == old.st_uid;
-  std::string lost = !groupKept && !ownerKept ? "owner and group (" + std::to_string(old.st_uid) + ":" + std::to_string(old.st_gid) + ")"
-                     : !ownerKept             ? "owner (" + std::to_string(old.st_uid) + ")"
-                                              : "group (" + std::to_string(old.st_gid) + ")";
+  std::string lost = !groupKept && !ownerKept ? "owner and group (" + std::to_string(old.st_uid) +
+                                                    ":" + std::to_string(old.st_gid) + ")"
+                     : !ownerKept ? "owner (" + std::to_string(old.st_uid) + ")"
+                                  : "group (" + std::to_string(old.st_gid) + ")";
   warnings->push_back("the old file's " + lost + " could not be kept: " + strerror(err));
 }
 
@@ -136,7 +144,8 @@ struct SignalsHeld {
 // Creates a named temporary file in `dir`, locked and registered for removal
 // on an interrupt. A lock taken on a file that a stale-file sweep removed
 // meanwhile finds it unlinked, and another is made.
-int createNamedTemp(const std::string& dir, std::string* temp, const std::function<void(const char*)>& reached) {
+int createNamedTemp(const std::string& dir, std::string* temp,
+                    const std::function<void(const char*)>& reached) {
   for (;;) {
     *temp = dir + kTempPrefix + "XXXXXX";
     SignalsHeld held;
@@ -161,10 +170,12 @@ bool linkUnnamed(int fd, const std::string& dir, std::string* temp) {
     unsigned char random[kTempRandom];
     if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) break;
     for (size_t i = 0; i < kTempRandom; ++i)
-      (*temp)[temp->size() - kTempRandom + i] = kTempAlphabet[random[i] % (sizeof kTempAlphabet - 1)];
+      (*temp)[temp->size() - kTempRandom + i] =
+          kTempAlphabet[random[i] % (sizeof kTempAlphabet - 1)];
     SignalsHeld held;
     int linked = linkat(AT_FDCWD, proc, AT_FDCWD, temp->c_str(), AT_SYMLINK_FOLLOW);
-    if (linked != 0 && errno == ENOENT) linked = linkat(fd, "", AT_FDCWD, temp->c_str(), AT_EMPTY_PATH);
+    if (linked != 0 && errno == ENOENT)
+      linked = linkat(fd, "", AT_FDCWD, temp->c_str(), AT_EMPTY_PATH);
     if (linked == 0) {
       setPendingTempFile(temp->c_str());
       return true;
@@ -220,7 +231,8 @@ std::vector<std::string> RealFileSystem::listDirectory(const std::string& dir) {
   return names;
 }
 
-IoStatus RealFileSystem::readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) {
+IoStatus RealFileSystem::readPieces(const std::string& path,
+                                    const std::function<bool(const char*, size_t)>& take) {
   // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return readFailure(FileOp::Open, path);
@@ -278,11 +290,14 @@ IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string&
 
   // Unnamed while it is written: a run killed now leaves nothing.
   std::string temp;
-  int fd = unnamedTempFiles() ? ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1;
+  int fd = unnamedTempFiles()
+               ? ::open(dir.empty() ? "." : dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600)
+               : -1;
   const bool unnamed = fd >= 0;
   if (unnamed) reached("created");
   if (!unnamed) {
-    if (unnamedTempFiles() && (errno == ENOENT || errno == ENOTDIR)) return writeFailure(FileOp::Open, path);
+    if (unnamedTempFiles() && (errno == ENOENT || errno == ENOTDIR))
+      return writeFailure(FileOp::Open, path);
     fd = createNamedTemp(dir, &temp, [this](const char* point) { reached(point); });
     if (fd < 0) return writeFailure(FileOp::Open, path);
   }
@@ -295,10 +310,13 @@ IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string&
   if (replacing) keepOwner(fd, old, refused, &status.warnings);
   if (refused("fchmod") || fchmod(fd, mode) != 0) status = writeFailure(FileOp::Open, path);
   int err = 0;
-  if (status.ok() && !writeAll(fd, contents, &err)) status = ioFailure(err, FileOp::Write, IoSide::Writing, path);
-  if (status.ok() && fsync(fd) != 0 && errno != EINVAL && errno != EROFS) status = writeFailure(FileOp::Write, path);
+  if (status.ok() && !writeAll(fd, contents, &err))
+    status = ioFailure(err, FileOp::Write, IoSide::Writing, path);
+  if (status.ok() && fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+    status = writeFailure(FileOp::Write, path);
   if (status.ok()) reached("written");
-  if (status.ok() && unnamed && !linkUnnamed(fd, dir, &temp)) status = writeFailure(FileOp::Close, path);
+  if (status.ok() && unnamed && !linkUnnamed(fd, dir, &temp))
+    status = writeFailure(FileOp::Close, path);
   if (status.ok()) reached("named");
   // From the rename on the run has succeeded: an interrupt waits for the
   // caller (interrupt.h), and what fails after it is only a warning.
@@ -316,13 +334,15 @@ IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string&
   if (::close(fd) != 0) closeErr = errno;
   if (!renamed) return status;
   if (closeErr != 0)
-    status.warnings.push_back(std::string("the new file is in place, but closing it failed: ") + strerror(closeErr));
+    status.warnings.push_back(std::string("the new file is in place, but closing it failed: ") +
+                              strerror(closeErr));
 
   // The rename lasts through a power loss only once the directory is on disk.
   int d = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (d < 0 || refused("fsync directory") || (fsync(d) != 0 && errno != EINVAL && errno != EROFS))
-    status.warnings.push_back(std::string("the new file is in place, but its directory could not be flushed: ") +
-                              strerror(errno));
+    status.warnings.push_back(
+        std::string("the new file is in place, but its directory could not be flushed: ") +
+        strerror(errno));
   if (d >= 0) ::close(d);
   return status;
 }

@@ -4,8 +4,8 @@
 #include "platform/interrupt.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -78,7 +78,7 @@ std::string readAll(const std::string& path) {
   return contents;
 }
 
-int interruptAt;       // the signal the step sends
+int interruptAt;        // the signal the step sends
 const char* stopPoint;  // the step that sends it
 
 void interruptAtStep(const char* point) {
@@ -103,7 +103,8 @@ TEST(RealFileSystem, AnInterruptedReplacementLeavesNoTemporaryFile) {
       {SIGHUP, "created", false},
   };
   for (auto c : cases) {
-    SCOPED_TRACE(std::string(strsignal(c.sig)) + " at " + c.point + (c.unnamed ? ", unnamed" : ", named"));
+    SCOPED_TRACE(std::string(strsignal(c.sig)) + " at " + c.point +
+                 (c.unnamed ? ", unnamed" : ", named"));
     TempDir dir;
     std::string file = dir.path + "/MAIN.BBS";
     ASSERT_TRUE(RealFileSystem().replaceFile(file, "old").ok());
@@ -136,8 +137,8 @@ TEST(RealFileSystem, AnInterruptedReplacementLeavesNoTemporaryFile) {
 TEST(RealFileSystem, StaleTemporaryFilesGoButNotThoseOfARunInProgress) {
   TempDir dir;
   std::string d = dir.path + "/";
-  for (const char* name : {".plexbar-a1B2c3", ".MAIN.BBS.Zq81xY", ".plexbar-inUse1", ".plexbar-toolong7",
-                           ".OTHER.BBS.Zq81xY", "keep.txt"})
+  for (const char* name : {".plexbar-a1B2c3", ".MAIN.BBS.Zq81xY", ".plexbar-inUse1",
+                           ".plexbar-toolong7", ".OTHER.BBS.Zq81xY", "keep.txt"})
     std::ofstream(d + name) << "x";
   // The lock that a live run holds on its temporary file.
   int inUse = open((d + ".plexbar-inUse1").c_str(), O_RDONLY);
@@ -145,7 +146,8 @@ TEST(RealFileSystem, StaleTemporaryFilesGoButNotThoseOfARunInProgress) {
 
   ASSERT_TRUE(RealFileSystem().replaceFile(d + "MAIN.BBS", "new").ok());
   EXPECT_EQ(RealFileSystem().listDirectory(dir.path),
-            (std::vector<std::string>{".OTHER.BBS.Zq81xY", ".plexbar-inUse1", ".plexbar-toolong7", "MAIN.BBS", "keep.txt"}));
+            (std::vector<std::string>{".OTHER.BBS.Zq81xY", ".plexbar-inUse1", ".plexbar-toolong7",
+                                      "MAIN.BBS", "keep.txt"}));
   close(inUse);
 }
 
@@ -168,7 +170,7 @@ TEST(RealFileSystem, ALinkKeepsPointingToTheReplacedFile) {
   std::filesystem::create_directory(d + "menus");
   ASSERT_TRUE(RealFileSystem().replaceFile(d + "menus/real.bbs", "old").ok());
   chmod((d + "menus/real.bbs").c_str(), 0640);
-  ASSERT_EQ(symlink("menus/real.bbs", (d + "LINK.BBS").c_str()), 0);  // relative
+  ASSERT_EQ(symlink("menus/real.bbs", (d + "LINK.BBS").c_str()), 0);          // relative
   ASSERT_EQ(symlink((d + "LINK.BBS").c_str(), (d + "MAIN.BBS").c_str()), 0);  // absolute, to a link
   for (const char* name : {"MAIN.BBS", "LINK.BBS"}) {
     ASSERT_TRUE(RealFileSystem().replaceFile(d + name, name).ok());
@@ -231,7 +233,7 @@ constexpr uid_t kOtherUser = 54321;
 constexpr gid_t kOtherGroup = 54322;
 
 struct stat statOf(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
   return st;
 }
@@ -286,7 +288,8 @@ TEST(RealFileSystem, AnOwnerThatCannotBeKeptIsAWarning) {
   close(pipeFds[1]);
   std::string said;
   char buf[256];
-  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<size_t>(n));
+  for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;)
+    said.append(buf, static_cast<size_t>(n));
   close(pipeFds[0]);
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -311,7 +314,8 @@ TEST(RealFileSystem, FailuresBeforeAndAfterTheRename) {
   } cases[] = {
       {"fchmod", EIO, false, ""},
       {"close", EIO, true, "the new file is in place, but closing it failed: Input/output error"},
-      {"fsync directory", EIO, true, "the new file is in place, but its directory could not be flushed: Input/output error"},
+      {"fsync directory", EIO, true,
+       "the new file is in place, but its directory could not be flushed: Input/output error"},
   };
   for (auto c : cases) {
     for (bool unnamed : {true, false}) {
@@ -330,7 +334,8 @@ TEST(RealFileSystem, FailuresBeforeAndAfterTheRename) {
         EXPECT_EQ(s.code, 101);
         EXPECT_EQ(s.err, c.err);
       }
-      EXPECT_EQ(s.warnings, c.replaced ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
+      EXPECT_EQ(s.warnings,
+                c.replaced ? std::vector<std::string>{c.warning} : std::vector<std::string>{});
       EXPECT_EQ(readAll(file), c.replaced ? "new" : "old");
       EXPECT_EQ(fs.listDirectory(dir.path), std::vector<std::string>{"MAIN.BBS"});
     }
@@ -350,8 +355,10 @@ TEST(RealFileSystem, ALinkIsFollowedOnlyWhereItsOwnerCouldWriteTheTarget) {
       {"the running user's link", 0, kOtherUser, true, true},
       {"the target owner's link", kOtherUser, kOtherUser, true, true},
       {"another user's link to root's file", kOtherUser, 0, true, false},
-      {"another user's link to a file yet to be made in root's directory", kOtherUser, 0, false, false},
-      {"another user's link to a file yet to be made in their directory", kOtherUser, kOtherUser, false, true},
+      {"another user's link to a file yet to be made in root's directory", kOtherUser, 0, false,
+       false},
+      {"another user's link to a file yet to be made in their directory", kOtherUser, kOtherUser,
+       false, true},
   };
   for (auto c : cases) {
     SCOPED_TRACE(c.what);
@@ -384,7 +391,8 @@ TEST(RealFileSystem, ALinkIsFollowedOnlyWhereItsOwnerCouldWriteTheTarget) {
       EXPECT_EQ(readAll(target), "secret");
     }
     EXPECT_EQ(fs.listDirectory(d + "etc"),
-              c.targetExists ? (std::vector<std::string>{".plexbar-a1B2c3", "passwd"}) : std::vector<std::string>{".plexbar-a1B2c3"});
+              c.targetExists ? (std::vector<std::string>{".plexbar-a1B2c3", "passwd"})
+                             : std::vector<std::string>{".plexbar-a1B2c3"});
   }
 }
 
@@ -400,7 +408,8 @@ TEST(RealFileSystem, ALoopOfLinksIsRefused) {
     EXPECT_EQ(s.err, ELOOP) << name;
     EXPECT_TRUE(S_ISLNK(statOf(d + name).st_mode)) << name;
   }
-  EXPECT_EQ(RealFileSystem().listDirectory(dir.path), (std::vector<std::string>{"A.BBS", "B.BBS", "MAIN.BBS"}));
+  EXPECT_EQ(RealFileSystem().listDirectory(dir.path),
+            (std::vector<std::string>{"A.BBS", "B.BBS", "MAIN.BBS"}));
 }
 
 TEST(RealFileSystem, AFileSizeLimitIsAWriteFailure) {
@@ -451,7 +460,8 @@ TEST(RealFileSystem, AnInterruptJustAfterTheRenameWaits) {
     ASSERT_TRUE(WIFSIGNALED(status));  // at the release
     EXPECT_EQ(WTERMSIG(status), sig);
     EXPECT_EQ(readAll(file), "new");
-    EXPECT_EQ(RealFileSystem().listDirectory(dir.path), (std::vector<std::string>{"MAIN.BBS", "returned"}));
+    EXPECT_EQ(RealFileSystem().listDirectory(dir.path),
+              (std::vector<std::string>{"MAIN.BBS", "returned"}));
   }
 }
 

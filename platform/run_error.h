@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/file_system.h"
 #include "platform/build.h"
+#include "platform/file_system.h"
 
 namespace plexbar {
 

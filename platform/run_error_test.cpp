@@ -31,7 +31,8 @@ TEST(RunError, EachOperationOfASiteHasItsOwnLocation) {
 
 TEST(RunError, TheStopCarriesTheFileAndTheSystemsCause) {
   try {
-    runtimeErrorStop(ioFailure(EACCES, FileOp::Rename, IoSide::Writing, "MAIN.BBS"), ErrorSite{1, 0x10});
+    runtimeErrorStop(ioFailure(EACCES, FileOp::Rename, IoSide::Writing, "MAIN.BBS"),
+                     ErrorSite{1, 0x10});
     FAIL();
   } catch (const RuntimeError& e) {
     EXPECT_EQ(e.code, 5);
@@ -44,9 +45,13 @@ TEST(RunError, TheStopCarriesTheFileAndTheSystemsCause) {
   struct {
     int code;
     const char* cause;
-  } cases[] = {{2, "No such file or directory"}, {5, "Permission denied"}, {100, "Input/output error"},
-               {101, "No space left on device"}, {203, "Cannot allocate memory"}};
-  for (auto c : cases) EXPECT_EQ(runtimeErrorCause(RuntimeError{c.code, {1, 0}}), c.cause) << c.code;
+  } cases[] = {{2, "No such file or directory"},
+               {5, "Permission denied"},
+               {100, "Input/output error"},
+               {101, "No space left on device"},
+               {203, "Cannot allocate memory"}};
+  for (auto c : cases)
+    EXPECT_EQ(runtimeErrorCause(RuntimeError{c.code, {1, 0}}), c.cause) << c.code;
 }
 
 }  // namespace plexbar

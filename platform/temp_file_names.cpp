@@ -13,7 +13,8 @@ bool isRandomPart(const std::string& s) {
 }  // namespace
 
 bool isOurTempName(const std::string& name, const std::string& target) {
-  if (name.size() == sizeof kTempPrefix - 1 + kTempRandom && name.compare(0, sizeof kTempPrefix - 1, kTempPrefix) == 0)
+  if (name.size() == sizeof kTempPrefix - 1 + kTempRandom &&
+      name.compare(0, sizeof kTempPrefix - 1, kTempPrefix) == 0)
     return isRandomPart(name.substr(sizeof kTempPrefix - 1));
   std::string old = "." + target + ".";
   return name.size() == old.size() + kTempRandom && name.compare(0, old.size(), old) == 0 &&

@@ -9,7 +9,8 @@ namespace plexbar {
 // file's name, so that it always fits the file system's limit on a name.
 inline constexpr char kTempPrefix[] = ".plexbar-";
 inline constexpr size_t kTempRandom = 6;
-inline constexpr char kTempAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+inline constexpr char kTempAlphabet[] =
+    "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 // Whether `name` is one of our temporary files in the directory of `target`
 // (a base name): ".plexbar-XXXXXX", or ".TARGET.XXXXXX" as older versions

@@ -31,9 +31,11 @@ void TextLineReader::finish() {
   lineOpen = false;
 }
 
-IoStatus readTextLines(FileSystem& fs, const std::string& path, const std::function<void(const std::string&)>& onLine) {
+IoStatus readTextLines(FileSystem& fs, const std::string& path,
+                       const std::function<void(const std::string&)>& onLine) {
   TextLineReader reader{onLine};
-  IoStatus status = fs.readPieces(path, [&](const char* data, size_t size) { return reader.take(data, size); });
+  IoStatus status =
+      fs.readPieces(path, [&](const char* data, size_t size) { return reader.take(data, size); });
   if (status.ok()) reader.finish();
   return status;
 }

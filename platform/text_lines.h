@@ -22,14 +22,15 @@ struct TextLineReader {
   void finish();
 
   std::string line = {};
-  bool lineOpen = false;   // bytes of a line not handed on yet
-  bool afterCr = false;    // a LF next belongs to the CR before it
+  bool lineOpen = false;  // bytes of a line not handed on yet
+  bool afterCr = false;   // a LF next belongs to the CR before it
   bool ended = false;
 };
 
 // Reads the file at `path` a piece at a time and hands on each line; the
 // lines before a failure have been handed on.
-IoStatus readTextLines(FileSystem& fs, const std::string& path, const std::function<void(const std::string&)>& onLine);
+IoStatus readTextLines(FileSystem& fs, const std::string& path,
+                       const std::function<void(const std::string&)>& onLine);
 
 // The lines of a whole file at once.
 std::vector<std::string> splitTextLines(const std::string& contents);

@@ -37,7 +37,8 @@ TEST(TextLines, LongLineKeepsFirst255BytesAndNextLineFollows) {
 TEST(TextLines, PiecesOfAnySizeGiveTheSameLines) {
   // A file read in pieces: a CR LF, a long line or the end byte may fall
   // across two pieces.
-  const std::string contents = "one\r\ntwo\r\r\n" + std::string(600, 'z') + "\nthree\rfour\x1Alost\r\n";
+  const std::string contents =
+      "one\r\ntwo\r\r\n" + std::string(600, 'z') + "\nthree\rfour\x1Alost\r\n";
   const Lines whole = splitTextLines(contents);
   ASSERT_EQ(whole, (Lines{"one", "two", "", std::string(255, 'z'), "three", "four"}));
   for (size_t piece = 1; piece <= 13; ++piece) {

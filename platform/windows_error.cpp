@@ -51,7 +51,9 @@ Mapped mapWindowsError(unsigned long error, IoSide side) {
 
 }  // namespace
 
-int errorCodeFromWindowsError(unsigned long error, IoSide side) { return number(mapWindowsError(error, side).code); }
+int errorCodeFromWindowsError(unsigned long error, IoSide side) {
+  return number(mapWindowsError(error, side).code);
+}
 
 IoStatus windowsFailure(unsigned long error, FileOp op, IoSide side, const std::string& path) {
   Mapped m = mapWindowsError(error, side);

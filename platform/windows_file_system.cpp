@@ -54,7 +54,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // A handle that only asks what the name is (no access to its contents),
 // following links; directories open too.
 HANDLE openForQuery(const std::wstring& wide) {
-  return CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return CreateFileW(wide.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
+                     nullptr);
 }
 
 // Whether Windows takes the name for a device (NUL, CON, COM1, ... in any
@@ -63,8 +64,8 @@ HANDLE openForQuery(const std::wstring& wide) {
 // wait on the device, or fail for want of a console.
 bool isDeviceName(const std::wstring& wide) {
   using IsDosDeviceName = ULONG(WINAPI*)(PCWSTR);
-  static const auto isDevice = reinterpret_cast<IsDosDeviceName>(
-      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlIsDosDeviceName_U")));
+  static const auto isDevice = reinterpret_cast<IsDosDeviceName>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlIsDosDeviceName_U")));
   return isDevice && isDevice(wide.c_str()) != 0;
 }
 
@@ -72,11 +73,13 @@ bool isDeviceName(const std::wstring& wide) {
 // the link; `path` itself when it is no link or leads nowhere.
 std::string linkTarget(const std::string& path, const std::wstring& wide) {
   DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return path;
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return path;
   Handle h(openForQuery(wide));
   if (h.h == INVALID_HANDLE_VALUE) return path;
   wchar_t buf[32768];
-  DWORD n = GetFinalPathNameByHandleW(h.h, buf, sizeof buf / sizeof buf[0], FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  DWORD n = GetFinalPathNameByHandleW(h.h, buf, sizeof buf / sizeof buf[0],
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
   if (n == 0 || n >= sizeof buf / sizeof buf[0]) return path;
   return narrowName(std::wstring(buf, n));
 }
@@ -88,10 +91,12 @@ void removeStaleTempFiles(const std::string& dir, const std::string& target) {
   std::wstring pattern;
   if (!wideName(dir + kTempPrefix[0] + "*", &pattern)) return;
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  HANDLE search =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+      continue;
     std::string name = narrowName(found.cFileName);
     if (!isOurTempName(name, target)) continue;
     std::wstring wide;
@@ -109,11 +114,12 @@ void removeStaleTempFiles(const std::string& dir, const std::string& target) {
 // another run's sweep that it is alive; others may still delete or rename it:
 // the interrupt handler deletes it when a run is stopped, and the rename
 // over the target is made while it is open.
-HANDLE createTempFile(const std::string& dir, DWORD attributes, std::string* tempName, std::wstring* wideTemp) {
+HANDLE createTempFile(const std::string& dir, DWORD attributes, std::string* tempName,
+                      std::wstring* wideTemp) {
   LARGE_INTEGER now;
   QueryPerformanceCounter(&now);
-  unsigned long long seed =
-      static_cast<unsigned long long>(now.QuadPart) ^ (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
+  unsigned long long seed = static_cast<unsigned long long>(now.QuadPart) ^
+                            (static_cast<unsigned long long>(GetCurrentProcessId()) << 32);
   for (int attempt = 0; attempt < 100; ++attempt) {
     *tempName = dir + kTempPrefix;
     for (size_t i = 0; i < kTempRandom; ++i) {
@@ -127,7 +133,8 @@ HANDLE createTempFile(const std::string& dir, DWORD attributes, std::string* tem
     // Registered before it exists, so that no moment is left in which an
     // interrupt could leave it behind.
     setPendingTempFile(tempName->c_str());
-    HANDLE h = CreateFileW(wideTemp->c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, attributes, nullptr);
+    HANDLE h = CreateFileW(wideTemp->c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                           attributes, nullptr);
     if (h != INVALID_HANDLE_VALUE) return h;
     DWORD error = GetLastError();
     setPendingTempFile(nullptr);
@@ -190,11 +197,13 @@ std::vector<std::string> RealFileSystem::listDirectory(const std::string& dir) {
   std::vector<std::string> names;
   std::wstring pattern;
   if (!wideName(dir, &pattern)) return names;
-  if (!pattern.empty() && pattern.back() != L'/' && pattern.back() != L'\\' && pattern.back() != L':')
+  if (!pattern.empty() && pattern.back() != L'/' && pattern.back() != L'\\' &&
+      pattern.back() != L':')
     pattern += L'\\';
   pattern += L'*';
   WIN32_FIND_DATAW found;
-  HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  HANDLE h =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
   if (h == INVALID_HANDLE_VALUE) return names;
   do {
     std::wstring name = found.cFileName;
@@ -205,12 +214,15 @@ std::vector<std::string> RealFileSystem::listDirectory(const std::string& dir) {
   return names;
 }
 
-IoStatus RealFileSystem::readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) {
+IoStatus RealFileSystem::readPieces(const std::string& path,
+                                    const std::function<bool(const char*, size_t)>& take) {
   std::wstring wide;
   if (!wideName(path, &wide)) return badName(FileOp::Open, IoSide::Reading, path);
-  if (isDeviceName(wide)) return windowsFailure(ERROR_ACCESS_DENIED, FileOp::Open, IoSide::Reading, path);
+  if (isDeviceName(wide))
+    return windowsFailure(ERROR_ACCESS_DENIED, FileOp::Open, IoSide::Reading, path);
   // Others may go on reading and writing it, as they may on other systems.
-  Handle file(CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(CreateFileW(wide.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.h == INVALID_HANDLE_VALUE) return readFailure(FileOp::Open, path);
   // A console, device or pipe could keep the run waiting for ever.
   if (GetFileType(file.h) != FILE_TYPE_DISK)
@@ -228,7 +240,8 @@ IoStatus RealFileSystem::readPieces(const std::string& path, const std::function
 IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string& contents) {
   std::wstring widePath;
   if (!wideName(path, &widePath)) return badName(FileOp::Open, IoSide::Writing, path);
-  if (stat(path).special) return windowsFailure(ERROR_ACCESS_DENIED, FileOp::Open, IoSide::Writing, path);
+  if (stat(path).special)
+    return windowsFailure(ERROR_ACCESS_DENIED, FileOp::Open, IoSide::Writing, path);
   const std::string target = linkTarget(path, widePath);
   std::wstring wideTarget;
   if (!wideName(target, &wideTarget)) return badName(FileOp::Open, IoSide::Writing, path);
@@ -250,11 +263,13 @@ IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string&
 
   IoStatus status;
   DWORD error = 0;
-  if (!writeAll(file.h, contents, &error)) status = windowsFailure(error, FileOp::Write, IoSide::Writing, path);
+  if (!writeAll(file.h, contents, &error))
+    status = windowsFailure(error, FileOp::Write, IoSide::Writing, path);
   if (status.ok() && !FlushFileBuffers(file.h)) status = writeFailure(FileOp::Write, path);
   if (status.ok()) reached("written");
   // Renamed while still open, so that no other run ever finds it alone.
-  if (status.ok() && !MoveFileExW(wideTemp.c_str(), wideTarget.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (status.ok() && !MoveFileExW(wideTemp.c_str(), wideTarget.c_str(),
+                                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     status = writeFailure(FileOp::Rename, path);
   if (!status.ok()) DeleteFileW(wideTemp.c_str());
   // Once renamed, the new file is in place: a failed close is a warning.

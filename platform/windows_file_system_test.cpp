@@ -9,9 +9,9 @@
 
 #include "platform/path_lookup.h"
 #include "platform/real_file_system.h"
-#include "testsupport/stepped_file_system.h"
 #include "platform/run_error.h"
 #include "platform/windows_error.h"
+#include "testsupport/stepped_file_system.h"
 
 namespace plexbar {
 namespace {
@@ -66,7 +66,8 @@ TEST(WindowsFileSystem, ErrorsAsTheDocumentedCodes) {
     FileOp op;
   } cases[] = {
       {"read a missing file", fs.readFile(dir.path + "/NONE", &contents), 2, FileOp::Open},
-      {"read in a missing directory", fs.readFile(dir.path + "/NO/SUCH", &contents), 3, FileOp::Open},
+      {"read in a missing directory", fs.readFile(dir.path + "/NO/SUCH", &contents), 3,
+       FileOp::Open},
       {"read a directory", fs.readFile(dir.path, &contents), 5, FileOp::Open},
       {"write in a missing directory", fs.replaceFile(dir.path + "/NO/SUCH", "x"), 3, FileOp::Open},
       {"remove a missing file", fs.removeFile(dir.path + "/NONE"), 2, FileOp::Remove},
@@ -85,7 +86,8 @@ TEST(WindowsFileSystem, FileHeldOpenByAnotherProgramIsKept) {
   std::string file = dir.path + "/MAIN.BBS";
   ASSERT_TRUE(fs.replaceFile(file, "old").ok());
   // Another program has it open and shares nothing.
-  HANDLE held = CreateFileW(wide(file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE held =
+      CreateFileW(wide(file).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   IoStatus replaced = fs.replaceFile(file, "new");
   IoStatus removed = fs.removeFile(file);
@@ -151,17 +153,18 @@ TEST(WindowsFileSystem, NamesOutsideTheCodePage) {
 TEST(WindowsFileSystem, StaleTemporaryFilesGoButNotThoseOfARunInProgress) {
   TempDir dir;
   std::string d = dir.path + "/";
-  for (const char* name : {".plexbar-a1B2c3", ".MAIN.BBS.Zq81xY", ".plexbar-inUse1", ".plexbar-toolong7",
-                           ".OTHER.BBS.Zq81xY", "keep.txt"})
+  for (const char* name : {".plexbar-a1B2c3", ".MAIN.BBS.Zq81xY", ".plexbar-inUse1",
+                           ".plexbar-toolong7", ".OTHER.BBS.Zq81xY", "keep.txt"})
     std::ofstream(std::filesystem::u8path(d + name)) << "x";
   // A live run holds its temporary file open for writing.
-  HANDLE inUse = CreateFileW(wide(d + ".plexbar-inUse1").c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                             OPEN_EXISTING, 0, nullptr);
+  HANDLE inUse = CreateFileW(wide(d + ".plexbar-inUse1").c_str(), GENERIC_WRITE, FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(inUse, INVALID_HANDLE_VALUE);
 
   ASSERT_TRUE(RealFileSystem().replaceFile(d + "MAIN.BBS", "new").ok());
   EXPECT_EQ(RealFileSystem().listDirectory(dir.path),
-            (std::vector<std::string>{".OTHER.BBS.Zq81xY", ".plexbar-inUse1", ".plexbar-toolong7", "MAIN.BBS", "keep.txt"}));
+            (std::vector<std::string>{".OTHER.BBS.Zq81xY", ".plexbar-inUse1", ".plexbar-toolong7",
+                                      "MAIN.BBS", "keep.txt"}));
   CloseHandle(inUse);
 }
 
@@ -199,8 +202,8 @@ TEST(WindowsFileSystem, DevicesAreNeitherReadNorReplaced) {
   EXPECT_FALSE(fs.stat(dir.path).special);
   ASSERT_TRUE(fs.replaceFile(dir.path + "/MAIN.BBS", "x").ok());
   EXPECT_FALSE(fs.stat(dir.path + "/MAIN.BBS").special);
-  for (const std::string& name : {std::string("NUL"), dir.path + "/NUL", dir.path + "/con", dir.path + "/CON.MNU",
-                                   dir.path + "/COM1.BBS"}) {
+  for (const std::string& name : {std::string("NUL"), dir.path + "/NUL", dir.path + "/con",
+                                  dir.path + "/CON.MNU", dir.path + "/COM1.BBS"}) {
     EXPECT_TRUE(fs.stat(name).exists) << name;
     EXPECT_TRUE(fs.stat(name).special) << name;
     std::string contents;
@@ -266,7 +269,8 @@ TEST(WindowsFileSystem, ALinkKeepsPointingToTheReplacedFile) {
   ASSERT_TRUE(fs.replaceFile(d + "menus/real.bbs", "old").ok());
   // Creating one needs a privilege or the developer mode, and Wine (8) only
   // pretends to.
-  if (!CreateSymbolicLinkW(wide(d + "MAIN.BBS").c_str(), L"menus\\real.bbs", 0x2 /* unprivileged */) ||
+  if (!CreateSymbolicLinkW(wide(d + "MAIN.BBS").c_str(), L"menus\\real.bbs",
+                           0x2 /* unprivileged */) ||
       !isLink(d + "MAIN.BBS"))
     GTEST_SKIP() << "no symbolic links here";
   ASSERT_TRUE(fs.replaceFile(d + "MAIN.BBS", "new").ok());
@@ -283,33 +287,47 @@ TEST(WindowsFileSystem, ErrorTable) {
     IoSide side;
     int code;
   } cases[] = {
-      {ERROR_FILE_NOT_FOUND, IoSide::Reading, 2},       {ERROR_PATH_NOT_FOUND, IoSide::Writing, 3},
-      {ERROR_INVALID_DRIVE, IoSide::Reading, 3},        {ERROR_INVALID_NAME, IoSide::Writing, 3},
-      {ERROR_TOO_MANY_OPEN_FILES, IoSide::Reading, 4},  {ERROR_ACCESS_DENIED, IoSide::Writing, 5},
-      {ERROR_SHARING_VIOLATION, IoSide::Reading, 5},    {ERROR_LOCK_VIOLATION, IoSide::Reading, 5},
-      {ERROR_WRITE_PROTECT, IoSide::Writing, 5},        {ERROR_INVALID_HANDLE, IoSide::Reading, 103},
-      {ERROR_DISK_FULL, IoSide::Writing, 101},          {ERROR_HANDLE_DISK_FULL, IoSide::Writing, 101},
-      {ERROR_NOT_ENOUGH_MEMORY, IoSide::Reading, 203},  {ERROR_CRC, IoSide::Reading, 100},
-      {ERROR_CRC, IoSide::Writing, 101},                {ERROR_NETNAME_DELETED, IoSide::Writing, 101},
+      {ERROR_FILE_NOT_FOUND, IoSide::Reading, 2},
+      {ERROR_PATH_NOT_FOUND, IoSide::Writing, 3},
+      {ERROR_INVALID_DRIVE, IoSide::Reading, 3},
+      {ERROR_INVALID_NAME, IoSide::Writing, 3},
+      {ERROR_TOO_MANY_OPEN_FILES, IoSide::Reading, 4},
+      {ERROR_ACCESS_DENIED, IoSide::Writing, 5},
+      {ERROR_SHARING_VIOLATION, IoSide::Reading, 5},
+      {ERROR_LOCK_VIOLATION, IoSide::Reading, 5},
+      {ERROR_WRITE_PROTECT, IoSide::Writing, 5},
+      {ERROR_INVALID_HANDLE, IoSide::Reading, 103},
+      {ERROR_DISK_FULL, IoSide::Writing, 101},
+      {ERROR_HANDLE_DISK_FULL, IoSide::Writing, 101},
+      {ERROR_NOT_ENOUGH_MEMORY, IoSide::Reading, 203},
+      {ERROR_CRC, IoSide::Reading, 100},
+      {ERROR_CRC, IoSide::Writing, 101},
+      {ERROR_NETNAME_DELETED, IoSide::Writing, 101},
   };
-  for (const Case& c : cases) EXPECT_EQ(errorCodeFromWindowsError(c.error, c.side), c.code) << "error " << c.error;
+  for (const Case& c : cases)
+    EXPECT_EQ(errorCodeFromWindowsError(c.error, c.side), c.code) << "error " << c.error;
 
   // The cause reads as on other systems.
   struct Cause {
     DWORD error;
     const char* text;
   } causes[] = {
-      {ERROR_FILE_NOT_FOUND, "No such file or directory"}, {ERROR_PATH_NOT_FOUND, "No such file or directory"},
-      {ERROR_SHARING_VIOLATION, "Permission denied"},       {ERROR_DISK_FULL, "No space left on device"},
+      {ERROR_FILE_NOT_FOUND, "No such file or directory"},
+      {ERROR_PATH_NOT_FOUND, "No such file or directory"},
+      {ERROR_SHARING_VIOLATION, "Permission denied"},
+      {ERROR_DISK_FULL, "No space left on device"},
   };
   for (const Cause& c : causes)
-    EXPECT_EQ(ioFailureCause(windowsFailure(c.error, FileOp::Open, IoSide::Writing, "MAIN.BBS")), c.text) << c.error;
+    EXPECT_EQ(ioFailureCause(windowsFailure(c.error, FileOp::Open, IoSide::Writing, "MAIN.BBS")),
+              c.text)
+        << c.error;
 
   // No error, whatever its number, comes out as a code outside the table.
   const int documented[] = {2, 3, 4, 5, 100, 101, 103, 203};
   for (DWORD error = 1; error < 2000; ++error)
     for (IoSide side : {IoSide::Reading, IoSide::Writing})
-      EXPECT_NE(std::find(std::begin(documented), std::end(documented), errorCodeFromWindowsError(error, side)),
+      EXPECT_NE(std::find(std::begin(documented), std::end(documented),
+                          errorCodeFromWindowsError(error, side)),
                 std::end(documented))
           << error;
 }

@@ -41,8 +41,8 @@ BOOL WINAPI onConsoleEvent(DWORD event) {
 
 void installInterruptHandler(Build build) {
   interruptBuild = build;
-  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0, FALSE,
-                  DUPLICATE_SAME_ACCESS);
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0,
+                  FALSE, DUPLICATE_SAME_ACCESS);
   SetConsoleCtrlHandler(onConsoleEvent, TRUE);
 }
 
@@ -50,7 +50,8 @@ void setPendingTempFile(const char* path) {
   pendingTemp.store(nullptr, std::memory_order_release);
   if (!path) return;
   std::wstring wide;
-  if (!wideName(path, &wide) || wide.size() >= sizeof pendingBuffer / sizeof pendingBuffer[0]) return;
+  if (!wideName(path, &wide) || wide.size() >= sizeof pendingBuffer / sizeof pendingBuffer[0])
+    return;
   memcpy(pendingBuffer, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t));
   pendingTemp.store(pendingBuffer, std::memory_order_release);
 }

@@ -9,9 +9,9 @@
 #include "driver/run.h"
 #include "menu/menu_loader.h"
 #include "plexmenu/menu_json.h"
+#include "testsupport/fake_console.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
-#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -65,7 +65,8 @@ Generated generate(const Example& e) {
 
   FakeFileSystem fs;
   fs.addFile(upper(e.menu) + ".MNU", mnu);
-  for (const char* name : {"plexbars.cfg", "MAIL.ICN", "BYE.ICN"}) fs.addFile(name, readExample(name));
+  for (const char* name : {"plexbars.cfg", "MAIL.ICN", "BYE.ICN"})
+    fs.addFile(name, readExample(name));
   FakeConsole out{&g.console};
   g.status = runPlexbar({e.menu}, fs, out, Build::Dos);
   g.display = fs.contentsOf(upper(e.menu) + ".BBS").value_or("");
@@ -116,8 +117,10 @@ TEST(Examples, ConfigurationNamesIconsThatExist) {
     std::string icon = readExample(name);
     // A BGI image: width - 1 and height - 1, then four bit planes a row.
     ASSERT_GE(icon.size(), 4u);
-    size_t width = (static_cast<unsigned char>(icon[0]) | static_cast<unsigned char>(icon[1]) << 8) + 1;
-    size_t height = (static_cast<unsigned char>(icon[2]) | static_cast<unsigned char>(icon[3]) << 8) + 1;
+    size_t width =
+        (static_cast<unsigned char>(icon[0]) | static_cast<unsigned char>(icon[1]) << 8) + 1;
+    size_t height =
+        (static_cast<unsigned char>(icon[2]) | static_cast<unsigned char>(icon[3]) << 8) + 1;
     EXPECT_EQ(icon.size(), 4 + height * 4 * ((width + 7) / 8)) << name;
     ++icons;
   }
@@ -144,7 +147,8 @@ TEST(Examples, TextMenus) {
     }
     ASSERT_EQ(lines.size(), 5u);
     const char* starts[] = {"\x17kIR ", "\x17HR", "\x10QC", "\x17HE", "\x10QS"};
-    for (size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, lines[i].size() - 7), starts[i]);
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_EQ(lines[i].substr(0, lines[i].size() - 7), starts[i]);
     size_t regular = jumpTarget(lines[1]), expert = jumpTarget(lines[3]);
     EXPECT_EQ(jumpTarget(lines[2]), regular);
     EXPECT_EQ(jumpTarget(lines[4]), expert);
@@ -195,10 +199,12 @@ TEST(Examples, RipMenus) {
       if (o.command != 0) {
         EXPECT_NE(ripSection.find("<>" + o.text + "<>"), std::string::npos);
       }
-      EXPECT_NE(g.console.find("\n" + std::to_string(o.command) + " " + o.text + "\n"), std::string::npos);
+      EXPECT_NE(g.console.find("\n" + std::to_string(o.command) + " " + o.text + "\n"),
+                std::string::npos);
       if (o.command == 110 || o.command == 301) ++icons;
     }
-    EXPECT_EQ(ripSection.find("MAIL<>") != std::string::npos || ripSection.find("BYE<>") != std::string::npos,
+    EXPECT_EQ(ripSection.find("MAIL<>") != std::string::npos ||
+                  ripSection.find("BYE<>") != std::string::npos,
               icons > 0);
   }
 }

@@ -69,7 +69,8 @@ struct LineRecorder : nlohmann::json_sax<json> {
   }
   bool open(bool isArray) {
     if (frames.size() >= kMaxJsonDepth) {
-      *problem = {position->tokenLine, "values nested deeper than " + std::to_string(kMaxJsonDepth) +
+      *problem = {position->tokenLine, "values nested deeper than " +
+                                           std::to_string(kMaxJsonDepth) +
                                            " levels; a menu description needs three"};
       return false;
     }
@@ -98,18 +99,21 @@ struct LineRecorder : nlohmann::json_sax<json> {
   bool key(string_t& name) override {
     Frame& f = frames.back();
     if (!f.keys.insert(name).second) {
-      *problem = {position->tokenLine, "the field " + quotedExcerpt(name) + " appears twice in one object"};
+      *problem = {position->tokenLine,
+                  "the field " + quotedExcerpt(name) + " appears twice in one object"};
       return false;
     }
     f.key = name;
     return true;
   }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& ex) override {
+  bool parse_error(std::size_t, const std::string&,
+                   const nlohmann::detail::exception& ex) override {
     // "[json.exception.parse_error.101] parse error at line 3, column 5: what"
     std::string what = ex.what();
     size_t colon = what.find(": ", what.find("column"));
     problem->line = position->line;
-    problem->message = excerpt(colon == std::string::npos ? what : what.substr(colon + 2), kMaxMessageEcho);
+    problem->message =
+        excerpt(colon == std::string::npos ? what : what.substr(colon + 2), kMaxMessageEcho);
     size_t at = what.find("at line ");
     if (at != std::string::npos) problem->line = std::stoi(what.substr(at + 8));
     return false;
@@ -126,7 +130,9 @@ std::string excerpt(const std::string& text, size_t limit) {
   return text.substr(0, cut) + "…";
 }
 
-std::string quotedExcerpt(const std::string& text) { return "\"" + excerpt(text, kMaxFieldEcho) + "\""; }
+std::string quotedExcerpt(const std::string& text) {
+  return "\"" + excerpt(text, kMaxFieldEcho) + "\"";
+}
 
 bool findJsonLines(const std::string& text, JsonLines* lines, JsonProblem* problem) {
   ReadPosition position;

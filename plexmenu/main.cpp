@@ -1,10 +1,10 @@
 #include <string>
 #include <vector>
 
-#include "plexmenu/plexmenu_run.h"
 #include "platform/console.h"
 #include "platform/real_file_system.h"
 #include "platform/standard_output.h"
+#include "plexmenu/plexmenu_run.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

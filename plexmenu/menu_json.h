@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "plexmenu/json_lines.h"
 #include "menu/menu_file.h"
+#include "plexmenu/json_lines.h"
 
 namespace plexbar {
 

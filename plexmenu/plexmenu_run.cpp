@@ -6,7 +6,6 @@
 
 #include "menu/compiled_menu.h"
 #include "menu/file_names.h"
-#include "plexmenu/menu_json.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/edit_distance.h"
@@ -17,11 +16,11 @@
 #include "platform/run_error.h"
 #include "platform/shown_name.h"
 #include "platform/upper_case.h"
+#include "plexmenu/menu_json.h"
 
 namespace plexbar {
 
 namespace {
-
 
 // A description of the largest menu file, every byte written as a \u
 // escape, is under 1 MB; beyond this a file is no description and is not read.
@@ -60,14 +59,18 @@ struct Output {
 
 // Reads the whole file `name` names; a compiled menu is found as plexbar
 // finds it. `err` names the file.
-bool readInput(FileSystem& fs, const std::string& name, bool menu, std::string* contents, std::string* err) {
-  if (menu) return readInputFile(fs, name, findMenuFile(fs, name), kMaxMenuFileBytes, "compiled menu", contents, err);
-  return readInputFile(fs, name, findEntry(fs, name), kMaxDescriptionBytes, "menu description", contents, err);
+bool readInput(FileSystem& fs, const std::string& name, bool menu, std::string* contents,
+               std::string* err) {
+  if (menu)
+    return readInputFile(fs, name, findMenuFile(fs, name), kMaxMenuFileBytes, "compiled menu",
+                         contents, err);
+  return readInputFile(fs, name, findEntry(fs, name), kMaxDescriptionBytes, "menu description",
+                       contents, err);
 }
 
 // Writes the file `name` names, or standard output for -. `err` names the file.
-bool writeOutput(FileSystem& fs, const std::string& name, const std::string& contents, Console& console,
-                 std::string* err) {
+bool writeOutput(FileSystem& fs, const std::string& name, const std::string& contents,
+                 Console& console, std::string* err) {
   if (name == kStandardOutput) {
     console.writeBytes(contents);
     return true;
@@ -81,13 +84,14 @@ void warnAboutCuts(Output& o, const std::string& input, const MenuDescription& m
   std::string prefix = "plexmenu: " + shownName(input) + ": warning: ";
   if (menu.title.size() > kMaxTitleField)
     o.console.error(prefix + "the title is " + std::to_string(menu.title.size()) +
-                    " characters; the text menus show the first " + std::to_string(kMaxTitleField) + ": \"" +
-                    cp437ToUtf8(menu.title.substr(0, kMaxTitleField)) + "\"");
+                    " characters; the text menus show the first " + std::to_string(kMaxTitleField) +
+                    ": \"" + cp437ToUtf8(menu.title.substr(0, kMaxTitleField)) + "\"");
   for (size_t i = 0; i < menu.options.size(); ++i) {
     const OptionDescription& option = menu.options[i];
     if (option.hidden || option.text.size() <= kOptionTextLength) continue;
-    o.console.error(prefix + "option " + std::to_string(i + 1) + " has " + std::to_string(option.text.size()) +
-                    " characters; plexbar shows \"" + cp437ToUtf8(option.text.substr(0, kOptionTextLength)) + "\"");
+    o.console.error(prefix + "option " + std::to_string(i + 1) + " has " +
+                    std::to_string(option.text.size()) + " characters; plexbar shows \"" +
+                    cp437ToUtf8(option.text.substr(0, kOptionTextLength)) + "\"");
   }
 }
 
@@ -96,7 +100,8 @@ std::string defaultMenuFileName(const std::string& jsonName) {
   size_t slash = jsonName.rfind('/');
   size_t start = slash == std::string::npos ? 0 : slash + 1;
   size_t dot = jsonName.rfind('.');
-  std::string base = jsonName.substr(start, dot == std::string::npos || dot < start ? std::string::npos : dot - start);
+  std::string base = jsonName.substr(
+      start, dot == std::string::npos || dot < start ? std::string::npos : dot - start);
   return jsonName.substr(0, start) + plainUpper(base) + ".MNU";
 }
 
@@ -109,7 +114,8 @@ int build(FileSystem& fs, Output& o, const std::string& input, std::string outpu
     return o.fail(shownName(input) + ":" + std::to_string(json.line) + ": " + json.message);
   warnAboutCuts(o, input, menu);
   if (output.empty()) output = defaultMenuFileName(input);
-  return writeOutput(fs, output, menuFileBytes(menu), o.console, &problem) ? kStatusDone : o.fail(problem);
+  return writeOutput(fs, output, menuFileBytes(menu), o.console, &problem) ? kStatusDone
+                                                                           : o.fail(problem);
 }
 
 int dump(FileSystem& fs, Output& o, const std::string& input, const std::string& output) {
@@ -117,12 +123,15 @@ int dump(FileSystem& fs, Output& o, const std::string& input, const std::string&
   if (!readInput(fs, input, /*menu=*/true, &bytes, &problem)) return o.fail(problem);
   MenuDescription menu;
   std::vector<std::string> notes;
-  if (!readMenuFile(bytes, &menu, &problem)) return o.fail(shownName(input) + ": not a compiled menu file: " + problem);
+  if (!readMenuFile(bytes, &menu, &problem))
+    return o.fail(shownName(input) + ": not a compiled menu file: " + problem);
   noteForeignBytes(&menu, &notes);
   // Whatever is dumped must build back to the very same bytes.
   if (menuFileBytes(menu) != bytes)
-    return o.fail(shownName(input) + ": cannot describe this file faithfully (a fault of plexmenu)");
-  for (const std::string& note : notes) o.console.error("plexmenu: " + shownName(input) + ": note: " + note);
+    return o.fail(shownName(input) +
+                  ": cannot describe this file faithfully (a fault of plexmenu)");
+  for (const std::string& note : notes)
+    o.console.error("plexmenu: " + shownName(input) + ": note: " + note);
   std::string json = menuToJson(menu);
   if (output.empty()) {
     o.console.writeBytes(json);
@@ -167,7 +176,8 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& co
       console.line(versionLine("plexmenu"));
       return 0;
     } else if (a == "-o") {
-      if (i + 1 == args.size() || outputGiven || args[i + 1].empty()) return wrongUsage(console, "-o needs one file name", false);
+      if (i + 1 == args.size() || outputGiven || args[i + 1].empty())
+        return wrongUsage(console, "-o needs one file name", false);
       output = args[++i];
       outputGiven = true;
     } else {
@@ -184,7 +194,8 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& co
   const char* what = command == "build" ? "MENU.json" : "MENU";
   if (operands.size() == 1) return wrongUsage(console, command + " needs a " + what);
   if (operands.size() > 2)
-    return wrongUsage(console, command + " takes one " + what + "; '" + operands[2] + "' is one too many");
+    return wrongUsage(console,
+                      command + " takes one " + what + "; '" + operands[2] + "' is one too many");
   return command == "build" ? build(fs, o, operands[1], output) : dump(fs, o, operands[1], output);
 }
 

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/menu_files.h"
+#include "platform/cp437.h"
 #include "testsupport/fake_console.h"
 #include "testsupport/fake_file_system.h"
+#include "testsupport/menu_files.h"
 #include "testsupport/source_files.h"
-#include "platform/cp437.h"
 
 namespace plexbar {
 
@@ -107,7 +107,10 @@ TEST(Plexmenu, ForeignFilesRoundTripAndAreReported) {
        menuFileWithStrings(0, {}, ""),
        {"the title starts at string-area offset 1, beyond the end of the file"},
        {R"("options": [])", R"("stringArea": "")"}},
-      {"no options", menuFileWithStrings(3, {}, s("\0T\0", 3)), {}, {R"("type": "C")", R"("title": "T")"}},
+      {"no options",
+       menuFileWithStrings(3, {}, s("\0T\0", 3)),
+       {},
+       {R"("type": "C")", R"("title": "T")"}},
       {"header bytes 4-15",
        menuFileWithStrings(4, {}, s("\0T\0", 3), s("\0\0\0\0\0\0\0\0\0\0\x12\x34", 12)),
        {"header bytes 4-15 are not all zero; kept as \"unused\""},
@@ -116,7 +119,8 @@ TEST(Plexmenu, ForeignFilesRoundTripAndAreReported) {
        menuFileWithStrings(2, {{5, 1, 0, 0x8003, 3, unused14}}, s("\0T\0X\0", 5)),
        {"option 1: record bytes 12-25 are not all zero; kept as its \"unused\"",
         "option 1: flag bits other than bit 0 are set (0x8002); kept as its \"extraFlags\""},
-       {R"("hidden": true)", R"("extraFlags": 32770)", R"("unused": "01 00 00 00 00 00 00 00 00 00 00 00 00 FF")"}},
+       {R"("hidden": true)", R"("extraFlags": 32770)",
+        R"("unused": "01 00 00 00 00 00 00 00 00 00 00 00 00 FF")"}},
       {"byte 0 of the string area",
        menuFileWithStrings(0, {{1, 2, 0, 0, 3}}, s("\x7FT\0X\0", 5)),
        {"the unused byte at string-area offset 0 is 0x7F"},
@@ -146,22 +150,28 @@ TEST(Plexmenu, ForeignFilesRoundTripAndAreReported) {
        {"its strings are placed or shared differently"},
        {}},
       {"code page 437 and control bytes",
-       menuFileWithStrings(0, {{1, 2, 0, 0, 10}}, s("\0Caf\x82 \xB0\xB1\xB2\0\x01\x1B[\"\\\x7F\xFF\0", 18)),
+       menuFileWithStrings(0, {{1, 2, 0, 0, 10}},
+                           s("\0Caf\x82 \xB0\xB1\xB2\0\x01\x1B[\"\\\x7F\xFF\0", 18)),
        {},
        {R"("title": "Café ░▒▓")", R"("text": "\u0001\u001b[\"\\\u007f)"
                                   "\u00A0"
                                   "\""}},
       {"strings over 255 bytes",
-       menuFileWithStrings(0, {{1, 2, 0, 0, 303}}, s("\0", 1) + std::string(300, 'T') + s("\0\0", 2) + std::string(256, 'X')),
+       menuFileWithStrings(
+           0, {{1, 2, 0, 0, 303}},
+           s("\0", 1) + std::string(300, 'T') + s("\0\0", 2) + std::string(256, 'X')),
        {"the title is 300 bytes long", "option 1: its text is 256 bytes long",
         "option 1 runs into the end of the file without a zero byte"},
        {R"("offset": 303)"}},
       {"levels, keys and a type without names",
-       menuFileWithStrings(7, {{65535, -1, 0xFFFFFFFF, 0, 3}, {0, 9, 0, 0, 3}, {0, 12, 0, 0, 3}, {0, -32768, 0, 0, 3}},
-                s("\0T\0X\0", 5)),
+       menuFileWithStrings(
+           7,
+           {{65535, -1, 0xFFFFFFFF, 0, 3}, {0, 9, 0, 0, 3}, {0, 12, 0, 0, 3}, {0, -32768, 0, 0, 3}},
+           s("\0T\0X\0", 5)),
        {},
-       {R"("type": 7)", R"("command": 65535, "level": -1, "keys": "12345678ABCDEFGHIJKLMNOPQRSTUVWX")", R"("level": 9)",
-        R"("level": 12)", R"("level": -32768)"}},
+       {R"("type": 7)",
+        R"("command": 65535, "level": -1, "keys": "12345678ABCDEFGHIJKLMNOPQRSTUVWX")",
+        R"("level": 9)", R"("level": 12)", R"("level": -32768)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -197,8 +207,10 @@ TEST(Plexmenu, LimitsAreExactly255) {
   std::string longest(255, 'x');
   std::string options;
   for (int i = 0; i < 255; ++i)
-    options += std::string(i ? "," : "") + R"({"command": 1, "level": 2, "text": ")" + longest + "\"}";
-  std::string json = R"({"type": "N", "title": ")" + longest + R"(", "options": [)" + options + "]}";
+    options +=
+        std::string(i ? "," : "") + R"({"command": 1, "level": 2, "text": ")" + longest + "\"}";
+  std::string json =
+      R"({"type": "N", "title": ")" + longest + R"(", "options": [)" + options + "]}";
   std::string built;
   Outcome r = build(json, &built);
   ASSERT_EQ(r.status, 0) << r.err;
@@ -246,30 +258,43 @@ TEST(Plexmenu, BadDescriptionsNameTheLine) {
       {"\"level\": 10,", "\"level\": 10", "9: syntax error"},
       {"\"title\": \"MAIN\",", "\"title\": \"MAIN\" ,,", "3: syntax error"},
       {"\"NORMAL\"", "\"SUPERUSER\"",
-       "5: option 1: unknown level name \"SUPERUSER\"; use TWIT, DISGRACE, LIMITED, NORMAL, WORTHY, PRIVIL, FAVORED, "
+       "5: option 1: unknown level name \"SUPERUSER\"; use TWIT, DISGRACE, LIMITED, NORMAL, "
+       "WORTHY, PRIVIL, FAVORED, "
        "EXTRA, CLERK, ASSTSYSOP, SYSOP, HIDDEN or a number"},
-      {"\"level\": 10", "\"level\": 40000", "8: option 2: \"level\" must be a whole number from -32768 to 32767"},
-      {"\"level\": 10", "\"level\": 1.5", "8: option 2: \"level\" must be a whole number from -32768 to 32767"},
-      {"\"command\": 301", "\"command\": -1", "7: option 2: \"command\" must be a whole number from 0 to 65535"},
-      {"\"command\": 301", "\"command\": \"301\"", "7: option 2: \"command\" must be a whole number from 0 to 65535"},
+      {"\"level\": 10", "\"level\": 40000",
+       "8: option 2: \"level\" must be a whole number from -32768 to 32767"},
+      {"\"level\": 10", "\"level\": 1.5",
+       "8: option 2: \"level\" must be a whole number from -32768 to 32767"},
+      {"\"command\": 301", "\"command\": -1",
+       "7: option 2: \"command\" must be a whole number from 0 to 65535"},
+      {"\"command\": 301", "\"command\": \"301\"",
+       "7: option 2: \"command\" must be a whole number from 0 to 65535"},
       {"\"type\": \"N\"", "\"type\": \"X\"",
        "2: unknown header type \"X\"; use N, M, F, C, CH or a number from 0 to 65535"},
       {"\"type\": \"N\"", "\"type\": 65536", "2: \"type\" must be a whole number from 0 to 65535"},
       {"\"keys\": \"A\"", "\"keys\": \"AY\"",
        "9: option 2: unknown key \"Y\" in \"AY\"; the keys are 1 to 8 and A to X"},
-      {"\"keys\": \"A\"", "\"keys\": \"0\"", "9: option 2: unknown key \"0\" in \"0\"; the keys are 1 to 8 and A to X"},
-      {"\"keys\": \"A\"", "\"keys\": 256", "9: option 2: \"keys\" must be a string of key letters such as \"1A\""},
+      {"\"keys\": \"A\"", "\"keys\": \"0\"",
+       "9: option 2: unknown key \"0\" in \"0\"; the keys are 1 to 8 and A to X"},
+      {"\"keys\": \"A\"", "\"keys\": 256",
+       "9: option 2: \"keys\" must be a string of key letters such as \"1A\""},
       {"\"keys\": \"A\"", "\"hidden\": 1", "9: option 2: \"hidden\" must be true or false"},
-      {"\"Goodbye\"", "\"" + std::string(256, 'x') + "\"", "10: option 2: \"text\" is 256 bytes long; at most 255 fit"},
+      {"\"Goodbye\"", "\"" + std::string(256, 'x') + "\"",
+       "10: option 2: \"text\" is 256 bytes long; at most 255 fit"},
       {"\"Goodbye\"", "\"" + std::string(255, 'x') + "é\"",
        "10: option 2: \"text\" is 256 bytes long; at most 255 fit"},
-      {"\"MAIN\"", "\"" + std::string(256, 'x') + "\"", "3: \"title\" is 256 bytes long; at most 255 fit"},
-      {"\"Goodbye\"", "\"Good\\u0000bye\"", "10: option 2: \"text\" holds a zero byte, which would end it"},
-      {"\"Goodbye\"", "\"Snow ☃\"", "10: option 2: \"text\" holds the character U+2603, which code page 437 lacks"},
+      {"\"MAIN\"", "\"" + std::string(256, 'x') + "\"",
+       "3: \"title\" is 256 bytes long; at most 255 fit"},
+      {"\"Goodbye\"", "\"Good\\u0000bye\"",
+       "10: option 2: \"text\" holds a zero byte, which would end it"},
+      {"\"Goodbye\"", "\"Snow ☃\"",
+       "10: option 2: \"text\" holds the character U+2603, which code page 437 lacks"},
       {"\"text\": \"Goodbye\"", "\"txt\": \"Goodbye\"", "10: option 2: unknown field \"txt\""},
       {"\"text\": \"Goodbye\"", "\"text\": 5", "10: option 2: \"text\" must be a string"},
-      {"\"keys\": \"A\",", "\"text\": \"Bye\",", "10: the field \"text\" appears twice in one object"},
-      {"      \"text\": \"Goodbye\"\n", "      \"hidden\": false\n", "6: option 2: \"text\" is missing"},
+      {"\"keys\": \"A\",", "\"text\": \"Bye\",",
+       "10: the field \"text\" appears twice in one object"},
+      {"      \"text\": \"Goodbye\"\n", "      \"hidden\": false\n",
+       "6: option 2: \"text\" is missing"},
       {"\"title\": \"MAIN\",", "", "1: \"title\" is missing"},
       {"\"keys\": \"A\"", "\"offset\": 3", "9: option 2: \"offset\" needs a \"stringArea\""},
       {"\"keys\": \"A\"", "\"extraFlags\": 3",
@@ -312,12 +337,15 @@ TEST(Plexmenu, BadDescriptionsOfAWholeMenu) {
       {"{\"type\": \"N\", \"title\": \"T\", \"options\": [" + options256 + "]}",
        "257: more than 255 options (256); a menu holds at most 255"},
       {R"({"type": "N", "title": "T", "options": [], "stringArea": "\u0000X\u0000"})",
-       "1: \"title\" is not the string at offset 1 of \"stringArea\"; change both, or drop \"stringArea\" and the "
+       "1: \"title\" is not the string at offset 1 of \"stringArea\"; change both, or drop "
+       "\"stringArea\" and the "
        "offsets to have the strings laid out anew"},
-      {"{\"type\": \"N\", \"title\": \"T\", \"stringArea\": \"\\u0000T\\u0000X\\u0000\", \"options\": [\n"
+      {"{\"type\": \"N\", \"title\": \"T\", \"stringArea\": \"\\u0000T\\u0000X\\u0000\", "
+       "\"options\": [\n"
        "{\"command\": 1, \"level\": 2, \"text\": \"X\", \"offset\": 3},\n"
        "{\"command\": 1, \"level\": 2, \"text\": \"Y\", \"offset\": 3}]}",
-       "3: option 2: \"text\" is not the string at offset 3 of \"stringArea\"; change both, or drop \"stringArea\" "
+       "3: option 2: \"text\" is not the string at offset 3 of \"stringArea\"; change both, or "
+       "drop \"stringArea\" "
        "and the offsets to have the strings laid out anew"},
       {"{\"type\": \"N\", \"title\": \"T\", \"options\": [], \"x\": 1, \"x\": 2}",
        "1: the field \"x\" appears twice in one object"},
@@ -328,10 +356,13 @@ TEST(Plexmenu, BadDescriptionsOfAWholeMenu) {
       {R"({"type": "N", "title": "T", "options": [{"x": [[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]}]})",
        "1: values nested deeper than 16 levels; a menu description needs three"},
       // Echoed input is cut to a readable length.
-      {"{\"" + std::string(4000000, 'k') + "\": 1}", "1: unknown field \"" + std::string(40, 'k') + "…\""},
-      {"{\"type\": \"N\", \"" + std::string(100, 'x') + "\": 1, \"" + std::string(100, 'x') + "\": 2}",
+      {"{\"" + std::string(4000000, 'k') + "\": 1}",
+       "1: unknown field \"" + std::string(40, 'k') + "…\""},
+      {"{\"type\": \"N\", \"" + std::string(100, 'x') + "\": 1, \"" + std::string(100, 'x') +
+           "\": 2}",
        "1: the field \"" + std::string(40, 'x') + "…\" appears twice in one object"},
-      {"{\"type\": \"N\", \"title\": \"T\", \"options\": \"" + std::string(1000000, 'n') + "}", "1: syntax error"},
+      {"{\"type\": \"N\", \"title\": \"T\", \"options\": \"" + std::string(1000000, 'n') + "}",
+       "1: syntax error"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json.substr(0, 80));
@@ -340,7 +371,8 @@ TEST(Plexmenu, BadDescriptionsOfAWholeMenu) {
     expectMessage(r.err, c.message);
   }
   // The parser's message is the JSON library's: only its length is ours.
-  Outcome r = build("{\"type\": \"N\", \"title\": \"T\", \"options\": \"" + std::string(1000000, 'n') + "}");
+  Outcome r = build("{\"type\": \"N\", \"title\": \"T\", \"options\": \"" +
+                    std::string(1000000, 'n') + "}");
   const std::string start = "plexmenu: M.json:1: syntax error";
   EXPECT_EQ(r.err.substr(0, start.size()), start);
   EXPECT_EQ(r.err.substr(r.err.size() - 4), "…\n");
@@ -356,7 +388,8 @@ TEST(Plexmenu, RefusedMenuFiles) {
       {std::string(7, '\0'), "the file ends inside its 16-byte header (7 bytes)"},
       {std::string("\0\0\0\1", 4) + std::string(12, '\0') + std::string(26 * 256, '\0'),
        "it lists 256 options; a menu holds at most 255"},
-      {std::string("\0\0\3\0", 4) + std::string(12, '\0') + std::string(60, '\0'), "the file ends inside option record 3 of 3"},
+      {std::string("\0\0\3\0", 4) + std::string(12, '\0') + std::string(60, '\0'),
+       "the file ends inside option record 3 of 3"},
   };
   for (const Case& c : cases) {
     Outcome r = dump(c.bytes);
@@ -394,14 +427,22 @@ TEST(Plexmenu, CommandLine) {
       {{"frob", "x"}, 2, "plexmenu: unknown command 'frob'\nusage: plexmenu build"},
       {{"biuld", "M.json"}, 2, "plexmenu: unknown command 'biuld'; did you mean 'build'?\n"},
       {{"dup", "M.MNU"}, 2, "plexmenu: unknown command 'dup'; did you mean 'dump'?\n"},
-      {{"build", "M.json", "extra"}, 2, "plexmenu: build takes one MENU.json; 'extra' is one too many\n"},
+      {{"build", "M.json", "extra"},
+       2,
+       "plexmenu: build takes one MENU.json; 'extra' is one too many\n"},
       {{"dump", "a", "b"}, 2, "plexmenu: dump takes one MENU; 'b' is one too many\n"},
-      {{"build", "M.json", "-o"}, 2, "plexmenu: -o needs one file name\nTry 'plexmenu --help' for more information.\n"},
+      {{"build", "M.json", "-o"},
+       2,
+       "plexmenu: -o needs one file name\nTry 'plexmenu --help' for more information.\n"},
       {{"build", "M.json", "-o", "A", "-o", "B"}, 2, "plexmenu: -o needs one file name\n"},
-      {{"build", "M.json", "--force"}, 2, "plexmenu: unknown option '--force'\nTry 'plexmenu --help' for more information.\n"},
+      {{"build", "M.json", "--force"},
+       2,
+       "plexmenu: unknown option '--force'\nTry 'plexmenu --help' for more information.\n"},
       {{"build", "NONE.json"}, 1, "plexmenu: NONE.json: not found\n"},
       {{"dump", "NONE.MNU"}, 1, "plexmenu: NONE.MNU: not found\n"},
-      {{"build", "M.json", "-o", "nodir/M.MNU"}, 1, "plexmenu: nodir/M.MNU: cannot write it: No such file or directory\n"},
+      {{"build", "M.json", "-o", "nodir/M.MNU"},
+       1,
+       "plexmenu: nodir/M.MNU: cannot write it: No such file or directory\n"},
       {{"build", "sub"}, 1, "plexmenu: sub: is a directory\n"},
       {{"dump", "sub"}, 1, "plexmenu: sub: is a directory\n"},
       {{"dump", std::string(100, 'x')},
@@ -496,9 +537,9 @@ TEST(PlexmenuCommandLine, VersionStandardOutputAndNamesFoundAsPlexbarFindsThem) 
     const char* asked;
     int status;
   } names[] = {
-      {"menus/main", 0},   // MAIN.MNU as plexbar finds it
+      {"menus/main", 0},  // MAIN.MNU as plexbar finds it
       {"MENUS/Main.mnu", 0},
-      {"menu.bin", 0},     // a file of the very name given comes first
+      {"menu.bin", 0},  // a file of the very name given comes first
       {"menus/files", 1},
   };
   for (auto n : names) {
@@ -510,7 +551,8 @@ TEST(PlexmenuCommandLine, VersionStandardOutputAndNamesFoundAsPlexbarFindsThem) 
 
 TEST(PlexmenuCommandLine, BuildWarnsAboutWhatPlexbarCuts) {
   FakeFileSystem fs;
-  fs.addFile("cut.json", R"({"type": "N", "title": "A TITLE OF FIFTY-FOUR CHARACTERS, FOUR MORE THAN FIT!!",
+  fs.addFile("cut.json",
+             R"({"type": "N", "title": "A TITLE OF FIFTY-FOUR CHARACTERS, FOUR MORE THAN FIT!!",
     "options": [
       {"command": 1, "level": "NORMAL", "text": "Upload a file to the sysop"},
       {"command": 2, "level": "NORMAL", "text": "Exactly eighteen c"},
@@ -519,11 +561,14 @@ TEST(PlexmenuCommandLine, BuildWarnsAboutWhatPlexbarCuts) {
     ]})");
   Outcome r = plexmenu(fs, {"build", "cut.json"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err,
-            "plexmenu: cut.json: warning: the title is 54 characters; the text menus show the first 50: "
-            "\"A TITLE OF FIFTY-FOUR CHARACTERS, FOUR MORE THAN F\"\n"
-            "plexmenu: cut.json: warning: option 1 has 26 characters; plexbar shows \"Upload a file to t\"\n"
-            "plexmenu: cut.json: warning: option 4 has 26 characters; plexbar shows \"\u00c7a et \u00e0 deux fois \"\n");
+  EXPECT_EQ(
+      r.err,
+      "plexmenu: cut.json: warning: the title is 54 characters; the text menus show the first 50: "
+      "\"A TITLE OF FIFTY-FOUR CHARACTERS, FOUR MORE THAN F\"\n"
+      "plexmenu: cut.json: warning: option 1 has 26 characters; plexbar shows \"Upload a file to "
+      "t\"\n"
+      "plexmenu: cut.json: warning: option 4 has 26 characters; plexbar shows \"\u00c7a et \u00e0 "
+      "deux fois \"\n");
   EXPECT_TRUE(fs.contentsOf("CUT.MNU").has_value());
 }
 
@@ -539,12 +584,16 @@ TEST(Plexmenu, FilesItRefusesToReadOrReplace) {
     std::string err;
   };
   const Case cases[] = {
-      {{"build", "M.json", "-o", "/dev/null"}, "plexmenu: /dev/null: not a regular file; it is left as it is\n"},
-      {{"dump", "M.MNU", "-o", "fifo"}, "plexmenu: fifo: not a regular file; it is left as it is\n"},
+      {{"build", "M.json", "-o", "/dev/null"},
+       "plexmenu: /dev/null: not a regular file; it is left as it is\n"},
+      {{"dump", "M.MNU", "-o", "fifo"},
+       "plexmenu: fifo: not a regular file; it is left as it is\n"},
       {{"build", "fifo", "-o", "X.MNU"}, "plexmenu: fifo: not a regular file\n"},
       {{"dump", "/dev/null"}, "plexmenu: /dev/null: not a regular file\n"},
-      {{"build", "HUGE.json", "-o", "X.MNU"}, "plexmenu: HUGE.json: larger than 4194304 bytes, which no menu description is\n"},
-      {{"dump", "HUGE.MNU"}, "plexmenu: HUGE.MNU: larger than 72436 bytes, which no compiled menu is\n"},
+      {{"build", "HUGE.json", "-o", "X.MNU"},
+       "plexmenu: HUGE.json: larger than 4194304 bytes, which no menu description is\n"},
+      {{"dump", "HUGE.MNU"},
+       "plexmenu: HUGE.MNU: larger than 72436 bytes, which no compiled menu is\n"},
   };
   for (const Case& c : cases) {
     FakeFileSystem fs;

@@ -4,19 +4,19 @@
 #include <cstdio>
 
 #include "config/levels.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
-#include "platform/run_error.h"
-#include "reader/avatar.h"
-#include "reader/host_reader.h"
-#include "platform/output_file.h"
-#include "plexview/host_text_samples.h"
+#include "picture/icon_files.h"
 #include "picture/png_output.h"
 #include "picture/rip_parse.h"
-#include "picture/icon_files.h"
 #include "picture/rip_picture.h"
-#include "reader/route_report.h"
 #include "picture/rip_text.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "platform/output_file.h"
+#include "platform/run_error.h"
+#include "plexview/host_text_samples.h"
+#include "reader/avatar.h"
+#include "reader/host_reader.h"
+#include "reader/route_report.h"
 
 namespace plexbar {
 
@@ -48,10 +48,12 @@ std::string html(const std::string& text, bool cp437 = false) {
 
 // Where the caller ends up, as a sysop says it.
 std::string seen(const Reading& reading, const SectionNames& names) {
-  if (reading.end == DisplayEnd::AlternativeMenu) return "the menu \"" + printable(reading.alternativeMenu) + "\" instead";
+  if (reading.end == DisplayEnd::AlternativeMenu)
+    return "the menu \"" + printable(reading.alternativeMenu) + "\" instead";
   if (!reading.section) return "no menu";
   auto it = names.find(*reading.section);
-  return it == names.end() ? "the section at byte " + std::to_string(*reading.section) : "the " + it->second + " menu";
+  return it == names.end() ? "the section at byte " + std::to_string(*reading.section)
+                           : "the " + it->second + " menu";
 }
 
 // The cells that show something (a character, or a background other than
@@ -62,7 +64,8 @@ CallerPicture::Area drawnArea(const Screen& screen) {
   for (int r = 0; r < kScreenRows; ++r)
     for (int c = 0; c < kScreenColumns; ++c) {
       const Cell& cell = screen.at(r, c);
-      bool blank = (cell.character == ' ' || cell.character == 0 || cell.character == 0xFF) && (cell.attribute & 0x70) == 0;
+      bool blank = (cell.character == ' ' || cell.character == 0 || cell.character == 0xFF) &&
+                   (cell.attribute & 0x70) == 0;
       if (blank) continue;
       top = std::min(top, r);
       bottom = std::max(bottom, r);
@@ -92,9 +95,11 @@ CallerPicture::Area drawnArea(const RipScene& scene) {
     if (s.kind == RipShape::Fill && s.colour != 0) take(s.box.x0, s.box.y0, s.box.x1, s.box.y1);
     if (s.kind == RipShape::Text && !s.text.empty())
       take(s.box.x0, s.box.y0, s.box.x0 + 8 * static_cast<int>(s.text.size()), s.box.y0 + 16);
-    if (s.kind == RipShape::Image && s.image) take(s.box.x0, s.box.y0, s.box.x0 + s.image->width, s.box.y0 + s.image->height);
+    if (s.kind == RipShape::Image && s.image)
+      take(s.box.x0, s.box.y0, s.box.x0 + s.image->width, s.box.y0 + s.image->height);
   }
-  for (const RipButtonDrawn& b : scene.buttons) take(b.frame.x0, b.frame.y0, b.frame.x1, b.frame.y1);
+  for (const RipButtonDrawn& b : scene.buttons)
+    take(b.frame.x0, b.frame.y0, b.frame.x1, b.frame.y1);
   if (bottom < 0) return {};
   left = std::clamp(left - 4, 0, 639);
   top = std::clamp(top - 4, 0, 349);
@@ -106,8 +111,9 @@ CallerPicture::Area drawnArea(const RipScene& scene) {
 // One caller's screen into the directory. A reading refused is the
 // picture's outcome; false, with `err`, when the picture cannot be made or
 // written, which stops them all.
-bool textPicture(FileSystem& fs, const std::string& display, const SectionNames& names, const std::string& dir,
-                 const Caller& caller, CallerPicture* picture, std::string* err) {
+bool textPicture(FileSystem& fs, const std::string& display, const SectionNames& names,
+                 const std::string& dir, const Caller& caller, CallerPicture* picture,
+                 std::string* err) {
   Reading reading;
   if (!readDisplayFile(display, caller, &reading, &picture->outcome)) {
     picture->failed = true;
@@ -120,11 +126,13 @@ bool textPicture(FileSystem& fs, const std::string& display, const SectionNames&
   picture->crop = drawnArea(screen);
   picture->file = pictureName(caller.level, caller.help);
   std::string png;
-  return screenPng(screen, &png, err) && writeOutputFile(fs, joinPath(dir, picture->file), png, err);
+  return screenPng(screen, &png, err) &&
+         writeOutputFile(fs, joinPath(dir, picture->file), png, err);
 }
 
-bool ripPicture(FileSystem& fs, const std::string& display, const std::string& displayName, const SectionNames& names,
-                const std::string& dir, const Caller& caller, CallerPicture* picture, std::string* err) {
+bool ripPicture(FileSystem& fs, const std::string& display, const std::string& displayName,
+                const SectionNames& names, const std::string& dir, const Caller& caller,
+                CallerPicture* picture, std::string* err) {
   Reading reading;
   if (!readDisplayFile(display, caller, &reading, &picture->outcome)) {
     picture->failed = true;
@@ -142,10 +150,12 @@ bool ripPicture(FileSystem& fs, const std::string& display, const std::string& d
   RipStream stream = parseRip(reading.received, reading.from);
   if (!stream.problems.empty()) {
     picture->failed = true;
-    picture->outcome = "byte " + std::to_string(stream.problems[0].offset) + ": " + printable(stream.problems[0].message);
+    picture->outcome = "byte " + std::to_string(stream.problems[0].offset) + ": " +
+                       printable(stream.problems[0].message);
   }
   picture->file = pictureName(caller.level, kRip);
-  if (!fillSampleText(stream, HostTextSamples{}).empty()) picture->outcome += "; labels with sample host text";
+  if (!fillSampleText(stream, HostTextSamples{}).empty())
+    picture->outcome += "; labels with sample host text";
   std::string svg;
   if (!loadRipFonts(err)) return false;
   RipScene scene = ripScene(stream, iconsBeside(fs, displayName));
@@ -159,9 +169,9 @@ std::string pictureName(int level, const std::string& help) {
   return lowerCase(levelName(level)) + "-" + lowerCase(help) + (help == kRip ? ".svg" : ".png");
 }
 
-bool writeAllCallers(FileSystem& fs, const std::string& display, const std::string& displayName, const std::string& dir,
-                     const std::string& keys, const std::string& ripKey, std::vector<CallerPicture>* pictures,
-                     std::string* err) {
+bool writeAllCallers(FileSystem& fs, const std::string& display, const std::string& displayName,
+                     const std::string& dir, const std::string& keys, const std::string& ripKey,
+                     std::vector<CallerPicture>* pictures, std::string* err) {
   pictures->clear();
   SectionNames names = sectionNames(display);
   for (int level : kDrawnLevels) {
@@ -169,18 +179,21 @@ bool writeAllCallers(FileSystem& fs, const std::string& display, const std::stri
       CallerPicture picture;
       picture.level = level;
       picture.help = help;
-      if (!textPicture(fs, display, names, dir, Caller{level, help, keys}, &picture, err)) return false;
+      if (!textPicture(fs, display, names, dir, Caller{level, help, keys}, &picture, err))
+        return false;
       pictures->push_back(picture);
     }
     if (ripKey.empty()) continue;
     CallerPicture picture;
     picture.level = level;
     picture.help = kRip;
-    if (!ripPicture(fs, display, displayName, names, dir, Caller{level, kNovice, keys + ripKey}, &picture, err))
+    if (!ripPicture(fs, display, displayName, names, dir, Caller{level, kNovice, keys + ripKey},
+                    &picture, err))
       return false;
     pictures->push_back(picture);
   }
-  return writeOutputFile(fs, joinPath(dir, "index.html"), indexPage(displayName, keys, *pictures), err);
+  return writeOutputFile(fs, joinPath(dir, "index.html"), indexPage(displayName, keys, *pictures),
+                         err);
 }
 
 namespace {
@@ -189,16 +202,18 @@ namespace {
 // picture scaled and moved inside it (in percent, so that the box takes any
 // width).
 std::string thumbnail(const CallerPicture& p, int pictureWidth, int pictureHeight) {
-  CallerPicture::Area a = p.crop.width ? p.crop : CallerPicture::Area{0, 0, pictureWidth, pictureHeight};
+  CallerPicture::Area a =
+      p.crop.width ? p.crop : CallerPicture::Area{0, 0, pictureWidth, pictureHeight};
   auto percent = [](double part, double whole) {
     char buf[32];
     snprintf(buf, sizeof buf, "%.3f%%", 100.0 * part / whole);
     return std::string(buf);
   };
-  return "<a class=\"shot\" href=\"" + p.file + "\" style=\"aspect-ratio: " + std::to_string(a.width) + " / " +
-         std::to_string(a.height) + "\"><img src=\"" + p.file + "\" alt=\"" + levelName(p.level) + " " + p.help +
-         "\" style=\"width: " + percent(pictureWidth, a.width) + "; left: -" + percent(a.x, a.width) + "; top: -" +
-         percent(a.y, a.height) + "\"></a>";
+  return "<a class=\"shot\" href=\"" + p.file +
+         "\" style=\"aspect-ratio: " + std::to_string(a.width) + " / " + std::to_string(a.height) +
+         "\"><img src=\"" + p.file + "\" alt=\"" + levelName(p.level) + " " + p.help +
+         "\" style=\"width: " + percent(pictureWidth, a.width) + "; left: -" +
+         percent(a.x, a.width) + "; top: -" + percent(a.y, a.height) + "\"></a>";
 }
 
 }  // namespace
@@ -211,26 +226,33 @@ std::string indexPage(const std::string& displayName, const std::string& keys,
   std::string title = html(displayName) + ": what each caller sees";
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" + title +
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+      title +
       "</title>\n<style>\n"
       "body { background: #202020; color: #e0e0e0; font-family: sans-serif; margin: 16px; }\n"
       "h1 { font-size: 1.4em; margin: 0 0 4px; }\n"
       "p { margin: 0 0 16px; }\n"
-      ".grid { display: grid; grid-template-columns: 7em repeat(" + std::to_string(columns) +
+      ".grid { display: grid; grid-template-columns: 7em repeat(" +
+      std::to_string(columns) +
       ", minmax(0, 1fr)); gap: 14px 12px; align-items: start; }\n"
-      ".head { font-weight: bold; position: sticky; top: 0; background: #202020; padding: 4px 0; }\n"
+      ".head { font-weight: bold; position: sticky; top: 0; background: #202020; padding: 4px 0; "
+      "}\n"
       ".level { font-weight: bold; padding-top: 4px; }\n"
       "figure { margin: 0; }\n"
-      ".shot { display: block; position: relative; overflow: hidden; width: 100%; background: #000; }\n"
+      ".shot { display: block; position: relative; overflow: hidden; width: 100%; background: "
+      "#000; }\n"
       ".shot img { position: absolute; display: block; image-rendering: pixelated; }\n"
-      ".blank { display: block; padding: 10px; background: #000; color: #808080; font-size: 13px; }\n"
+      ".blank { display: block; padding: 10px; background: #000; color: #808080; font-size: 13px; "
+      "}\n"
       "figcaption { font-size: 13px; margin-top: 4px; line-height: 1.3; }\n"
       "details { font-size: 12px; color: #a0a0a0; }\n"
       "summary { cursor: pointer; }\n"
       ".failed { color: #ff7070; }\n"
-      "</style>\n</head>\n<body>\n<h1>" + title + "</h1>\n<p>Callers holding " +
+      "</style>\n</head>\n<body>\n<h1>" +
+      title + "</h1>\n<p>Callers holding " +
       (keys.empty() ? std::string("no keys") : "the keys " + html(keys)) +
-      "; each picture shows what was drawn when the display had ended (click it for the whole screen).</p>\n"
+      "; each picture shows what was drawn when the display had ended (click it for the whole "
+      "screen).</p>\n"
       "<div class=\"grid\">\n<div class=\"head\">Callers</div>";
   for (const std::string& help : kHelpLevels) page += "<div class=\"head\">" + help + " help</div>";
   if (rip) page += "<div class=\"head\">RIP callers</div>";
@@ -239,16 +261,17 @@ std::string indexPage(const std::string& displayName, const std::string& keys,
     page += "<div class=\"level\">" + std::string(levelName(level)) + "</div>";
     for (const CallerPicture& p : pictures) {
       if (p.level != level) continue;
-      std::string who = std::string(levelName(p.level)) + " callers, " + (p.help == kRip ? "RIP" : p.help + " help");
+      std::string who = std::string(levelName(p.level)) + " callers, " +
+                        (p.help == kRip ? "RIP" : p.help + " help");
       page += "<figure>";
       if (!p.file.empty() && !p.crop.width)
         page += "<a class=\"blank\" href=\"" + p.file + "\">nothing drawn</a>";
       else if (!p.file.empty())
         page += p.help == kRip ? thumbnail(p, 640, 350) : thumbnail(p, 720, 400);
       page += std::string("<figcaption") + (p.failed ? " class=\"failed\"" : "") + ">" + who + ": ";
-      page += p.failed ? html(p.outcome, true) : "see " + html(p.sees, true) +
-                                                     "<details><summary>route</summary>" + html(p.outcome, true) +
-                                                     "</details>";
+      page += p.failed ? html(p.outcome, true)
+                       : "see " + html(p.sees, true) + "<details><summary>route</summary>" +
+                             html(p.outcome, true) + "</details>";
       page += "</figcaption></figure>";
     }
     page += "\n";

@@ -33,9 +33,9 @@ std::string pictureName(int level, const std::string& help);
 // index says why; a RIP picture with malformed commands is kept but marked.
 // False, with `err`, when a picture cannot be drawn or written: the pictures
 // written so far stay.
-bool writeAllCallers(FileSystem& fs, const std::string& display, const std::string& displayName, const std::string& dir,
-                     const std::string& keys, const std::string& ripKey, std::vector<CallerPicture>* pictures,
-                     std::string* err);
+bool writeAllCallers(FileSystem& fs, const std::string& display, const std::string& displayName,
+                     const std::string& dir, const std::string& keys, const std::string& ripKey,
+                     std::vector<CallerPicture>* pictures, std::string* err);
 
 // The index page for the pictures: for each caller a thumbnail of what was
 // drawn, a caption for the sysop, and the route's detail on demand.

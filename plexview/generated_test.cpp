@@ -4,13 +4,13 @@
 #include "config/levels.h"
 #include "driver/run.h"
 #include "menu/menu_file.h"
-#include "testsupport/fake_file_system.h"
+#include "plexview/view.h"
 #include "reader/avatar.h"
 #include "reader/host_reader.h"
 #include "testsupport/display_fixtures.h"
-#include "plexview/view.h"
 #include "testsupport/display_reading.h"
 #include "testsupport/fake_console.h"
+#include "testsupport/fake_file_system.h"
 
 namespace plexbar {
 
@@ -25,7 +25,10 @@ std::string workedMenu() {
     uint16_t command;
     uint32_t keys;
     const char* text;
-  } options[] = {{0, 0, "Read messages"}, {101, 0, "Files area"}, {0, 0, "Goodbye"}, {301, 0x100, "Sysop chat"}};
+  } options[] = {{0, 0, "Read messages"},
+                 {101, 0, "Files area"},
+                 {0, 0, "Goodbye"},
+                 {301, 0x100, "Sysop chat"}};
   for (const auto& o : options) {
     OptionDescription& d = menu.options.emplace_back();
     d.command = o.command;
@@ -54,7 +57,8 @@ Screen screenOf(const Reading& reading) {
 
 std::string rowText(const Screen& s, int row) {
   std::string text;
-  for (int c = 0; c < kScreenColumns; ++c) text.push_back(static_cast<char>(s.at(row, c).character));
+  for (int c = 0; c < kScreenColumns; ++c)
+    text.push_back(static_cast<char>(s.at(row, c).character));
   return text;
 }
 
@@ -67,8 +71,10 @@ TEST(Generated, NoviceScreenIsTheWorkedExample) {
   Screen worked = screenOf(readingFor(workedNoviceSection(), Caller{Level::NORMAL, "NOVICE", "A"}));
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) {
-      ASSERT_EQ(generated.at(r, c).character, worked.at(r, c).character) << "row " << r << " column " << c;
-      ASSERT_EQ(generated.at(r, c).attribute, worked.at(r, c).attribute) << "row " << r << " column " << c;
+      ASSERT_EQ(generated.at(r, c).character, worked.at(r, c).character)
+          << "row " << r << " column " << c;
+      ASSERT_EQ(generated.at(r, c).attribute, worked.at(r, c).attribute)
+          << "row " << r << " column " << c;
     }
   }
   EXPECT_EQ(generated.row, worked.row);
@@ -90,7 +96,8 @@ TEST(Generated, EachKindOfCallerReachesItsSection) {
   EXPECT_LT(*regular.section, *expert.section);
   EXPECT_EQ(*twit.section, *regular.section);
   EXPECT_EQ(*sysop.section, *expert.section);
-  for (const Reading* r : {&novice, &regular, &twit, &expert, &sysop}) EXPECT_EQ(r->end, DisplayEnd::EndOfDisplay);
+  for (const Reading* r : {&novice, &regular, &twit, &expert, &sysop})
+    EXPECT_EQ(r->end, DisplayEnd::EndOfDisplay);
 
   // The REGULAR rows show the hot keys alone; the EXPERT box is empty.
   EXPECT_EQ(rowText(screenOf(regular), 4).substr(10, 10), "\xB3R  F  G  ");

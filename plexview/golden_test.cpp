@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "reader/host_reader.h"
-#include "plexview/rip_listing.h"
 #include "picture/rip_parse.h"
-#include "testsupport/source_files.h"
+#include "plexview/rip_listing.h"
+#include "reader/host_reader.h"
 #include "testsupport/display_reading.h"
+#include "testsupport/source_files.h"
 
 namespace plexbar {
 
@@ -34,8 +34,9 @@ struct Sections {
 
 // The sections callers of no configured level reach.
 Sections sectionsOf(const std::string& file) {
-  return {landing(file, {Level::LIMITED, kNovice, ""}), landing(file, {Level::LIMITED, kRegular, ""}),
-          landing(file, {Level::LIMITED, kExpert, ""}), landing(file, {Level::LIMITED, kNovice, "R"})};
+  return {
+      landing(file, {Level::LIMITED, kNovice, ""}), landing(file, {Level::LIMITED, kRegular, ""}),
+      landing(file, {Level::LIMITED, kExpert, ""}), landing(file, {Level::LIMITED, kNovice, "R"})};
 }
 
 }  // namespace
@@ -48,12 +49,13 @@ TEST(GoldenCallers, EveryCallerOfEveryFileReadsToAnEnd) {
         for (const std::string& help : {kNovice, kRegular, kExpert}) {
           Reading reading;
           std::string err;
-          ASSERT_TRUE(readDisplayFile(file, Caller{level, help, keys}, &reading, &err)) << name << " " << level << ": "
-                                                                                         << err;
+          ASSERT_TRUE(readDisplayFile(file, Caller{level, help, keys}, &reading, &err))
+              << name << " " << level << ": " << err;
           if (reading.end != DisplayEnd::RipEndOfScene) continue;
           RipStream stream = parseRip(reading.received, reading.from);
           EXPECT_TRUE(stream.problems.empty())
-              << name << " " << level << ": byte " << stream.problems[0].offset << ": " << stream.problems[0].message;
+              << name << " " << level << ": byte " << stream.problems[0].offset << ": "
+              << stream.problems[0].message;
         }
       }
     }
@@ -92,8 +94,8 @@ TEST(GoldenCallers, ConfiguredLevelsReachTheirSections) {
                            : section == "expert"  ? s.expert
                            : section == "rip"     ? s.rip
                                                   : section;
-    EXPECT_EQ(landing(file, c.caller), expected) << c.file << " " << levelName(c.caller.level) << " " << c.caller.help
-                                                 << " " << c.caller.keys;
+    EXPECT_EQ(landing(file, c.caller), expected) << c.file << " " << levelName(c.caller.level)
+                                                 << " " << c.caller.help << " " << c.caller.keys;
   }
 }
 
@@ -107,7 +109,8 @@ TEST(GoldenCallers, IconButtonsOfTheMessageMenu) {
   Reading reading = readingFor(golden("message_m"), Caller{Level::NORMAL, kNovice, "R"});
   std::vector<std::string> listing = ripListing(parseRip(reading.received, reading.from));
   int icons = 0;
-  for (const std::string& line : listing) icons += line.find("  icon button (") != std::string::npos;
+  for (const std::string& line : listing)
+    icons += line.find("  icon button (") != std::string::npos;
   EXPECT_EQ(icons, 2);
 }
 

@@ -26,7 +26,8 @@ std::vector<std::string> fillSampleText(RipStream& stream, const HostTextSamples
          at = label.find('\x17', at)) {
       const std::string* sample = nullptr;
       if (auto kind = samples.byKind.find(label[at + 1]); kind != samples.byKind.end())
-        if (auto it = kind->second.find(label[at + 2]); it != kind->second.end()) sample = &it->second;
+        if (auto it = kind->second.find(label[at + 2]); it != kind->second.end())
+          sample = &it->second;
       if (!sample) {
         at += 3;
         continue;

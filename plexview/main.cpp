@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   plexbar::RealFileSystem fs;
   plexbar::StandardConsole console(plexbar::systemConsoleStyle());
-  int status = plexbar::asksForStudio(args) ? plexbar::runStudio(args, fs, console) : plexbar::runPlexview(args, fs, console);
+  int status = plexbar::asksForStudio(args) ? plexbar::runStudio(args, fs, console)
+                                            : plexbar::runPlexview(args, fs, console);
   return plexbar::finishStandardOutput("plexview", status);
 }

@@ -35,14 +35,17 @@ std::string why(const CompiledMenu& menu, int slot) {
   }
   const int* first = firstLevelShown(o.minPriv);
   if (!first) return "no: level " + levelText(o.minPriv) + " is above SYSOP";
-  std::string shown = *first == Level::TWIT ? "yes, at every level" : *first == Level::SYSOP ? "yes, at SYSOP only"
-                                                                               : "yes, from " + levelText(*first) + " up";
+  std::string shown = *first == Level::TWIT    ? "yes, at every level"
+                      : *first == Level::SYSOP ? "yes, at SYSOP only"
+                                               : "yes, from " + levelText(*first) + " up";
   if (o.keys) shown += ", in a row of its own behind its keys";
   if (o.command == 0) shown += "; no RIP button (command 0)";
   return shown;
 }
 
-std::string padded(const std::string& s, size_t width) { return s.size() >= width ? s : s + std::string(width - s.size(), ' '); }
+std::string padded(const std::string& s, size_t width) {
+  return s.size() >= width ? s : s + std::string(width - s.size(), ' ');
+}
 
 // Rows of cells as lines, each column as wide as its widest cell, two blanks
 // between columns; the first column is a number, set to the right.
@@ -77,18 +80,23 @@ bool menuTable(const std::string& bytes, std::vector<std::string>* table, std::s
   CompiledMenu menu;
   menuAsShown(file, &menu);
 
-  std::string group = menu.headerType < kColorGroups ? std::string("colour group ") + kGroupLetters[menu.headerType] : "no colour group";
+  std::string group = menu.headerType < kColorGroups
+                          ? std::string("colour group ") + kGroupLetters[menu.headerType]
+                          : "no colour group";
   std::vector<std::string> lines;
   lines.push_back("header type " + std::to_string(menu.headerType) + " (" + group + "), " +
-                  std::to_string(menu.optionCount) + " options, title \"" + printable(menu.title.substr(1)) + "\"");
-  std::vector<std::vector<std::string>> rows = {{"#", "command", "level", "keys", "flags", "text", "shown"}};
+                  std::to_string(menu.optionCount) + " options, title \"" +
+                  printable(menu.title.substr(1)) + "\"");
+  std::vector<std::vector<std::string>> rows = {
+      {"#", "command", "level", "keys", "flags", "text", "shown"}};
   for (int slot = 1; slot <= menu.optionCount; ++slot) {
     const MenuOption& o = menu.option(slot);
     char flags[8];
     snprintf(flags, sizeof flags, "%04X", o.flags);
     rows.push_back({std::to_string(slot), std::to_string(o.command), levelText(o.minPriv),
                     o.keys ? keyLetters(o.keys) : "-", flags,
-                    "\"" + printable(file.options[static_cast<size_t>(slot - 1)].text) + "\"", why(menu, slot)});
+                    "\"" + printable(file.options[static_cast<size_t>(slot - 1)].text) + "\"",
+                    why(menu, slot)});
   }
   for (std::string& line : columns(rows)) lines.push_back("  " + line);
   *table = std::move(lines);

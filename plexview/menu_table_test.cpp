@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/run_error.h"
 #include "testsupport/menu_files.h"
 #include "testsupport/source_files.h"
-#include "platform/run_error.h"
 
 namespace plexbar {
 
@@ -40,8 +40,9 @@ TEST(MenuTable, WorkedExampleMenu) {
   EXPECT_EQ(table[1], "  #  command  level   keys  flags  text       shown");
   EXPECT_EQ(table[2], "  1  101      NORMAL  -     0000   \"Files\"    yes, from NORMAL up");
   EXPECT_EQ(table[3].substr(0, 38), "  2  0        TWIT    1A    0001   \"Go");
-  EXPECT_EQ(reasons(table), (std::vector<std::string>{"yes, from NORMAL up", "no: hidden (flags bit 0)",
-                                                      "yes, at SYSOP only"}));
+  EXPECT_EQ(reasons(table),
+            (std::vector<std::string>{"yes, from NORMAL up", "no: hidden (flags bit 0)",
+                                      "yes, at SYSOP only"}));
 }
 
 TEST(MenuTable, WhyAnOptionIsOrIsNotShown) {
@@ -49,18 +50,20 @@ TEST(MenuTable, WhyAnOptionIsOrIsNotShown) {
   std::string strings = std::string("\0T\0Same\0Other\0Keyed\0", 21);
   const int same = 3, other = 8, keyed = 14;
   std::string bytes = menuFileWithStrings(0,
-                               {{5, 0, 0, 0, same},
-                                {5, 0, 0, 0, same},
-                                {5, -2, 0, 0, same},
-                                {0, 11, 0, 0, other},
-                                {0, -1, 0x100, 0, keyed},
-                                {7, 9, 0, 0, same}},
-                               strings);
-  EXPECT_EQ(reasons(tableOf(bytes)),
-            (std::vector<std::string>{"no: same text as option 2 after it", "no: same text as option 3 after it",
-                                      "yes, at every level", "no: level HIDDEN is above SYSOP",
-                                      "yes, from DISGRACE up, in a row of its own behind its keys; no RIP button (command 0)",
-                                      "yes, at SYSOP only"}));
+                                          {{5, 0, 0, 0, same},
+                                           {5, 0, 0, 0, same},
+                                           {5, -2, 0, 0, same},
+                                           {0, 11, 0, 0, other},
+                                           {0, -1, 0x100, 0, keyed},
+                                           {7, 9, 0, 0, same}},
+                                          strings);
+  EXPECT_EQ(
+      reasons(tableOf(bytes)),
+      (std::vector<std::string>{
+          "no: same text as option 2 after it", "no: same text as option 3 after it",
+          "yes, at every level", "no: level HIDDEN is above SYSOP",
+          "yes, from DISGRACE up, in a row of its own behind its keys; no RIP button (command 0)",
+          "yes, at SYSOP only"}));
 }
 
 // Long texts and numbers do not run into the next column.
@@ -71,8 +74,11 @@ TEST(MenuTable, ColumnsAsWideAsTheirTexts) {
   options[0] = MenuRecord{65535, 0, 0, 0, 3 + static_cast<int>(longText.size()) + 1};
   std::vector<std::string> table = tableOf(menuFileWithStrings(0, options, strings));
   ASSERT_EQ(table.size(), 14u);
-  EXPECT_EQ(table[1], "   #  command  level     keys  flags  text                                 shown");
-  EXPECT_EQ(table[2], "   1  65535    DISGRACE  -     0000   \"Short\"                              yes, from DISGRACE up");
+  EXPECT_EQ(table[1],
+            "   #  command  level     keys  flags  text                                 shown");
+  EXPECT_EQ(table[2],
+            "   1  65535    DISGRACE  -     0000   \"Short\"                              yes, "
+            "from DISGRACE up");
   EXPECT_EQ(table[3].substr(0, 75), "   2  5        DISGRACE  -     0000   \"" + longText + "\"  ");
   EXPECT_EQ(table[13].substr(0, 5), "  12 ");
 }

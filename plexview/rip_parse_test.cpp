@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "reader/host_reader.h"
 #include "plexview/rip_listing.h"
+#include "reader/host_reader.h"
 #include "testsupport/display_fixtures.h"
 #include "testsupport/display_reading.h"
 
@@ -13,7 +13,8 @@ namespace {
 
 RipCommand only(const std::string& line) {
   RipStream stream = parseRip(line + "\r\n", {});
-  EXPECT_TRUE(stream.problems.empty()) << line << ": " << (stream.problems.empty() ? "" : stream.problems[0].message);
+  EXPECT_TRUE(stream.problems.empty())
+      << line << ": " << (stream.problems.empty() ? "" : stream.problems[0].message);
   EXPECT_EQ(stream.commands.size(), 1u) << line;
   return stream.commands.empty() ? RipCommand{} : stream.commands[0];
 }
@@ -34,18 +35,22 @@ TEST(RipParse, HeaderCommandsOfTheWorkedExample) {
   EXPECT_EQ(title.label, " Main Menu");
 
   RipCommand frameStyle = only("!|1B00000200LC020F040E040600000F0E000000");
-  EXPECT_EQ(frameStyle.numbers, (std::vector<int>{0, 0, 2, 768, 2, 15, 4, 14, 4, 6, 0, 0, 15, 14, 0}));
+  EXPECT_EQ(frameStyle.numbers,
+            (std::vector<int>{0, 0, 2, 768, 2, 15, 4, 14, 4, 6, 0, 0, 15, 14, 0}));
   RipCommand closing = only("!|1B00000202YU0207000B010900020E07000000");
   EXPECT_EQ(closing.numbers, (std::vector<int>{0, 0, 2, 3846, 2, 7, 0, 11, 1, 9, 0, 2, 14, 7, 0}));
-  EXPECT_EQ(buttonStyleFlags(3846),
-            "invertable, reset screen after click, plain button, bevel, mouse button, underline hot key");
+  EXPECT_EQ(
+      buttonStyleFlags(3846),
+      "invertable, reset screen after click, plain button, bevel, mouse button, underline hot key");
 
   EXPECT_EQ(only("!|Y00000100").numbers, (std::vector<int>{0, 0, 1, 0}));
   EXPECT_EQ(only("!|w0000280P20").numbers, (std::vector<int>{0, 0, 80, 25, 2, 0}));
   RipCommand credit = only("!|@142NVornkel Design");
   EXPECT_EQ(credit.numbers, (std::vector<int>{40, 95}));
   EXPECT_EQ(credit.text, "Vornkel Design");
-  RipCommand query = only("!|1\x1B" "0000((*Continue ? ::^m@_P_ress Enter to continue))");
+  RipCommand query = only(
+      "!|1\x1B"
+      "0000((*Continue ? ::^m@_P_ress Enter to continue))");
   EXPECT_EQ(query.name, "1\x1B");
   EXPECT_EQ(query.text, "((*Continue ? ::^m@_P_ress Enter to continue))");
 }
@@ -67,15 +72,21 @@ TEST(RipParse, SeveralCommandsOnALineAndEscapedTexts) {
   EXPECT_EQ(long_.text, "first second");
 
   // Host text codes inside a label stay as they are.
-  RipCommand label = only("!|1U1Y0FH2161N10<>\x17\x0D" "A \x17\x0DN<>");
-  EXPECT_EQ(label.label, "\x17\x0D" "A \x17\x0DN");
+  RipCommand label = only(
+      "!|1U1Y0FH2161N10<>\x17\x0D"
+      "A \x17\x0DN<>");
+  EXPECT_EQ(label.label,
+            "\x17\x0D"
+            "A \x17\x0DN");
 }
 
 // A command after a text starts with '|' alone; files written before that
 // put "!|" there, and plexview reads them the same.
 TEST(RipParse, CommandAfterATextWithOrWithoutItsBang) {
-  for (const char* line : {"!|1U0P1GH22I1N10<><>|Y02000200!|c00!|@142NVornkel Design|1B00000200LC0200040E040C0000000E000000\r\n",
-                           "!|1U0P1GH22I1N10<><>!|Y02000200!|c00!|@142NVornkel Design!|1B00000200LC0200040E040C0000000E000000\r\n"}) {
+  for (const char* line : {"!|1U0P1GH22I1N10<><>|Y02000200!|c00!|@142NVornkel "
+                           "Design|1B00000200LC0200040E040C0000000E000000\r\n",
+                           "!|1U0P1GH22I1N10<><>!|Y02000200!|c00!|@142NVornkel "
+                           "Design!|1B00000200LC0200040E040C0000000E000000\r\n"}) {
     RipStream stream = parseRip(line, {});
     EXPECT_TRUE(stream.problems.empty()) << line;
     ASSERT_EQ(stream.commands.size(), 5u) << line;
@@ -115,7 +126,8 @@ TEST(RipParse, MalformedCommandsAreReportedAtTheirOffset) {
 }
 
 TEST(RipParse, ListingOfWhatARipCallerReceives) {
-  std::string file = displayFile({}, workedNoviceSection(), stubSection("R"), stubSection("E"), ripSection());
+  std::string file =
+      displayFile({}, workedNoviceSection(), stubSection("R"), stubSection("E"), ripSection());
   Reading reading = readingFor(file, Caller{Level::SYSOP, "NOVICE", "R"});
   RipStream stream = parseRip(reading.received, reading.from);
   ASSERT_TRUE(stream.problems.empty()) << stream.problems[0].message;
@@ -131,10 +143,16 @@ TEST(RipParse, ListingOfWhatARipCallerReceives) {
   EXPECT_TRUE(has("frame (20,10)-(619,110), hot key 59 ';'"));
   EXPECT_TRUE(has("panel (25,52)-(614,90)"));
   EXPECT_TRUE(has("header label (70,15)-(614,42), hot key 59 ';', label \" Main Menu\""));
-  EXPECT_TRUE(has("option button (30,60)-(167,75), hot key 82 'R', host command \"R\", label \"Read messages     \""));
-  EXPECT_TRUE(has("option button (177,60)-(314,75), hot key 83 'S', host command \"S\", label \"Sysop | chat\\    \""));
-  EXPECT_TRUE(has("style: flags 3846, bevel 2, label 7 on 0, bright 11, dark 1, surface 9, underline 14, corners 7; "
-                  "font 2 size 4"));
+  EXPECT_TRUE(
+      has("option button (30,60)-(167,75), hot key 82 'R', host command \"R\", label \"Read "
+          "messages     \""));
+  EXPECT_TRUE(
+      has("option button (177,60)-(314,75), hot key 83 'S', host command \"S\", label \"Sysop | "
+          "chat\\    \""));
+  EXPECT_TRUE(
+      has("style: flags 3846, bevel 2, label 7 on 0, bright 11, dark 1, surface 9, underline 14, "
+          "corners 7; "
+          "font 2 size 4"));
   EXPECT_TRUE(has("text at (40,95) in 0 black: \"Vornkel Design\", font 2 size 2"));
   EXPECT_EQ(listing.back(), "2 option buttons, 24 commands");
 }

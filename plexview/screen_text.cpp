@@ -9,13 +9,14 @@ namespace plexbar {
 namespace {
 
 // The pictures CP437 shows for the bytes below 0x20.
-const char* const kControlGlyphs[32] = {" ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
-                                        "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
+const char* const kControlGlyphs[32] = {" ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙",
+                                        "♂", "♀", "♪", "♫", "☼", "►", "◄", "↕", "‼", "¶", "§",
+                                        "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
 
-const char* const kColourNames[16] = {"black",     "blue",       "green",       "cyan",
-                                      "red",       "magenta",    "brown",       "light grey",
-                                      "dark grey", "light blue", "light green", "light cyan",
-                                      "light red", "light magenta", "yellow",   "white"};
+const char* const kColourNames[16] = {"black",     "blue",          "green",       "cyan",
+                                      "red",       "magenta",       "brown",       "light grey",
+                                      "dark grey", "light blue",    "light green", "light cyan",
+                                      "light red", "light magenta", "yellow",      "white"};
 
 // PC colour numbers in ANSI order (the PC has blue where ANSI has red).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -69,7 +70,9 @@ std::string screenText(const Screen& screen, bool colours, bool utf8) {
       if (utf8)
         out += utf8Glyphs()[cell.character];
       else
-        out.push_back(cell.character < 0x20 || cell.character == 0x7F ? '.' : static_cast<char>(cell.character));
+        out.push_back(cell.character < 0x20 || cell.character == 0x7F
+                          ? '.'
+                          : static_cast<char>(cell.character));
     }
     if (colours && current != -1) out += "\x1b[0m";
     out += '\n';
@@ -78,7 +81,8 @@ std::string screenText(const Screen& screen, bool colours, bool utf8) {
 }
 
 std::string attributeName(uint8_t attribute) {
-  std::string name = std::string(kColourNames[attribute & 0x0F]) + " on " + kColourNames[(attribute >> 4) & 0x07];
+  std::string name =
+      std::string(kColourNames[attribute & 0x0F]) + " on " + kColourNames[(attribute >> 4) & 0x07];
   if (attribute & 0x80) name += " (blinking)";
   return name;
 }

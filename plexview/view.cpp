@@ -8,26 +8,26 @@
 #include "menu/compiled_menu.h"
 #include "menu/file_names.h"
 #include "menu/menu_file.h"
+#include "picture/icon_files.h"
+#include "picture/png_output.h"
+#include "picture/rip_parse.h"
+#include "picture/rip_picture.h"
+#include "picture/rip_text.h"
 #include "platform/exit_status.h"
 #include "platform/input_file.h"
+#include "platform/output_file.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
 #include "platform/shown_name.h"
 #include "plexview/all_callers.h"
+#include "plexview/host_text_samples.h"
+#include "plexview/menu_table.h"
+#include "plexview/rip_listing.h"
+#include "plexview/screen_text.h"
+#include "plexview/view_options.h"
 #include "reader/avatar.h"
 #include "reader/host_reader.h"
-#include "plexview/menu_table.h"
-#include "plexview/view_options.h"
-#include "platform/output_file.h"
-#include "picture/png_output.h"
-#include "plexview/rip_listing.h"
-#include "picture/rip_parse.h"
-#include "picture/icon_files.h"
-#include "plexview/host_text_samples.h"
-#include "picture/rip_picture.h"
 #include "reader/route_report.h"
-#include "picture/rip_text.h"
-#include "plexview/screen_text.h"
 
 namespace plexbar {
 
@@ -37,7 +37,8 @@ constexpr size_t kMaxDisplayFileBytes = 1 << 20;
 
 const char kUsage[] =
     "usage: plexview FILE.BBS [--level LEVEL] [--help-level NOVICE|REGULAR|EXPERT] [--keys KEYS]\n"
-    "                [--rip [--svg OUT.svg] [--buttons OUT.txt]] [--rip-key KEY] [--plain | --color]\n"
+    "                [--rip [--svg OUT.svg] [--buttons OUT.txt]] [--rip-key KEY] [--plain | "
+    "--color]\n"
     "                [--png OUT.png] [--screen]\n"
     "       plexview FILE.BBS --all DIR [--keys KEYS] [--rip]\n"
     "       plexview --menu MENU\n"
@@ -92,24 +93,31 @@ int refuse(Console& console, const std::string& message) {
 // A file larger than any the format allows is refused unread: plexbar's
 // largest display file (255 options shown at every level, RIP menus too)
 // stays under 400 KB. `err` names the file.
-bool readInput(FileSystem& fs, const std::string& name, bool menu, std::string* bytes, std::string* err) {
-  if (menu) return readInputFile(fs, name, findMenuFile(fs, name), kMaxMenuFileBytes, "compiled menu", bytes, err);
-  return readInputFile(fs, name, findDisplayFile(fs, name), kMaxDisplayFileBytes, "display file", bytes, err);
+bool readInput(FileSystem& fs, const std::string& name, bool menu, std::string* bytes,
+               std::string* err) {
+  if (menu)
+    return readInputFile(fs, name, findMenuFile(fs, name), kMaxMenuFileBytes, "compiled menu",
+                         bytes, err);
+  return readInputFile(fs, name, findDisplayFile(fs, name), kMaxDisplayFileBytes, "display file",
+                       bytes, err);
 }
 
 // Why a file that is no display file was refused: a compiled menu is named
 // as such, with the option that shows it.
-std::string displayRefusal(const std::string& name, const std::string& bytes, const std::string& problem) {
+std::string displayRefusal(const std::string& name, const std::string& bytes,
+                           const std::string& problem) {
   MenuDescription menu;
   std::string ignored;
   if (readMenuFile(bytes, &menu, &ignored))
-    return shownName(name) + ": a compiled menu, not a display file; to list its options: plexview --menu " +
+    return shownName(name) +
+           ": a compiled menu, not a display file; to list its options: plexview --menu " +
            shownName(name);
   return shownName(name) + ": " + problem;
 }
 
 std::string callerText(const Caller& caller) {
-  std::string level = *levelName(caller.level) ? levelName(caller.level) : "level " + std::to_string(caller.level);
+  std::string level =
+      *levelName(caller.level) ? levelName(caller.level) : "level " + std::to_string(caller.level);
   return level + " caller, help level " + caller.help + ", " +
          (caller.keys.empty() ? std::string("no keys") : "keys " + caller.keys);
 }
@@ -122,7 +130,8 @@ int showMenu(FileSystem& fs, Console& console, const std::string& name) {
   std::string bytes, err;
   if (!readInput(fs, name, /*menu=*/true, &bytes, &err)) return refuse(console, err);
   std::vector<std::string> table;
-  if (!menuTable(bytes, &table, &err)) return refuse(console, shownName(name) + ": not a compiled menu file: " + err);
+  if (!menuTable(bytes, &table, &err))
+    return refuse(console, shownName(name) + ": not a compiled menu file: " + err);
   console.line(name + ": " + table[0]);
   lines(console, std::vector<std::string>(table.begin() + 1, table.end()));
   return 0;
@@ -132,14 +141,17 @@ int showAll(FileSystem& fs, Console& console, const ViewOptions& o) {
   std::string display, err;
   if (!readInput(fs, o.display, /*menu=*/false, &display, &err)) return refuse(console, err);
   FileStat dir = fs.stat(o.allDir);
-  if (dir.exists && !dir.isDirectory) return refuse(console, shownName(o.allDir) + ": not a directory");
+  if (dir.exists && !dir.isDirectory)
+    return refuse(console, shownName(o.allDir) + ": not a directory");
   if (!dir.exists) {
     IoStatus made = fs.createDirectory(o.allDir);
     if (!made.ok())
-      return refuse(console, shownName(o.allDir) + ": cannot make the directory: " + ioFailureCause(made));
+      return refuse(console,
+                    shownName(o.allDir) + ": cannot make the directory: " + ioFailureCause(made));
   }
   std::vector<CallerPicture> pictures;
-  if (!writeAllCallers(fs, display, o.display, o.allDir, o.caller.keys, o.rip ? o.ripKey : "", &pictures, &err))
+  if (!writeAllCallers(fs, display, o.display, o.allDir, o.caller.keys, o.rip ? o.ripKey : "",
+                       &pictures, &err))
     return refuse(console, err);
   int failed = 0, written = 0;
   for (const CallerPicture& p : pictures) {
@@ -164,8 +176,10 @@ bool drawRip(FileSystem& fs, const ViewOptions& o, const RipStream& stream, std:
   if (!loadRipFonts(err)) return false;
   RipScene scene = ripScene(stream, iconsBeside(fs, o.display));
   std::string picture;
-  if (!o.svg.empty() && !(ripSvg(scene, &picture, err) && writeOutputFile(fs, o.svg, picture, err))) return false;
-  if (!o.png.empty() && !(ripPng(scene, &picture, err) && writeOutputFile(fs, o.png, picture, err))) return false;
+  if (!o.svg.empty() && !(ripSvg(scene, &picture, err) && writeOutputFile(fs, o.svg, picture, err)))
+    return false;
+  if (!o.png.empty() && !(ripPng(scene, &picture, err) && writeOutputFile(fs, o.png, picture, err)))
+    return false;
   return o.buttons.empty() || writeOutputFile(fs, o.buttons, ripButtonListing(scene), err);
 }
 
@@ -187,16 +201,20 @@ int showCaller(FileSystem& fs, Console& console, const ViewOptions& o) {
     console.line("route:");
     lines(console, routeReport(reading, sectionNames(display)), "  ");
   };
-  if (details) console.line(o.display + " (" + std::to_string(display.size()) + " bytes) read for a " + callerText(o.caller));
+  if (details)
+    console.line(o.display + " (" + std::to_string(display.size()) + " bytes) read for a " +
+                 callerText(o.caller));
 
   int status = 0;
   bool ripShown = o.rip && reading.end == DisplayEnd::RipEndOfScene;
   if (details && ripShown) route();
   if (o.rip && !ripShown) {
-    if (details) console.line("no RIP section reached: this RIP caller is shown the display as text");
+    if (details)
+      console.line("no RIP section reached: this RIP caller is shown the display as text");
     for (const std::string* out : {&o.svg, &o.buttons})
       if (!out->empty()) {
-        console.error("plexview: " + o.display + ": no RIP screen to draw; " + *out + " not written");
+        console.error("plexview: " + o.display + ": no RIP screen to draw; " + *out +
+                      " not written");
         status = 1;
       }
   }
@@ -205,13 +223,15 @@ int showCaller(FileSystem& fs, Console& console, const ViewOptions& o) {
     if (details) console.line("RIPscrip commands received:");
     lines(console, ripListing(stream), details ? "  " : "");
     for (const RipProblem& p : stream.problems)
-      console.error("plexview: " + o.display + ": byte " + std::to_string(p.offset) + ": " + printable(p.message));
+      console.error("plexview: " + o.display + ": byte " + std::to_string(p.offset) + ": " +
+                    printable(p.message));
     if (!stream.problems.empty()) status = 1;
     if (!o.svg.empty() || !o.png.empty() || !o.buttons.empty()) {
       std::vector<std::string> samples = fillSampleText(stream, o.samples);
       if (!drawRip(fs, o, stream, &err)) return refuse(console, err);
-      if (!samples.empty()) console.line("picture: the host's text codes in RIP labels drawn as sample text: " +
-                                         printable(joinSamples(samples)) + " (--sample-text CODE=TEXT)");
+      if (!samples.empty())
+        console.line("picture: the host's text codes in RIP labels drawn as sample text: " +
+                     printable(joinSamples(samples)) + " (--sample-text CODE=TEXT)");
     }
   }
 
@@ -219,17 +239,20 @@ int showCaller(FileSystem& fs, Console& console, const ViewOptions& o) {
   std::vector<ScreenNote> notes = drawReceived(screen, reading.received, reading.from);
   if (!ripShown) {
     if (details) console.line("screen:");
-    console.writeBytes(screenText(screen, o.colours.value_or(console.style().colour), console.style().utf8));
+    console.writeBytes(
+        screenText(screen, o.colours.value_or(console.style().colour), console.style().utf8));
     if (details) {
       console.line("cursor at row " + std::to_string(screen.row + 1) + ", column " +
                    std::to_string(screen.column + 1) + ", " + attributeName(screen.attribute));
-      for (const ScreenNote& n : notes) console.line("note: byte " + std::to_string(n.offset) + ": " + n.text);
+      for (const ScreenNote& n : notes)
+        console.line("note: byte " + std::to_string(n.offset) + ": " + n.text);
       route();
     }
   }
   if (!o.png.empty() && !ripShown) {
     std::string png;
-    if (!screenPng(screen, &png, &err) || !writeOutputFile(fs, o.png, png, &err)) return refuse(console, err);
+    if (!screenPng(screen, &png, &err) || !writeOutputFile(fs, o.png, png, &err))
+      return refuse(console, err);
   }
   return status;
 }

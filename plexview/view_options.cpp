@@ -53,14 +53,16 @@ bool parseKeys(const std::string& text, std::string* keys, std::string* err) {
 
 }  // namespace
 
-bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options, std::string* err) {
+bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options,
+                      std::string* err) {
   ViewOptions& o = *options;
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (optionsEnded || a.size() < 2 || a[0] != '-') {
       if (!o.display.empty())
-        return wrongUsage("one display file at a time (" + shownName(o.display) + ", " + shownName(a) + ")", err);
+        return wrongUsage(
+            "one display file at a time (" + shownName(o.display) + ", " + shownName(a) + ")", err);
       o.display = a;
       continue;
     }
@@ -84,8 +86,9 @@ bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options
       // The caller's help level once went with --help: say where it went
       // rather than show the usage to a script that meant a level.
       if (i + 1 < args.size() && isHelpLevel(args[i + 1]))
-        return wrongUsage(
-            "the caller's help level goes with --help-level (--help-level " + plainUpper(args[i + 1]) + ")", err);
+        return wrongUsage("the caller's help level goes with --help-level (--help-level " +
+                              plainUpper(args[i + 1]) + ")",
+                          err);
       o.usage = true;
     } else if (name == "--help") {
       return wrongUsage("the caller's help level goes with --help-level", err);
@@ -111,7 +114,8 @@ bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options
       o.screenOnly = true;
     } else if (a == "--plain" || a == "--color" || a == "--colour") {
       bool colours = a != "--plain";
-      if (o.colours && *o.colours != colours) return wrongUsage("--plain and --color contradict each other", err);
+      if (o.colours && *o.colours != colours)
+        return wrongUsage("--plain and --color contradict each other", err);
       o.colours = colours;
     } else if (name == "--png") {
       if (!value()) return false;
@@ -136,22 +140,25 @@ bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options
   }
   if (o.usage || o.version) return true;
   if (!o.menu.empty()) {
-    if (!o.display.empty() || !o.allDir.empty() || !o.png.empty() || !o.svg.empty() || !o.buttons.empty() || o.rip ||
-        o.screenOnly)
+    if (!o.display.empty() || !o.allDir.empty() || !o.png.empty() || !o.svg.empty() ||
+        !o.buttons.empty() || o.rip || o.screenOnly)
       return wrongUsage("--menu goes alone", err);
     return true;
   }
   if (o.display.empty()) return wrongUsage("no display file given", err);
   if (!o.allDir.empty() && (!o.png.empty() || !o.svg.empty() || !o.buttons.empty()))
     return wrongUsage("--all names its pictures itself", err);
-  if (!o.allDir.empty() && o.screenOnly) return wrongUsage("--all shows no screen: leave out --screen", err);
+  if (!o.allDir.empty() && o.screenOnly)
+    return wrongUsage("--all shows no screen: leave out --screen", err);
   if (!o.allDir.empty() && o.levelGiven)
-    return wrongUsage("--all shows every privilege and help level: leave out --level and --help-level", err);
+    return wrongUsage(
+        "--all shows every privilege and help level: leave out --level and --help-level", err);
   if (!o.svg.empty() && !o.rip) return wrongUsage("--svg draws a RIP screen: add --rip", err);
-  if (!o.buttons.empty() && !o.rip) return wrongUsage("--buttons lists a RIP screen's buttons: add --rip", err);
-  if (o.allDir.empty() && o.rip && o.caller.keys.find(o.ripKey) == std::string::npos) o.caller.keys += o.ripKey;
+  if (!o.buttons.empty() && !o.rip)
+    return wrongUsage("--buttons lists a RIP screen's buttons: add --rip", err);
+  if (o.allDir.empty() && o.rip && o.caller.keys.find(o.ripKey) == std::string::npos)
+    o.caller.keys += o.ripKey;
   return true;
 }
-
 
 }  // namespace plexbar

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "reader/host_reader.h"
 #include "plexview/host_text_samples.h"
+#include "reader/host_reader.h"
 
 namespace plexbar {
 

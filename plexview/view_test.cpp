@@ -4,9 +4,9 @@
 
 #include "config/levels.h"
 #include "testsupport/display_fixtures.h"
+#include "testsupport/fake_console.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
-#include "testsupport/fake_console.h"
 
 namespace plexbar {
 
@@ -28,7 +28,8 @@ std::string sampleFile() {
   DispatchLayout layout;
   layout.alternativeMenus = {{Level::DISGRACE, "GUESTS"}};
   layout.regularLevels = {Level::WORTHY};
-  return displayFile(layout, workedNoviceSection(), stubSection("REGULAR"), stubSection("EXPERT"), ripSection());
+  return displayFile(layout, workedNoviceSection(), stubSection("REGULAR"), stubSection("EXPERT"),
+                     ripSection());
 }
 
 bool contains(const std::string& haystack, const std::string& needle) {
@@ -48,7 +49,8 @@ TEST(View, UsageAndItsMistakes) {
     const char* message;
   };
   const Case cases[] = {
-      {{"MAIN.BBS", "--bogus"}, "plexview: unknown option '--bogus'\nTry 'plexview --help' for more information.\n"},
+      {{"MAIN.BBS", "--bogus"},
+       "plexview: unknown option '--bogus'\nTry 'plexview --help' for more information.\n"},
       {{"MAIN.BBS", "--level", "KING"}, "plexview: unknown privilege level 'KING'"},
       // A level number is whole and fits the host's 16-bit level field.
       {{"MAIN.BBS", "--level", "3x"}, "plexview: unknown privilege level '3x'"},
@@ -56,13 +58,16 @@ TEST(View, UsageAndItsMistakes) {
       {{"MAIN.BBS", "--level="}, "plexview: unknown privilege level ''"},
       {{"MAIN.BBS", "--help-level=ADVANCED"}, "plexview: unknown help level 'ADVANCED'"},
       // The caller's help level has an option of its own; --help only asks for the usage.
-      {{"MAIN.BBS", "--help", "novice"}, "plexview: the caller's help level goes with --help-level (--help-level NOVICE)"},
+      {{"MAIN.BBS", "--help", "novice"},
+       "plexview: the caller's help level goes with --help-level (--help-level NOVICE)"},
       {{"MAIN.BBS", "--help=EXPERT"}, "plexview: the caller's help level goes with --help-level"},
       // Options that contradict each other.
       {{"MAIN.BBS", "--plain", "--color"}, "plexview: --plain and --color contradict each other"},
       {{"MAIN.BBS", "--colour", "--plain"}, "plexview: --plain and --color contradict each other"},
-      {{"MAIN.BBS", "--all", "out", "--level", "SYSOP"}, "plexview: --all shows every privilege and help level"},
-      {{"MAIN.BBS", "--help-level", "EXPERT", "--all", "out"}, "plexview: --all shows every privilege and help level"},
+      {{"MAIN.BBS", "--all", "out", "--level", "SYSOP"},
+       "plexview: --all shows every privilege and help level"},
+      {{"MAIN.BBS", "--help-level", "EXPERT", "--all", "out"},
+       "plexview: --all shows every privilege and help level"},
       {{"MAIN.BBS", "--keys", "AZ"}, "plexview: 'Z' names no key (keys are 1-8 and A-X)"},
       {{"MAIN.BBS", "--level"}, "plexview: --level needs a value"},
       {{"--level", "SYSOP"}, "plexview: no display file given"},
@@ -81,21 +86,25 @@ TEST(View, ShowsTheRouteAndTheScreen) {
   // The name is found whatever its letter case.
   Outcome r = run(fs, {"main.bbs", "--level", "worthy", "--help-level", "novice", "--plain"});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(contains(r.output, "read for a WORTHY caller, help level NOVICE, no keys")) << r.output;
+  EXPECT_TRUE(contains(r.output, "read for a WORTHY caller, help level NOVICE, no keys"))
+      << r.output;
   EXPECT_TRUE(contains(r.output, "level test WORTHY: holds")) << r.output;
   EXPECT_TRUE(contains(r.output, "REGULAR section starts")) << r.output;
   EXPECT_TRUE(contains(r.output, "screen:\nREGULAR\n")) << r.output;
 
   r = run(fs, {"MAIN.BBS", "--level", "2", "--keys", "a", "--plain"});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(contains(r.output, "Vornkel Design       Select:                          [ TIME ]")) << r.output;
+  EXPECT_TRUE(contains(r.output, "Vornkel Design       Select:                          [ TIME ]"))
+      << r.output;
   EXPECT_TRUE(contains(r.output, "Sysop chat")) << r.output;
   EXPECT_TRUE(contains(r.output, "byte     63  NOVICE section starts")) << r.output;
   EXPECT_TRUE(contains(r.output, "cursor at row 8, column 39, white on black")) << r.output;
 
   r = run(fs, {"MAIN.BBS", "--level", "DISGRACE"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(contains(r.output, "alternative menu \"GUESTS\": the host shows it instead of this display")) << r.output;
+  EXPECT_TRUE(
+      contains(r.output, "alternative menu \"GUESTS\": the host shows it instead of this display"))
+      << r.output;
 }
 
 TEST(View, ColoursAndCharactersForATerminal) {
@@ -119,7 +128,8 @@ TEST(View, TheScreenFirstOrAlone) {
   size_t screen = full.output.find("\nscreen:\n"), route = full.output.find("\nroute:\n");
   ASSERT_NE(screen, std::string::npos);
   EXPECT_LT(screen, route) << full.output;
-  const std::string screenText = full.output.substr(screen + 9, full.output.find("\ncursor at row") + 1 - screen - 9);
+  const std::string screenText =
+      full.output.substr(screen + 9, full.output.find("\ncursor at row") + 1 - screen - 9);
 
   Outcome alone = run(fs, {"MAIN.BBS", "--plain", "--screen"});
   EXPECT_EQ(alone.status, 0);
@@ -164,7 +174,8 @@ TEST(View, ErrorsEndWithStatusOne) {
 
   DispatchLayout noRip;
   noRip.ripJump = false;
-  fs.addFile("LOOP.BBS", displayFile(noRip, workedNoviceSection(), stubSection("R"), stubSection("E"), ""));
+  fs.addFile("LOOP.BBS",
+             displayFile(noRip, workedNoviceSection(), stubSection("R"), stubSection("E"), ""));
   r = run(fs, {"LOOP.BBS", "--rip"});
   EXPECT_EQ(r.status, 1);
   EXPECT_TRUE(contains(r.output, "plexview: LOOP.BBS: byte 5: a jump loop")) << r.output;
@@ -185,9 +196,11 @@ TEST(View, AnOutputFileThatCannotBeWrittenIsSaidFirst) {
     std::vector<std::string> args;
     std::string output;
   } cases[] = {
-      {{"MAIN.BBS", "--png", "nodir/out.png"}, "plexview: nodir/out.png: cannot write it: No such file or directory\n"},
+      {{"MAIN.BBS", "--png", "nodir/out.png"},
+       "plexview: nodir/out.png: cannot write it: No such file or directory\n"},
       {{"MAIN.BBS", "--png", "shots"}, "plexview: shots: cannot write it: Is a directory\n"},
-      {{"MAIN.BBS", "--rip", "--svg", "MAIN.BBS/x.svg"}, "plexview: MAIN.BBS/x.svg: cannot write it: Not a directory\n"},
+      {{"MAIN.BBS", "--rip", "--svg", "MAIN.BBS/x.svg"},
+       "plexview: MAIN.BBS/x.svg: cannot write it: Not a directory\n"},
       {{"MAIN.BBS", "--rip", "--png", "ok.png", "--buttons", "shots/"},
        "plexview: shots/: cannot write it: Is a directory\n"},
   };
@@ -201,7 +214,9 @@ TEST(View, AnOutputFileThatCannotBeWrittenIsSaidFirst) {
   fs.faults.push_back({FileOp::Write, "out.png", 101});
   Outcome full = run(fs, {"MAIN.BBS", "--png", "out.png"});
   EXPECT_EQ(full.status, 1);
-  EXPECT_TRUE(full.output.ends_with("plexview: out.png: cannot write it: No space left on device\n")) << full.output;
+  EXPECT_TRUE(
+      full.output.ends_with("plexview: out.png: cannot write it: No space left on device\n"))
+      << full.output;
 }
 
 TEST(View, PictureOfTheScreen) {
@@ -224,27 +239,37 @@ TEST(View, PicturesOfEveryCaller) {
   EXPECT_EQ(r.status, 0) << r.output;
   int pictures = 0;
   for (const auto& [name, entry] : fs.entries)
-    if (name.rfind("out/", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".png") ++pictures;
+    if (name.rfind("out/", 0) == 0 && name.size() > 4 && name.substr(name.size() - 4) == ".png")
+      ++pictures;
   EXPECT_EQ(pictures, 33);
   EXPECT_TRUE(fs.contentsOf("out/sysop-expert.png"));
-  EXPECT_TRUE(contains(r.output, "out/worthy-novice.png: WORTHY NOVICE, REGULAR section at byte ")) << r.output;
+  EXPECT_TRUE(contains(r.output, "out/worthy-novice.png: WORTHY NOVICE, REGULAR section at byte "))
+      << r.output;
   std::optional<std::string> index = fs.contentsOf("out/index.html");
   ASSERT_TRUE(index);
   size_t images = 0, links = 0;
-  for (size_t at = index->find("<img "); at != std::string::npos; at = index->find("<img ", at + 1)) ++images;
-  for (size_t at = index->find(" href=\""); at != std::string::npos; at = index->find(" href=\"", at + 1)) ++links;
+  for (size_t at = index->find("<img "); at != std::string::npos; at = index->find("<img ", at + 1))
+    ++images;
+  for (size_t at = index->find(" href=\""); at != std::string::npos;
+       at = index->find(" href=\"", at + 1))
+    ++links;
   EXPECT_EQ(links, 33u);
   // The callers of the alternative menu see nothing of this display file.
   EXPECT_EQ(images, 30u);
-  EXPECT_TRUE(contains(*index, "<a class=\"blank\" href=\"disgrace-expert.png\">nothing drawn</a>"));
+  EXPECT_TRUE(
+      contains(*index, "<a class=\"blank\" href=\"disgrace-expert.png\">nothing drawn</a>"));
   // A thumbnail is cut to what was drawn, with a cell of border: here the
   // first two rows' first eight columns of the 720 by 400 picture.
-  EXPECT_TRUE(contains(*index, "<a class=\"shot\" href=\"twit-regular.png\" style=\"aspect-ratio: 72 / 32\">"
-                               "<img src=\"twit-regular.png\" alt=\"TWIT REGULAR\" "
-                               "style=\"width: 1000.000%; left: -0.000%; top: -0.000%\"></a>"));
+  EXPECT_TRUE(
+      contains(*index,
+               "<a class=\"shot\" href=\"twit-regular.png\" style=\"aspect-ratio: 72 / 32\">"
+               "<img src=\"twit-regular.png\" alt=\"TWIT REGULAR\" "
+               "style=\"width: 1000.000%; left: -0.000%; top: -0.000%\"></a>"));
   // Captions for the sysop, the route's detail on demand.
-  EXPECT_TRUE(contains(*index, "DISGRACE callers, EXPERT help: see the menu &quot;GUESTS&quot; instead"
-                               "<details><summary>route</summary>alternative menu &quot;GUESTS&quot;</details>"))
+  EXPECT_TRUE(
+      contains(*index,
+               "DISGRACE callers, EXPERT help: see the menu &quot;GUESTS&quot; instead"
+               "<details><summary>route</summary>alternative menu &quot;GUESTS&quot;</details>"))
       << *index;
   EXPECT_TRUE(contains(*index, "NORMAL callers, NOVICE help: see the NOVICE menu"));
 
@@ -269,27 +294,33 @@ TEST(View, PicturesOfEveryCallerReportTheOnesThatFail) {
   fs.addDirectory("out");
   Outcome r = run(fs, {"LOOP.BBS", "--all", "out"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(contains(r.output, "plexview: LOOP.BBS: SYSOP REGULAR: byte 3: a jump loop")) << r.output;
+  EXPECT_TRUE(contains(r.output, "plexview: LOOP.BBS: SYSOP REGULAR: byte 3: a jump loop"))
+      << r.output;
   EXPECT_FALSE(fs.contentsOf("out/sysop-regular.png"));
   EXPECT_TRUE(fs.contentsOf("out/sysop-expert.png"));
-  EXPECT_TRUE(contains(*fs.contentsOf("out/index.html"), "class=\"failed\">SYSOP callers, REGULAR help: byte 3: a jump loop"));
+  EXPECT_TRUE(contains(*fs.contentsOf("out/index.html"),
+                       "class=\"failed\">SYSOP callers, REGULAR help: byte 3: a jump loop"));
 }
 
 TEST(View, MenuTable) {
   FakeFileSystem fs;
   std::string menu = std::string("\x00\x00\x01\x00", 4) + std::string(12, '\0') +
-                     std::string("\x65\x00\x02\x00\x00\x00\x00\x00\x00\x00\x03\x00", 12) + std::string(14, '\0') +
-                     std::string("\0T\0Files\0", 9);
+                     std::string("\x65\x00\x02\x00\x00\x00\x00\x00\x00\x00\x03\x00", 12) +
+                     std::string(14, '\0') + std::string("\0T\0Files\0", 9);
   fs.addFile("MAIN.MNU", menu);
   Outcome r = run(fs, {"--menu", "main.mnu"});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(contains(r.output, "main.mnu: header type 0 (colour group N), 1 options, title \"T\"")) << r.output;
+  EXPECT_TRUE(
+      contains(r.output, "main.mnu: header type 0 (colour group N), 1 options, title \"T\""))
+      << r.output;
   EXPECT_TRUE(contains(r.output, "\"Files\"  yes, from NORMAL up")) << r.output;
 
   fs.addFile("SHORT.MNU", "abc");
   r = run(fs, {"--menu", "SHORT.MNU"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(contains(r.output, "plexview: SHORT.MNU: not a compiled menu file: the file ends inside its 16-byte header"))
+  EXPECT_TRUE(contains(
+      r.output,
+      "plexview: SHORT.MNU: not a compiled menu file: the file ends inside its 16-byte header"))
       << r.output;
 }
 
@@ -306,7 +337,8 @@ TEST(View, RipPictures) {
   EXPECT_TRUE(contains(r.output, "out/sysop-rip.svg: SYSOP RIP, RIP section at byte ")) << r.output;
   EXPECT_TRUE(contains(r.output, "out/index.html: 43 pictures")) << r.output;
   // Callers of the alternative menu get no RIP screen either.
-  EXPECT_TRUE(contains(r.output, "no picture: DISGRACE RIP, alternative menu \"GUESTS\"")) << r.output;
+  EXPECT_TRUE(contains(r.output, "no picture: DISGRACE RIP, alternative menu \"GUESTS\""))
+      << r.output;
   std::string index = fs.contentsOf("out/index.html").value_or("");
   EXPECT_TRUE(contains(index, "<div class=\"head\">RIP callers</div>"));
   EXPECT_TRUE(contains(index, "<img src=\"normal-rip.svg\" alt=\"NORMAL RIP\""));
@@ -317,24 +349,29 @@ TEST(View, RipScreenAsPngAndItsButtonsWithIconsFromTheDisplaysDirectory) {
   FakeFileSystem fs;
   // The option buttons as icon buttons: the closing style with the icon flag.
   std::string rip = ripSection();
-  const std::string plain = "1B00000202YU0207000B010900020E07000000", icon = "1B000002032E0207000B010900020E07000000";
+  const std::string plain = "1B00000202YU0207000B010900020E07000000",
+                    icon = "1B000002032E0207000B010900020E07000000";
   rip.replace(rip.find(plain), plain.size(), icon);
   rip.replace(rip.find(plain), plain.size(), icon);
   for (size_t at = rip.find("00<>Read"); at != std::string::npos; at = rip.find("00<>Read", at + 8))
     rip.insert(at + 2, "mail");
   DispatchLayout layout;
   fs.addDirectory("menus");
-  fs.addFile("menus/MAIN.BBS", displayFile(layout, workedNoviceSection(), stubSection("R"), stubSection("E"), rip));
+  fs.addFile("menus/MAIN.BBS",
+             displayFile(layout, workedNoviceSection(), stubSection("R"), stubSection("E"), rip));
   std::string nineByTwo = {8, 0, 1, 0};
   nineByTwo += std::string(8, char(0xFF)) + std::string(8, '\0');
   fs.addFile("menus/Mail.icn", nineByTwo);
 
   EXPECT_EQ(run(fs, {"menus/MAIN.BBS", "--buttons", "b.txt"}).status, 2);
-  Outcome r = run(fs, {"menus/MAIN.BBS", "--rip", "--level", "SYSOP", "--buttons", "b.txt", "--png", "r.png"});
+  Outcome r = run(
+      fs, {"menus/MAIN.BBS", "--rip", "--level", "SYSOP", "--buttons", "b.txt", "--png", "r.png"});
   ASSERT_EQ(r.status, 0) << r.output;
   std::string listing = fs.contentsOf("b.txt").value_or("");
   EXPECT_TRUE(contains(listing, "\n3 offset=")) << listing;
-  EXPECT_TRUE(contains(listing, " mouse=28,58,41,64 key=R selected=0 face=30,60,38,61:15 faceAt=30,60 ")) << listing;
+  EXPECT_TRUE(
+      contains(listing, " mouse=28,58,41,64 key=R selected=0 face=30,60,38,61:15 faceAt=30,60 "))
+      << listing;
   EXPECT_TRUE(contains(listing, " icon=MAIL.ICN label=Read messages     \n")) << listing;
   EXPECT_TRUE(contains(listing, " key=S selected=0 face=177,60,313,74:9 ")) << listing;
   std::string png = fs.contentsOf("r.png").value_or("");
@@ -348,17 +385,22 @@ TEST(View, HostTextCodesInRipLabelsDrawnAsSampleText) {
   FakeFileSystem fs;
   std::string rip = ripSection();
   const std::string title = "<> Main Menu<>";
-  rip.replace(rip.find(title), title.size(), "<>\x17\x0D" "A \x17\x0DN<>");
-  fs.addFile("MSG.BBS", displayFile({}, workedNoviceSection(), stubSection("R"), stubSection("E"), rip));
+  rip.replace(rip.find(title), title.size(),
+              "<>\x17\x0D"
+              "A \x17\x0DN<>");
+  fs.addFile("MSG.BBS",
+             displayFile({}, workedNoviceSection(), stubSection("R"), stubSection("E"), rip));
 
   Outcome r = run(fs, {"MSG.BBS", "--rip", "--buttons", "b.txt"});
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(contains(fs.contentsOf("b.txt").value_or(""), " label=3 General Chat\n"));
-  EXPECT_TRUE(contains(r.output, "picture: the host's text codes in RIP labels drawn as sample text: [A] 3, "
-                                 "[N] General Chat (--sample-text CODE=TEXT)\n"))
+  EXPECT_TRUE(contains(r.output,
+                       "picture: the host's text codes in RIP labels drawn as sample text: [A] 3, "
+                       "[N] General Chat (--sample-text CODE=TEXT)\n"))
       << r.output;
 
-  r = run(fs, {"MSG.BBS", "--rip", "--buttons", "b.txt", "--sample-text", "N=The Lounge", "--sample-text=A=12"});
+  r = run(fs, {"MSG.BBS", "--rip", "--buttons", "b.txt", "--sample-text", "N=The Lounge",
+               "--sample-text=A=12"});
   ASSERT_EQ(r.status, 0) << r.output;
   EXPECT_TRUE(contains(fs.contentsOf("b.txt").value_or(""), " label=12 The Lounge\n"));
   EXPECT_TRUE(contains(r.output, "sample text: [A] 12, [N] The Lounge (")) << r.output;
@@ -371,8 +413,9 @@ TEST(View, HostTextCodesInRipLabelsDrawnAsSampleText) {
   for (const char* wrong : {"Q=1", "N", "AN=x"}) {
     r = run(fs, {"MSG.BBS", "--rip", "--buttons", "b.txt", "--sample-text", wrong});
     EXPECT_EQ(r.status, 2) << wrong;
-    EXPECT_TRUE(contains(r.output, std::string("plexview: --sample-text takes CODE=TEXT, CODE one of A N L # ('") +
-                                       wrong + "')"))
+    EXPECT_TRUE(contains(
+        r.output, std::string("plexview: --sample-text takes CODE=TEXT, CODE one of A N L # ('") +
+                      wrong + "')"))
         << r.output;
   }
 }
@@ -380,16 +423,21 @@ TEST(View, HostTextCodesInRipLabelsDrawnAsSampleText) {
 TEST(View, RipCallerOfATextOnlyFileSeesTheText) {
   FakeFileSystem fs;
   // Without RIP menus there is no RIP-key line: RIP callers read on into NOVICE.
-  fs.addFile("TEXT.BBS", bytesOf({0x17, 'H', 'R', 0x0F, 'V'}) + "00012\r\n" + stubSection("plain text"));
+  fs.addFile("TEXT.BBS",
+             bytesOf({0x17, 'H', 'R', 0x0F, 'V'}) + "00012\r\n" + stubSection("plain text"));
   Outcome r = run(fs, {"TEXT.BBS", "--rip", "--plain"});
   EXPECT_EQ(r.status, 0) << r.output;
-  EXPECT_TRUE(contains(r.output, "no RIP section reached: this RIP caller is shown the display as text\nscreen:\n"
-                                 "plain text\n"))
+  EXPECT_TRUE(
+      contains(r.output,
+               "no RIP section reached: this RIP caller is shown the display as text\nscreen:\n"
+               "plain text\n"))
       << r.output;
   r = run(fs, {"TEXT.BBS", "--rip", "--svg", "r.svg", "--buttons", "b.txt"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(contains(r.output, "plexview: TEXT.BBS: no RIP screen to draw; r.svg not written")) << r.output;
-  EXPECT_TRUE(contains(r.output, "plexview: TEXT.BBS: no RIP screen to draw; b.txt not written")) << r.output;
+  EXPECT_TRUE(contains(r.output, "plexview: TEXT.BBS: no RIP screen to draw; r.svg not written"))
+      << r.output;
+  EXPECT_TRUE(contains(r.output, "plexview: TEXT.BBS: no RIP screen to draw; b.txt not written"))
+      << r.output;
   EXPECT_FALSE(fs.contentsOf("r.svg"));
   EXPECT_FALSE(fs.contentsOf("b.txt"));
 }
@@ -418,7 +466,8 @@ TEST(ViewCommandLine, VersionNamesAndCompiledMenusGivenAsDisplayFiles) {
 
   std::string longName = "menus/" + std::string(80, 'x') + ".BBS";
   Outcome missing = run(fs, {longName});
-  EXPECT_EQ(missing.output, "plexview: menus/xxxxxxxxxxxxxxxxxxxxxx...xxxxxxxxxxxxxxxxxxxxxxxxx.BBS: not found\n");
+  EXPECT_EQ(missing.output,
+            "plexview: menus/xxxxxxxxxxxxxxxxxxxxxx...xxxxxxxxxxxxxxxxxxxxxxxxx.BBS: not found\n");
 }
 
 // A display file is named as plexbar's menu is: "doors" is DOORS.BBS, in any
@@ -489,9 +538,12 @@ TEST(View, FilesItRefusesToReadOrReplace) {
     std::string output;
   };
   const Case cases[] = {
-      {{"MAIN.BBS", "--png", "/dev/null"}, "plexview: /dev/null: not a regular file; it is left as it is\n"},
-      {{"MAIN.BBS", "--rip", "--svg", "fifo"}, "plexview: fifo: not a regular file; it is left as it is\n"},
-      {{"MAIN.BBS", "--rip", "--buttons", "/dev/null"}, "plexview: /dev/null: not a regular file; it is left as it is\n"},
+      {{"MAIN.BBS", "--png", "/dev/null"},
+       "plexview: /dev/null: not a regular file; it is left as it is\n"},
+      {{"MAIN.BBS", "--rip", "--svg", "fifo"},
+       "plexview: fifo: not a regular file; it is left as it is\n"},
+      {{"MAIN.BBS", "--rip", "--buttons", "/dev/null"},
+       "plexview: /dev/null: not a regular file; it is left as it is\n"},
       {{"fifo"}, "plexview: fifo: not a regular file\n"},
       {{"--menu", "/dev/null"}, "plexview: /dev/null: not a regular file\n"},
       {{"HUGE.BBS"}, "plexview: HUGE.BBS: larger than 1048576 bytes, which no display file is\n"},
@@ -500,7 +552,8 @@ TEST(View, FilesItRefusesToReadOrReplace) {
   for (const Case& c : cases) {
     Outcome r = run(fs, c.args);
     EXPECT_EQ(r.status, 1) << c.args[0] << " " << c.args.back();
-    EXPECT_EQ(r.output.substr(r.output.size() - std::min(r.output.size(), c.output.size())), c.output)
+    EXPECT_EQ(r.output.substr(r.output.size() - std::min(r.output.size(), c.output.size())),
+              c.output)
         << c.args.back();
   }
   // At the limit a file is read and judged on its bytes.

@@ -32,11 +32,13 @@ size_t avatarCodeLength(std::string_view bytes, size_t at) {
 }
 
 uint8_t attributeFromCode(std::string_view parameter) {
-  if (parameter.size() == 2 && parameter[0] == 0x10) return static_cast<uint8_t>(parameter[1] - 0x80);
+  if (parameter.size() == 2 && parameter[0] == 0x10)
+    return static_cast<uint8_t>(parameter[1] - 0x80);
   return static_cast<uint8_t>(parameter[0]);
 }
 
-std::vector<ScreenNote> drawReceived(Screen& screen, std::string_view bytes, const std::vector<uint32_t>& from) {
+std::vector<ScreenNote> drawReceived(Screen& screen, std::string_view bytes,
+                                     const std::vector<uint32_t>& from) {
   std::vector<ScreenNote> notes;
   auto note = [&](size_t i, const std::string& text) {
     notes.push_back({from.empty() ? static_cast<uint32_t>(i) : from[i], text});
@@ -51,7 +53,8 @@ std::vector<ScreenNote> drawReceived(Screen& screen, std::string_view bytes, con
         break;
       }
       if (b == kAvatarRepeat) {
-        for (int n = static_cast<uint8_t>(bytes[i + 2]); n > 0; --n) putCharacter(screen, static_cast<uint8_t>(bytes[i + 1]));
+        for (int n = static_cast<uint8_t>(bytes[i + 2]); n > 0; --n)
+          putCharacter(screen, static_cast<uint8_t>(bytes[i + 1]));
       } else {
         switch (bytes[i + 1]) {
           case 0x01: screen.attribute = attributeFromCode(bytes.substr(i + 2, length - 2)); break;
@@ -64,9 +67,12 @@ std::vector<ScreenNote> drawReceived(Screen& screen, std::string_view bytes, con
           case 0x08:
             screen.row = 0;
             screen.column = 0;
-            moveCursor(screen, static_cast<uint8_t>(bytes[i + 2]) - 1, static_cast<uint8_t>(bytes[i + 3]) - 1);
+            moveCursor(screen, static_cast<uint8_t>(bytes[i + 2]) - 1,
+                       static_cast<uint8_t>(bytes[i + 3]) - 1);
             break;
-          default: note(i, "unknown AVATAR code 16 " + hexByte(static_cast<uint8_t>(bytes[i + 1])) + " ignored");
+          default:
+            note(i, "unknown AVATAR code 16 " + hexByte(static_cast<uint8_t>(bytes[i + 1])) +
+                        " ignored");
         }
       }
       i += length;
@@ -77,7 +83,8 @@ std::vector<ScreenNote> drawReceived(Screen& screen, std::string_view bytes, con
       if (bytes[i + 1] == 0x14) {
         for (char c : kTimePlaceholder) putCharacter(screen, static_cast<uint8_t>(c));
       } else {
-        note(i, "host display code 06 " + hexByte(static_cast<uint8_t>(bytes[i + 1])) + " not shown");
+        note(i,
+             "host display code 06 " + hexByte(static_cast<uint8_t>(bytes[i + 1])) + " not shown");
       }
       i += 2;
       continue;

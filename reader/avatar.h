@@ -31,6 +31,7 @@ struct ScreenNote {
 
 // Draws the bytes a caller's terminal receives onto the screen. `from` gives
 // each byte's offset in the display file, for the notes; it may be empty.
-std::vector<ScreenNote> drawReceived(Screen& screen, std::string_view bytes, const std::vector<uint32_t>& from);
+std::vector<ScreenNote> drawReceived(Screen& screen, std::string_view bytes,
+                                     const std::vector<uint32_t>& from);
 
 }  // namespace plexbar

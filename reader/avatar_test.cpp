@@ -12,7 +12,8 @@ namespace {
 
 std::string rowText(const Screen& s, int row) {
   std::string text;
-  for (int c = 0; c < kScreenColumns; ++c) text.push_back(static_cast<char>(s.at(row, c).character));
+  for (int c = 0; c < kScreenColumns; ++c)
+    text.push_back(static_cast<char>(s.at(row, c).character));
   return text;
 }
 
@@ -63,13 +64,18 @@ TEST(Avatar, WorkedNoviceSectionCellByCell) {
        n('0', 8) + "F" + "BBOBBB" + n('O', 55) + "HHH" + n('S', 7)},
       {margin + n(' ', 5) + "\xC0" + n('\xC4', 55) + "\xD9  " + rightEdge,
        n('0', 8) + "F" + n('B', 5) + "B" + n('H', 55) + "HHH" + n('S', 7)},
-      {margin + " \xDA" + n('\xC4', 60) + "\xBF " + rightEdge, n('0', 8) + "F" + "BB" + n('B', 60) + "HH" + n('S', 7)},
-      {margin + " \xB3" + "Read messages       " + "Files area          " + "Goodbye             " + "\xB3 " + rightEdge,
-       n('0', 8) + "F" + "BB" + "O" + n('B', 19) + "G" + n('B', 19) + "O" + n('B', 19) + "HB" + n('S', 7)},
+      {margin + " \xDA" + n('\xC4', 60) + "\xBF " + rightEdge,
+       n('0', 8) + "F" + "BB" + n('B', 60) + "HH" + n('S', 7)},
+      {margin + " \xB3" + "Read messages       " + "Files area          " + "Goodbye             " +
+           "\xB3 " + rightEdge,
+       n('0', 8) + "F" + "BB" + "O" + n('B', 19) + "G" + n('B', 19) + "O" + n('B', 19) + "HB" +
+           n('S', 7)},
       {margin + " \xB3" + "Sysop chat          " + n(' ', 40) + "\xB3 " + rightEdge,
        n('0', 8) + "F" + "BB" + "M" + n('B', 59) + "HB" + n('S', 7)},
-      {margin + " \xC0" + n('\xC4', 60) + "\xD9 " + rightEdge, n('0', 8) + "F" + "BB" + n('H', 60) + "HH" + n('S', 7)},
-      {margin + "Vornkel Design" + n(' ', 7) + "Select: " + n(' ', 25) + "[ TIME ]" + "  " + rightEdge,
+      {margin + " \xC0" + n('\xC4', 60) + "\xD9 " + rightEdge,
+       n('0', 8) + "F" + "BB" + n('H', 60) + "HH" + n('S', 7)},
+      {margin + "Vornkel Design" + n(' ', 7) + "Select: " + n(' ', 25) + "[ TIME ]" + "  " +
+           rightEdge,
        n('0', 8) + "F" + n('B', 64) + n('S', 7)},
   };
   for (int r = 0; r < 8; ++r) {
@@ -89,7 +95,7 @@ TEST(Avatar, CodesAndTheirParameters) {
   struct Case {
     const char* what;
     std::string bytes;
-    std::string text;  // the first row's leading cells
+    std::string text;   // the first row's leading cells
     uint8_t attribute;  // of the first cell
   };
   const Case cases[] = {
@@ -98,10 +104,12 @@ TEST(Avatar, CodesAndTheirParameters) {
       {"attribute 0", bytesOf({0x16, 0x01, 0x10, 0x80, 'x'}), "x", 0x00},
       {"raw attribute below 0x20", bytesOf({0x16, 0x01, 0x0E, 'x'}), "x", 0x0E},
       {"repeat a count of 0 draws nothing", bytesOf({0x19, '*', 0x00, 'x'}), "x", 0x07},
-      {"repeat a count of 13 is not a line end", bytesOf({0x19, '*', 0x0D, 'x'}), "*************x", 0x07},
+      {"repeat a count of 13 is not a line end", bytesOf({0x19, '*', 0x0D, 'x'}), "*************x",
+       0x07},
       {"cursor right skips a cell", bytesOf({'a', 0x16, 0x06, 'b'}), "a b", 0x07},
       {"cursor up then overwrite", bytesOf({'a', 0x0D, 0x0A, 0x16, 0x03, 'b'}), "b", 0x07},
-      {"clear to end of line in the current colour", bytesOf({'a', 'b', 'c', 0x0D, 0x16, 0x01, 0x20, 0x16, 0x07}), "   ", 0x20},
+      {"clear to end of line in the current colour",
+       bytesOf({'a', 'b', 'c', 0x0D, 0x16, 0x01, 0x20, 0x16, 0x07}), "   ", 0x20},
       {"carriage return goes to column 0", bytesOf({'a', 'b', 0x0D, 'c'}), "cb", 0x07},
       {"time field as its placeholder", bytesOf({0x06, 0x14, '!'}), "[ TIME ]!", 0x07},
       {"CP437 characters stay bytes", bytesOf({0xC9, 0xCD, 0xBB}), "\xC9\xCD\xBB", 0x07},

@@ -31,17 +31,19 @@ bool endsInside(size_t at, const std::string& what, std::string* err) {
 // A byte that starts no code and no line end reaches the terminal as it is.
 bool plainByte(char c) {
   uint8_t b = static_cast<uint8_t>(c);
-  return b != '\r' && b != kSectionStart && b != kHostCode && b != kHostTest && b != kAvatarCommand &&
-         b != kAvatarRepeat;
+  return b != '\r' && b != kSectionStart && b != kHostCode && b != kHostTest &&
+         b != kAvatarCommand && b != kAvatarRepeat;
 }
 
-bool lineEndAt(std::string_view f, size_t at) { return at + 1 < f.size() && f[at] == '\r' && f[at + 1] == '\n'; }
+bool lineEndAt(std::string_view f, size_t at) {
+  return at + 1 < f.size() && f[at] == '\r' && f[at + 1] == '\n';
+}
 
 // Its words point into the file or at constants: most lines behind tests are
 // only counted, and their descriptions are never made.
 struct Test {
-  std::string_view kind;    // "level test", "help test", "key test"
-  std::string_view what;    // the level, help level or keys tested
+  std::string_view kind;  // "level test", "help test", "key test"
+  std::string_view what;  // the level, help level or keys tested
   bool holds = false;
   size_t length = 0;  // 0: no test starts here
   std::string description() const { return std::string(kind) + " " + std::string(what); }
@@ -54,7 +56,8 @@ bool testAt(std::string_view f, size_t at, const Caller& caller, Test* test, std
   if (b == kLevelTest && at + 1 < f.size() && f[at + 1] == 'Q') {
     if (at + 2 >= f.size()) return endsInside(at, "a level test", err);
     std::optional<int> level = levelOfLetter(f[at + 2]);
-    if (!level) return refuse(at, std::string("level test with the unknown letter '") + f[at + 2] + "'", err);
+    if (!level)
+      return refuse(at, std::string("level test with the unknown letter '") + f[at + 2] + "'", err);
     *test = Test{"level test", levelName(*level), caller.level == *level, 3};
     return true;
   }
@@ -66,7 +69,9 @@ bool testAt(std::string_view f, size_t at, const Caller& caller, Test* test, std
       case 'N': help = kNovice; break;
       case 'R': help = kRegular; break;
       case 'E': help = kExpert; break;
-      default: return refuse(at, std::string("help test with the unknown letter '") + f[at + 2] + "'", err);
+      default:
+        return refuse(at, std::string("help test with the unknown letter '") + f[at + 2] + "'",
+                      err);
     }
     *test = Test{"help test", help, caller.help == help, 3};
     return true;
@@ -78,7 +83,9 @@ bool testAt(std::string_view f, size_t at, const Caller& caller, Test* test, std
     bool holds = true;
     while (end < f.size() && f[end] != ' ') {
       if (std::string_view(kKeyLetters).find(f[end]) == std::string::npos)
-        return refuse(end, "a key test holding a byte that names no key; its closing blank may be missing", err);
+        return refuse(
+            end, "a key test holding a byte that names no key; its closing blank may be missing",
+            err);
       if (caller.keys.find(f[end]) == std::string::npos) holds = false;
       ++end;
     }
@@ -92,7 +99,8 @@ bool jumpTarget(std::string_view f, size_t at, uint32_t* target, std::string* er
   if (at + kJumpLength > f.size()) return endsInside(at, "a jump", err);
   *target = 0;
   for (size_t i = at + 2; i < at + kJumpLength; ++i) {
-    if (f[i] < '0' || f[i] > '9') return refuse(at, "a jump whose five digits are not all digits", err);
+    if (f[i] < '0' || f[i] > '9')
+      return refuse(at, "a jump whose five digits are not all digits", err);
     *target = *target * 10 + static_cast<uint32_t>(f[i] - '0');
   }
   return true;
@@ -162,7 +170,8 @@ RouteStep stepAt(StepKind kind, size_t at) {
 
 bool endsWithRipEndOfScene(std::string_view received) {
   static constexpr std::string_view kEnd = "!|#|#|#";
-  while (!received.empty() && (received.back() == '\n' || received.back() == '\r')) received.remove_suffix(1);
+  while (!received.empty() && (received.back() == '\n' || received.back() == '\r'))
+    received.remove_suffix(1);
   return received.size() >= kEnd.size() && received.substr(received.size() - kEnd.size()) == kEnd;
 }
 
@@ -197,7 +206,8 @@ bool readDisplayFile(std::string_view f, const Caller& caller, Reading* result, 
     reading.received.append(f.substr(from, length));
     size_t old = reading.from.size();
     reading.from.resize(old + length);
-    std::iota(reading.from.begin() + static_cast<std::ptrdiff_t>(old), reading.from.end(), static_cast<uint32_t>(from));
+    std::iota(reading.from.begin() + static_cast<std::ptrdiff_t>(old), reading.from.end(),
+              static_cast<uint32_t>(from));
   };
   auto passSectionStart = [&] {
     reading.route.push_back(stepAt(StepKind::SectionStart, at));
@@ -272,17 +282,22 @@ bool readDisplayFile(std::string_view f, const Caller& caller, Reading* result, 
         jump.target = target;
         jumps.push_back(target);
         if (target >= f.size())
-          return refuse(at, "a jump to byte " + std::to_string(target) + ", beyond the end of the file (" +
-                                std::to_string(f.size()) + " bytes)", err);
+          return refuse(at,
+                        "a jump to byte " + std::to_string(target) +
+                            ", beyond the end of the file (" + std::to_string(f.size()) + " bytes)",
+                        err);
         if (!entered.insert(target).second) {
           std::string path = "0";
           for (uint32_t j : jumps) path += " -> " + std::to_string(j);
-          return refuse(at, "a jump loop: the jump to byte " + std::to_string(target) +
-                                " leads back where the reading has already been (" + path + ")" +
-                                (target == 0 ? "; a jump left at 00000 points at the start of the file" : ""),
-                        err);
+          return refuse(
+              at,
+              "a jump loop: the jump to byte " + std::to_string(target) +
+                  " leads back where the reading has already been (" + path + ")" +
+                  (target == 0 ? "; a jump left at 00000 points at the start of the file" : ""),
+              err);
         }
-        if (static_cast<uint8_t>(f[target]) != kSectionStart) jump.text = "the target is not a section start byte";
+        if (static_cast<uint8_t>(f[target]) != kSectionStart)
+          jump.text = "the target is not a section start byte";
         reading.route.push_back(jump);
         at = target;
         lineStart = true;
@@ -302,9 +317,7 @@ bool readDisplayFile(std::string_view f, const Caller& caller, Reading* result, 
         reading.end = DisplayEnd::AlternativeMenu;
         return true;
       }
-      case 'N':
-        reading.route.push_back(stepAt(StepKind::NCode, at));
-        break;
+      case 'N': reading.route.push_back(stepAt(StepKind::NCode, at)); break;
       default: {
         RouteStep unknown = stepAt(StepKind::UnknownCode, at);
         char code[8];

@@ -11,17 +11,17 @@ namespace plexbar {
 
 // Who is reading the display file: what the host's tests look at.
 struct Caller {
-  int level = Level::NORMAL;         // privilege level number
+  int level = Level::NORMAL;   // privilege level number
   std::string help = kNovice;  // NOVICE, REGULAR or EXPERT
   std::string keys;            // the key letters held (1-8, A-X)
 };
 
 enum class StepKind {
-  TestedLine,       // a line behind tests, in the dispatch header or holding a jump
-  Jump,             // a jump taken
-  SectionStart,     // a section start byte passed
-  NCode,            // passed over
-  UnknownCode,      // a host code this reader does not know, passed over
+  TestedLine,    // a line behind tests, in the dispatch header or holding a jump
+  Jump,          // a jump taken
+  SectionStart,  // a section start byte passed
+  NCode,         // passed over
+  UnknownCode,   // a host code this reader does not know, passed over
   EndOfDisplay,
   AlternativeMenu,  // the host shows another menu instead
   EndOfFile,
@@ -29,11 +29,11 @@ enum class StepKind {
 
 struct RouteStep {
   StepKind kind = StepKind::TestedLine;
-  uint32_t offset = 0;                // of the line, code or byte
-  std::vector<std::string> tests;     // TestedLine: "key test R", "level test NORMAL", ...
-  bool held = false;                  // TestedLine: all its tests held
-  std::optional<uint32_t> target;     // TestedLine: the line's jump; Jump: where it goes
-  std::string text;                   // AlternativeMenu: its name; UnknownCode, Jump: a remark
+  uint32_t offset = 0;             // of the line, code or byte
+  std::vector<std::string> tests;  // TestedLine: "key test R", "level test NORMAL", ...
+  bool held = false;               // TestedLine: all its tests held
+  std::optional<uint32_t> target;  // TestedLine: the line's jump; Jump: where it goes
+  std::string text;                // AlternativeMenu: its name; UnknownCode, Jump: a remark
 };
 
 enum class DisplayEnd { EndOfDisplay, AlternativeMenu, RipEndOfScene };
@@ -56,7 +56,8 @@ struct Reading {
 // file, a code the file ends inside, a malformed test or a file that ends
 // before its display does are refused: false, with `err` naming the byte
 // where it happened ("byte 17: ...").
-bool readDisplayFile(std::string_view file, const Caller& caller, Reading* reading, std::string* err);
+bool readDisplayFile(std::string_view file, const Caller& caller, Reading* reading,
+                     std::string* err);
 
 // The level a condition letter names, or nullopt.
 std::optional<int> levelOfLetter(char letter);

@@ -33,7 +33,8 @@ TEST(HostReader, EachKindOfCallerReachesItsSection) {
   layout.expertLevels = {Level::SYSOP};
   const std::string file = sampleFile(layout);
   const uint32_t header = 15 + 14 + 12 + 24 + 12 + 12;
-  const uint32_t novice = header, regular = static_cast<uint32_t>(novice + workedNoviceSection().size()),
+  const uint32_t novice = header,
+                 regular = static_cast<uint32_t>(novice + workedNoviceSection().size()),
                  expert = static_cast<uint32_t>(regular + kRegularStub.size()),
                  rip = static_cast<uint32_t>(expert + kExpertStub.size());
 
@@ -45,15 +46,30 @@ TEST(HostReader, EachKindOfCallerReachesItsSection) {
   };
   const Case cases[] = {
       {"NOVICE caller", {Level::NORMAL, "NOVICE", ""}, DisplayEnd::EndOfDisplay, novice},
-      {"NOVICE caller with other keys", {Level::NORMAL, "NOVICE", "AB"}, DisplayEnd::EndOfDisplay, novice},
+      {"NOVICE caller with other keys",
+       {Level::NORMAL, "NOVICE", "AB"},
+       DisplayEnd::EndOfDisplay,
+       novice},
       {"REGULAR caller", {Level::NORMAL, "REGULAR", ""}, DisplayEnd::EndOfDisplay, regular},
       {"EXPERT caller", {Level::LIMITED, "EXPERT", ""}, DisplayEnd::EndOfDisplay, expert},
-      {"level configured REGULAR", {Level::WORTHY, "NOVICE", ""}, DisplayEnd::EndOfDisplay, regular},
-      {"first level configured REGULAR", {Level::TWIT, "NOVICE", ""}, DisplayEnd::EndOfDisplay, regular},
+      {"level configured REGULAR",
+       {Level::WORTHY, "NOVICE", ""},
+       DisplayEnd::EndOfDisplay,
+       regular},
+      {"first level configured REGULAR",
+       {Level::TWIT, "NOVICE", ""},
+       DisplayEnd::EndOfDisplay,
+       regular},
       {"level configured EXPERT", {Level::SYSOP, "NOVICE", ""}, DisplayEnd::EndOfDisplay, expert},
-      {"REGULAR caller at a level configured EXPERT", {Level::SYSOP, "REGULAR", ""}, DisplayEnd::EndOfDisplay, regular},
+      {"REGULAR caller at a level configured EXPERT",
+       {Level::SYSOP, "REGULAR", ""},
+       DisplayEnd::EndOfDisplay,
+       regular},
       {"RIP caller", {Level::NORMAL, "NOVICE", "R"}, DisplayEnd::RipEndOfScene, rip},
-      {"RIP caller of help level EXPERT", {Level::SYSOP, "EXPERT", "AR"}, DisplayEnd::RipEndOfScene, rip},
+      {"RIP caller of help level EXPERT",
+       {Level::SYSOP, "EXPERT", "AR"},
+       DisplayEnd::RipEndOfScene,
+       rip},
   };
   for (const Case& c : cases) {
     Reading reading = readingFor(file, c.caller);
@@ -117,7 +133,8 @@ TEST(HostReader, LinesOfOtherLevelsAndKeysAreLeftOut) {
   EXPECT_EQ(withKey.received.find('\x0B'), std::string::npos);
   EXPECT_EQ(withKey.received.find("\x10Q"), std::string::npos);
   ASSERT_EQ(withKey.from.size(), withKey.received.size());
-  for (size_t i = 0; i < withKey.received.size(); ++i) ASSERT_EQ(file[withKey.from[i]], withKey.received[i]);
+  for (size_t i = 0; i < withKey.received.size(); ++i)
+    ASSERT_EQ(file[withKey.from[i]], withKey.received[i]);
 }
 
 TEST(HostReader, AReadingPassedInAgainHoldsNothingOfTheLastCaller) {
@@ -126,8 +143,9 @@ TEST(HostReader, AReadingPassedInAgainHoldsNothingOfTheLastCaller) {
   const std::string file = sampleFile(layout);
   Reading reused;
   std::string err;
-  for (const Caller& caller : {Caller{Level::NORMAL, "NOVICE", "R"}, Caller{Level::NORMAL, "NOVICE", "A"},
-                               Caller{Level::DISGRACE, "NOVICE", ""}, Caller{Level::SYSOP, "EXPERT", ""}}) {
+  for (const Caller& caller :
+       {Caller{Level::NORMAL, "NOVICE", "R"}, Caller{Level::NORMAL, "NOVICE", "A"},
+        Caller{Level::DISGRACE, "NOVICE", ""}, Caller{Level::SYSOP, "EXPERT", ""}}) {
     ASSERT_TRUE(readDisplayFile(file, caller, &reused, &err)) << err;
     Reading fresh = readingFor(file, caller);
     EXPECT_EQ(reused.received, fresh.received) << caller.level;
@@ -184,14 +202,18 @@ TEST(HostReader, TruncatedFilesAreClearErrors) {
     const char* expected;
   };
   const Case cases[] = {
-      {"inside a jump", 10, Caller{Level::NORMAL, "NOVICE", "R"}, "byte 5: the file ends inside a jump"},
+      {"inside a jump", 10, Caller{Level::NORMAL, "NOVICE", "R"},
+       "byte 5: the file ends inside a jump"},
       {"inside a help test", 16, Caller{}, "byte 14: the file ends inside a help test"},
       {"in the middle of the NOVICE section", 400, Caller{}, "it is cut short"},
-      {"right before the end-of-display code", noviceEnd - 4, Caller{}, "the file ends before the end-of-display code"},
-      {"inside the end-of-display code", noviceEnd - 3, Caller{}, "the file ends inside a host code"},
+      {"right before the end-of-display code", noviceEnd - 4, Caller{},
+       "the file ends before the end-of-display code"},
+      {"inside the end-of-display code", noviceEnd - 3, Caller{},
+       "the file ends inside a host code"},
       {"in the RIP section", file.size() - 4, Caller{Level::NORMAL, "NOVICE", "R"},
        "the file ends before the end-of-display code"},
-      {"before the RIP section", noviceEnd + 5, Caller{Level::NORMAL, "NOVICE", "R"}, "beyond the end of the file"},
+      {"before the RIP section", noviceEnd + 5, Caller{Level::NORMAL, "NOVICE", "R"},
+       "beyond the end of the file"},
   };
   for (const Case& c : cases) {
     std::string message = refusalOf(file.substr(0, c.length), c.caller);
@@ -199,20 +221,24 @@ TEST(HostReader, TruncatedFilesAreClearErrors) {
   }
   // An AVATAR code cut short names its offset.
   std::string cut = stubSection("x").substr(0, 2) + bytesOf({0x16, 0x01});
-  EXPECT_EQ(refusalOf(cut, Caller{}), "byte 2: the file ends inside an AVATAR code; it is cut short");
+  EXPECT_EQ(refusalOf(cut, Caller{}),
+            "byte 2: the file ends inside an AVATAR code; it is cut short");
 }
 
 TEST(HostReader, RepeatCountsAndHotKeyColoursAreNotLineEnds) {
   // A repeat count of 13 and a raw hot-key attribute of 13 on a skipped line.
-  std::string file = "\x0B" + bytesOf({0x10, 'Q', 'S', 0x19, ' ', 0x0D, 0x0A, 0x16, 0x01, 0x0D, 'x'}) + "\r\n" +
-                     "shown\r\n\x0FQ";
+  std::string file = "\x0B" +
+                     bytesOf({0x10, 'Q', 'S', 0x19, ' ', 0x0D, 0x0A, 0x16, 0x01, 0x0D, 'x'}) +
+                     "\r\n" + "shown\r\n\x0FQ";
   Reading reading = readingFor(file, Caller{Level::NORMAL, "NOVICE", ""});
   EXPECT_EQ(reading.received, "shown\r\n");
 }
 
 TEST(HostReader, MalformedTestsNameTheirOffset) {
-  EXPECT_EQ(refusalOf("\x0B\x10QZ\r\n\x0FQ", Caller{}), "byte 1: level test with the unknown letter 'Z'");
-  EXPECT_EQ(refusalOf("\x0B\x17HX\r\n\x0FQ", Caller{}), "byte 1: help test with the unknown letter 'X'");
+  EXPECT_EQ(refusalOf("\x0B\x10QZ\r\n\x0FQ", Caller{}),
+            "byte 1: level test with the unknown letter 'Z'");
+  EXPECT_EQ(refusalOf("\x0B\x17HX\r\n\x0FQ", Caller{}),
+            "byte 1: help test with the unknown letter 'X'");
   std::string message = refusalOf("\x0B\x17kIA\r\n\x0FQ", Caller{});
   EXPECT_NE(message.find("byte 5"), std::string::npos) << message;
 }

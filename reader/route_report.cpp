@@ -43,8 +43,10 @@ SectionNames sectionNames(std::string_view file) {
       if (test.rfind("key test ", 0) == 0) names.emplace(*step.target, "RIP");
     }
     if (step.kind == StepKind::SectionStart) {
-      if (header) names.emplace(step.offset, kNovice);
-      else if (reading.end == DisplayEnd::RipEndOfScene) names.emplace(step.offset, "RIP");
+      if (header)
+        names.emplace(step.offset, kNovice);
+      else if (reading.end == DisplayEnd::RipEndOfScene)
+        names.emplace(step.offset, "RIP");
       break;
     }
   }
@@ -72,8 +74,10 @@ std::vector<std::string> routeReport(const Reading& reading, const SectionNames&
     switch (step.kind) {
       case StepKind::TestedLine:
         line += joined(step.tests) + (step.held ? ": holds" : ": fails");
-        if (step.target && !step.held) line += "; its jump to byte " + std::to_string(*step.target) + " is not taken";
-        if (!step.text.empty() && !step.held) line += "; its alternative menu \"" + printable(step.text) + "\" is not shown";
+        if (step.target && !step.held)
+          line += "; its jump to byte " + std::to_string(*step.target) + " is not taken";
+        if (!step.text.empty() && !step.held)
+          line += "; its alternative menu \"" + printable(step.text) + "\" is not shown";
         break;
       case StepKind::Jump:
         line += "jump to byte " + std::to_string(*step.target);
@@ -84,13 +88,15 @@ std::vector<std::string> routeReport(const Reading& reading, const SectionNames&
       case StepKind::UnknownCode: line += "unknown host code " + step.text + ", passed over"; break;
       case StepKind::EndOfDisplay: line += "end of display"; break;
       case StepKind::AlternativeMenu:
-        line += "alternative menu \"" + printable(step.text) + "\": the host shows it instead of this display";
+        line += "alternative menu \"" + printable(step.text) +
+                "\": the host shows it instead of this display";
         break;
       case StepKind::EndOfFile: line += "end of the file, after the RIP end of scene"; break;
     }
     if (step.kind == StepKind::EndOfDisplay || step.kind == StepKind::EndOfFile) {
       if (reading.linesShown + reading.linesSkipped > 0)
-        lines.push_back(std::string(14, ' ') + "in the section: " + std::to_string(reading.linesShown) +
+        lines.push_back(std::string(14, ' ') +
+                        "in the section: " + std::to_string(reading.linesShown) +
                         (reading.linesShown == 1 ? " line" : " lines") + " behind tests shown, " +
                         std::to_string(reading.linesSkipped) + " left out");
     }
@@ -100,7 +106,8 @@ std::vector<std::string> routeReport(const Reading& reading, const SectionNames&
 }
 
 std::string routeSummary(const Reading& reading, const SectionNames& names) {
-  if (reading.end == DisplayEnd::AlternativeMenu) return "alternative menu \"" + printable(reading.alternativeMenu) + "\"";
+  if (reading.end == DisplayEnd::AlternativeMenu)
+    return "alternative menu \"" + printable(reading.alternativeMenu) + "\"";
   if (!reading.section) return "no section start";
   return sectionName(*reading.section, names) + " at byte " + std::to_string(*reading.section);
 }

@@ -10,7 +10,8 @@ void lineFeed(Screen& screen) {
     return;
   }
   std::copy(screen.cells.begin() + kScreenColumns, screen.cells.end(), screen.cells.begin());
-  for (int c = 0; c < kScreenColumns; ++c) screen.at(kScreenRows - 1, c) = Cell{' ', screen.attribute};
+  for (int c = 0; c < kScreenColumns; ++c)
+    screen.at(kScreenRows - 1, c) = Cell{' ', screen.attribute};
 }
 
 void putCharacter(Screen& screen, uint8_t character) {
@@ -22,7 +23,8 @@ void putCharacter(Screen& screen, uint8_t character) {
 }
 
 void clearToEndOfLine(Screen& screen) {
-  for (int c = screen.column; c < kScreenColumns; ++c) screen.at(screen.row, c) = Cell{' ', screen.attribute};
+  for (int c = screen.column; c < kScreenColumns; ++c)
+    screen.at(screen.row, c) = Cell{' ', screen.attribute};
 }
 
 void clearScreen(Screen& screen) {

@@ -10,7 +10,8 @@ void writeCommand(std::string& display, RipDrawState& state, const std::string& 
   state.afterText = ripCommandEndsInText(command);
 }
 
-void writeUnlessRepeated(std::string& display, RipDrawState& state, std::string& record, const std::string& command) {
+void writeUnlessRepeated(std::string& display, RipDrawState& state, std::string& record,
+                         const std::string& command) {
   if (command == record) return;
   writeCommand(display, state, command);
   record = command;

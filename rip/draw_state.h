@@ -25,7 +25,8 @@ void writeCommand(std::string& display, RipDrawState& state, const std::string& 
 
 // Writes `command` unless it repeats `record`; the record then holds it as
 // its builder made it.
-void writeUnlessRepeated(std::string& display, RipDrawState& state, std::string& record, const std::string& command);
+void writeUnlessRepeated(std::string& display, RipDrawState& state, std::string& record,
+                         const std::string& command);
 
 // Ends the open line.
 void endLine(std::string& display, RipDrawState& state);

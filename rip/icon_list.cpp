@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "config/keywords.h"
-#include "platform/path_lookup.h"
 #include "platform/error_sites.h"
+#include "platform/path_lookup.h"
 #include "platform/run_error.h"
 #include "platform/text_lines.h"
 #include "platform/upper_case.h"
@@ -63,12 +63,15 @@ void judgeIconLine(FileSystem& fs, std::string line, IconList& icons, IconLineRe
   line = line.substr(0, line.find(';'));
 
   size_t keyword = line.find("ICONFILE ");
-  std::string rest = keyword != std::string::npos ? line.substr(keyword + 9) : line.size() > 8 ? line.substr(8) : "";
+  std::string rest = keyword != std::string::npos ? line.substr(keyword + 9)
+                     : line.size() > 8            ? line.substr(8)
+                                                  : "";
   rest = withoutLeadingBlanks(rest);
 
   size_t blank = rest.find(' ');
   std::string numberText = blank == std::string::npos ? "" : rest.substr(0, blank);
-  std::string name = withoutLeadingBlanks(blank == std::string::npos ? rest : rest.substr(blank + 1));
+  std::string name =
+      withoutLeadingBlanks(blank == std::string::npos ? rest : rest.substr(blank + 1));
   name = name.substr(0, name.find(".ICN"));
   name = name.substr(0, name.find(' '));
 
@@ -83,7 +86,8 @@ void judgeIconLine(FileSystem& fs, std::string line, IconList& icons, IconLineRe
   if (valid && number >= kLowestIconNumber && found) {
     // Only the first icon of a command is drawn; the list holds no more, so
     // it stays small whatever the file's length.
-    if (std::none_of(icons.entries.begin(), icons.entries.end(), [&](const IconEntry& e) { return e.number == number; }))
+    if (std::none_of(icons.entries.begin(), icons.entries.end(),
+                     [&](const IconEntry& e) { return e.number == number; }))
       icons.entries.push_back({number, baseName(file)});
     report.kept = true;
     return;
@@ -95,8 +99,8 @@ void judgeIconLine(FileSystem& fs, std::string line, IconList& icons, IconLineRe
 
 }  // namespace
 
-std::optional<IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber, const std::string& line,
-                                                    IconList& icons) {
+std::optional<IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber,
+                                           const std::string& line, IconList& icons) {
   if (!isIconFileLine(line)) return std::nullopt;
   IconLineReport report;
   report.lineNumber = lineNumber;

@@ -31,7 +31,7 @@ struct IconLineReport {
   uint16_t number = 0;
   std::string file;  // the icon file looked for
   bool found = false;
-  bool kept = false;  // it serves the options of its command
+  bool kept = false;                 // it serves the options of its command
   std::vector<std::string> printed;  // what a run prints for it
 };
 
@@ -44,8 +44,8 @@ IoStatus readIconFile(FileSystem& fs, const std::string& path, IconList& icons,
 // One line of a configuration file as the icon pass takes it: an ICONFILE
 // line is judged and, when it passes, its icon listed; any other line gives
 // nothing. Prints nothing.
-std::optional<IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber, const std::string& line,
-                                                    IconList& icons);
+std::optional<IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber,
+                                           const std::string& line, IconList& icons);
 
 // A run's icon pass over plexbars.cfg, found as the configuration reader
 // finds it (whatever the case of its name), printing the run's lines.

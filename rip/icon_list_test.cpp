@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "testsupport/fake_file_system.h"
 #include "platform/run_error.h"
 #include "testsupport/fake_console.h"
+#include "testsupport/fake_file_system.h"
 
 namespace plexbar {
 
@@ -56,7 +56,7 @@ TEST(IconList, ConfigurationLinesAndTheirEffect) {
       {"ICONFILE 120 NOSUCH", "iconfile NOSUCH.ICN not found\n", 0, ""},
       {"ICONFILE 99 NOSUCH", kWrong + "iconfile NOSUCH.ICN not found\n", 0, ""},
       {"ICONFILE 120", kWrong + kWrong + "iconfile 120.ICN not found\n", 0, ""},  // 120 is the name
-      {"ICONFILE 120 .ICN", "iconfile .ICN not found\n", 0, ""},  // no name at all
+      {"ICONFILE 120 .ICN", "iconfile .ICN not found\n", 0, ""},                  // no name at all
       {"; ICONFILE 120 MAIL", "", 0, ""},
       {"NICONSPERLINE 4", "", 0, ""},
   };

@@ -75,8 +75,9 @@ std::string escapeRipText(const std::string& text) {
   return out;
 }
 
-std::string ripButton(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t hotKey, uint16_t flags,
-                      const std::string& icon, const std::string& label, const std::string& hostCommand) {
+std::string ripButton(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t hotKey,
+                      uint16_t flags, const std::string& icon, const std::string& label,
+                      const std::string& hostCommand) {
   std::string s;
   s.reserve(32 + icon.size() + label.size() + hostCommand.size());
   s += "!|1U";
@@ -103,16 +104,17 @@ std::string ripButtonStyle(const RipButtonStyle& b) {
   s += "!|1B";
   for (uint16_t v : {b.width, b.height, b.orientation}) appendMegaNum(s, v, 2);
   appendMegaNum(s, b.flags, 4);
-  for (uint16_t v : {b.bevelSize, b.labelColor, b.labelBackColor, b.brightColor, b.darkColor, b.surfaceColor,
-                     b.groupNumber, b.flags2, b.underlineColor, b.cornerColor})
+  for (uint16_t v : {b.bevelSize, b.labelColor, b.labelBackColor, b.brightColor, b.darkColor,
+                     b.surfaceColor, b.groupNumber, b.flags2, b.underlineColor, b.cornerColor})
     appendMegaNum(s, v, 2);
   appendMegaNum(s, 0, 6);
   return cut(std::move(s));
 }
 
-std::string ripTextWindow(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t wrap, uint16_t size) {
-  return "!|w" + megaNum(x0, 2) + megaNum(y0, 2) + megaNum(x1, 2) + megaNum(y1, 2) + digitCharacter(wrap) +
-         digitCharacter(size);
+std::string ripTextWindow(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t wrap,
+                          uint16_t size) {
+  return "!|w" + megaNum(x0, 2) + megaNum(y0, 2) + megaNum(x1, 2) + megaNum(y1, 2) +
+         digitCharacter(wrap) + digitCharacter(size);
 }
 
 std::string ripWriteMode(uint16_t mode) { return "!|W" + megaNum(mode, 2); }
@@ -129,7 +131,8 @@ std::string ripColor(uint16_t color) { return "!|c" + megaNum(color, 2); }
 
 bool ripCommandEndsInText(const std::string& command) {
   std::string_view name = std::string_view(command).substr(command.starts_with("!|") ? 2 : 0);
-  return name.starts_with("@") || name.starts_with("T") || name.starts_with("1U") || name.starts_with("1\x1B");
+  return name.starts_with("@") || name.starts_with("T") || name.starts_with("1U") ||
+         name.starts_with("1\x1B");
 }
 
 std::string ripTextXY(uint16_t x, uint16_t y, const std::string& text) {

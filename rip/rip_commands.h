@@ -22,8 +22,9 @@ std::string escapeRipText(const std::string& text);
 
 // RIP_BUTTON. Texts are passed as they stand and escaped here; the hot key's
 // number is the character code itself.
-std::string ripButton(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t hotKey, uint16_t flags,
-                      const std::string& icon, const std::string& label, const std::string& hostCommand);
+std::string ripButton(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t hotKey,
+                      uint16_t flags, const std::string& icon, const std::string& label,
+                      const std::string& hostCommand);
 
 // The host command of a button that sends `key`. A terminal reads ` and ^ as
 // the first half of a control-character pair; written twice, each sends
@@ -53,7 +54,8 @@ struct RipButtonStyle {
 std::string ripButtonStyle(const RipButtonStyle& style);
 
 // RIP_TEXT_WINDOW; wrap and size are single digit characters.
-std::string ripTextWindow(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t wrap, uint16_t size);
+std::string ripTextWindow(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t wrap,
+                          uint16_t size);
 
 // RIP_WRITE_MODE.
 std::string ripWriteMode(uint16_t mode);
@@ -83,7 +85,8 @@ constexpr uint16_t kOptionStyleFlags = 3846;
 constexpr uint16_t kIconStyleFlags = 3718;
 
 // RIP_QUERY asking the caller to press Enter.
-inline const std::string kRipQueryText = std::string("!|1\x1B") + "0000((*Continue ? ::^m@_P_ress Enter to continue))";
+inline const std::string kRipQueryText =
+    std::string("!|1\x1B") + "0000((*Continue ? ::^m@_P_ress Enter to continue))";
 inline const std::string kRipResetWindows = "!|*";
 inline const std::string kRipKillMouseFields = "!|1K";
 inline const std::string kRipEndOfScene = "!|#|#|#";

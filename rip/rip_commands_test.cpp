@@ -10,8 +10,8 @@ TEST(MegaNum, WritesBase36InTheFieldWidth) {
     int width;
     const char* digits;
   } cases[] = {
-      {0, 2, "00"},     {35, 2, "0Z"},     {36, 2, "10"},     {59, 2, "1N"},
-      {619, 2, "H7"},   {1295, 2, "ZZ"},   {768, 4, "00LC"},  {1296, 4, "0100"},
+      {0, 2, "00"},      {35, 2, "0Z"},     {36, 2, "10"},    {59, 2, "1N"},
+      {619, 2, "H7"},    {1295, 2, "ZZ"},   {768, 4, "00LC"}, {1296, 4, "0100"},
       {3718, 4, "02VA"}, {3846, 4, "02YU"}, {0, 6, "000000"}, {65535, 4, "1EKF"},
   };
   for (auto c : cases) EXPECT_EQ(megaNum(c.value, c.width), c.digits) << c.value << "/" << c.width;
@@ -43,7 +43,22 @@ TEST(RipCommands, BuildersMatchTheirWorkedExamples) {
                        .darkColor = 1,
                        .surfaceColor = 9,
                        .cornerColor = 7}),
-       "!|1B" "00" "00" "02" "00LC" "02" "0F" "00" "0B" "01" "09" "00" "00" "00" "07" "000000"},
+       "!|1B"
+       "00"
+       "00"
+       "02"
+       "00LC"
+       "02"
+       "0F"
+       "00"
+       "0B"
+       "01"
+       "09"
+       "00"
+       "00"
+       "00"
+       "07"
+       "000000"},
       {ripTextWindow(0, 0, 80, 25, 2, 0), "!|w0000280P20"},
       // A digit character past 9 is the next character of the code table.
       {ripTextWindow(0, 0, 80, 20, 10, 0), "!|w0000280K:0"},
@@ -61,7 +76,8 @@ TEST(RipCommands, BuildersMatchTheirWorkedExamples) {
 
 TEST(RipCommands, FixedStrings) {
   EXPECT_EQ(kRipQueryText.size(), 54u);
-  EXPECT_EQ(kRipQueryText, std::string("!|1\x1B" "0000((*Continue ? ::^m@_P_ress Enter to continue))"));
+  EXPECT_EQ(kRipQueryText, std::string("!|1\x1B"
+                                       "0000((*Continue ? ::^m@_P_ress Enter to continue))"));
   EXPECT_EQ(kRipResetWindows, "!|*");
   EXPECT_EQ(kRipKillMouseFields, "!|1K");
   EXPECT_EQ(kRipEndOfScene, "!|#|#|#");
@@ -75,11 +91,18 @@ TEST(RipCommands, TextsAreEscaped) {
     std::string expected;
   } cases[] = {
       {ripButton(0, 0, 0, 0, '|', 0, "", "| Help", "|"), "!|1U000000003G00<>\\| Help<>\\|"},
-      {ripButton(0, 0, 0, 0, 'Q', 0, "", "Q&A | Help!", "Q"), "!|1U000000002900<>Q&A \\| Help\\!<>Q"},
-      {ripButton(0, 0, 0, 0, '!', 0, "A\\B", "!Now\\", "!"), "!|1U000000000X00A\\\\B<>\\!Now\\\\<>\\!"},
+      {ripButton(0, 0, 0, 0, 'Q', 0, "", "Q&A | Help!", "Q"),
+       "!|1U000000002900<>Q&A \\| Help\\!<>Q"},
+      {ripButton(0, 0, 0, 0, '!', 0, "A\\B", "!Now\\", "!"),
+       "!|1U000000000X00A\\\\B<>\\!Now\\\\<>\\!"},
       // Host codes in labels stay as they are.
-      {ripButton(0, 0, 0, 0, 59, 1, "", std::string("\x17\x0D" "A", 3), ""),
-       std::string("!|1U000000001N10<>\x17\x0D" "A<>")},
+      {ripButton(0, 0, 0, 0, 59, 1, "",
+                 std::string("\x17\x0D"
+                             "A",
+                             3),
+                 ""),
+       std::string("!|1U000000001N10<>\x17\x0D"
+                   "A<>")},
       {ripTextXY(0, 0, "a|b!c\\"), "!|@0000a\\|b\\!c\\\\"},
   };
   for (const auto& c : cases) EXPECT_EQ(c.built, c.expected);

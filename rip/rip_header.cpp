@@ -13,7 +13,8 @@ constexpr uint16_t kNoHotKey = 59;
 
 // Labels made of the host's text codes, which the host fills in for the caller.
 const std::string kMessageAreaLabel{'\x17', '\x0D', 'A', ' ', '\x17', '\x0D', 'N'};
-const std::string kMessageCountLabel = std::string("MSG: ") + '\x17' + '\x0D' + "L/" + '\x17' + '\x0D' + '#';
+const std::string kMessageCountLabel =
+    std::string("MSG: ") + '\x17' + '\x0D' + "L/" + '\x17' + '\x0D' + '#';
 const std::string kFileAreaLabel{'\x17', '\x06', 'A', ' ', '\x17', '\x06', 'N'};
 
 struct Box {
@@ -50,7 +51,8 @@ HeaderLayout layoutFor(uint16_t headerType, int64_t Y, int64_t T, const std::str
       return {{20, 10, 619, Y + 70},
               {25, 2 * T + 20, 614, Y + 50},
               Y + 55,
-              {{{70, 15, 614, T + 10}, "", kMessageAreaLabel}, {{70, T + 15, 269, 2 * T + 10}, "", kMessageCountLabel}},
+              {{{70, 15, 614, T + 10}, "", kMessageAreaLabel},
+               {{70, T + 15, 269, 2 * T + 10}, "", kMessageCountLabel}},
               2,
               0};
     case 2:
@@ -77,11 +79,12 @@ HeaderLayout layoutFor(uint16_t headerType, int64_t Y, int64_t T, const std::str
   }
 }
 
-void writeButton(std::string& display, RipDrawState& state, const Box& b, uint16_t flags, const std::string& icon,
-                 const std::string& label) {
-  writeCommand(display, state,
-               ripButton(fitCoordinate(state, b.x0), fitCoordinate(state, b.y0), fitCoordinate(state, b.x1),
-                         fitCoordinate(state, b.y1), kNoHotKey, flags, icon, label, ""));
+void writeButton(std::string& display, RipDrawState& state, const Box& b, uint16_t flags,
+                 const std::string& icon, const std::string& label) {
+  writeCommand(
+      display, state,
+      ripButton(fitCoordinate(state, b.x0), fitCoordinate(state, b.y0), fitCoordinate(state, b.x1),
+                fitCoordinate(state, b.y1), kNoHotKey, flags, icon, label, ""));
 }
 
 }  // namespace
@@ -126,8 +129,9 @@ void writeCredit(std::string& display, RipDrawState& state, uint16_t y) {
   writeCommand(display, state, ripTextXY(40, y, "Vornkel Design"));
 }
 
-void drawHeader(std::string& display, RipDrawState& state, const Settings& settings, uint16_t headerType,
-                const std::string& levelCode, int64_t contentHeight, uint8_t headerColor, const std::string& title) {
+void drawHeader(std::string& display, RipDrawState& state, const Settings& settings,
+                uint16_t headerType, const std::string& levelCode, int64_t contentHeight,
+                uint8_t headerColor, const std::string& title) {
   display += levelCode;
   state.afterText = false;
   if (headerType < kColorGroups) {
@@ -158,10 +162,13 @@ void drawHeader(std::string& display, RipDrawState& state, const Settings& setti
                                         .darkColor = g.INVSHADOW,
                                         .surfaceColor = headerColor,
                                         .cornerColor = g.NORMALSHADOW}));
-    writeCommand(display, state, ripFontStyle(settings.RIP_HEADERFONT, 0, settings.RIP_HEADFONTSIZE));
+    writeCommand(display, state,
+                 ripFontStyle(settings.RIP_HEADERFONT, 0, settings.RIP_HEADFONTSIZE));
     for (int i = 0; i < layout.titleCount; ++i)
-      writeButton(display, state, layout.titles[i].box, 1, layout.titles[i].icon, layout.titles[i].label);
-    if (layout.textWindowBottom) writeCommand(display, state, ripTextWindow(0, 0, 80, layout.textWindowBottom, 2, 0));
+      writeButton(display, state, layout.titles[i].box, 1, layout.titles[i].icon,
+                  layout.titles[i].label);
+    if (layout.textWindowBottom)
+      writeCommand(display, state, ripTextWindow(0, 0, 80, layout.textWindowBottom, 2, 0));
   }
 
   // Every header ends in the option style of group N, whatever the menu's type.

@@ -38,7 +38,8 @@ int64_t headerBottom(const Settings& settings, uint16_t headerType, int64_t cont
 // types 1 and 2) and text window (types 3 and 4); for any type the closing
 // button style in group N's colours. `contentHeight` is the height Y of the
 // level's buttons and icons plus 40.
-void drawHeader(std::string& display, RipDrawState& state, const Settings& settings, uint16_t headerType,
-                const std::string& levelCode, int64_t contentHeight, uint8_t headerColor, const std::string& title);
+void drawHeader(std::string& display, RipDrawState& state, const Settings& settings,
+                uint16_t headerType, const std::string& levelCode, int64_t contentHeight,
+                uint8_t headerColor, const std::string& title);
 
 }  // namespace plexbar

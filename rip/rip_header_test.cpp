@@ -17,7 +17,8 @@ const std::string kClosingStyle = "!|1B00000202YU0207000B010900020E07000000";
 
 std::string header(const Settings& settings, uint16_t type, int64_t Y, RipDrawState& state) {
   std::string display;
-  drawHeader(display, state, settings, type, kTwit, Y, ripColorsFor(settings, type).HEADERCOLOR, kTitle);
+  drawHeader(display, state, settings, type, kTwit, Y, ripColorsFor(settings, type).HEADERCOLOR,
+             kTitle);
   return display;
 }
 
@@ -31,7 +32,8 @@ TEST(RipHeader, DefaultHeaderTypeZero) {
   // A command after a text on the same line starts with '|' alone.
   EXPECT_EQ(line, kTwit + "!|1U0K0AH7321N00<><>" + "|1B00000200LC020F040E040600000F0E000000" +
                       "!|1U0P1GH22I1N10<><>" + "|Y02000200!|c00!|@142NVornkel Design" +
-                      "|1B00000200LC0200040E040C0000000E000000" + "!|Y08000100" + "!|1U1Y0FH2161N10<> Main Menu<>" +
+                      "|1B00000200LC0200040E040C0000000E000000" + "!|Y08000100" +
+                      "!|1U1Y0FH2161N10<> Main Menu<>" +
                       "|1B00000202YU0207000B010900020E07000000\r\n");
   EXPECT_EQ(state.lastStyle, kClosingStyle);
   EXPECT_FALSE(state.coordinatesLimited);
@@ -43,9 +45,21 @@ TEST(RipHeader, DefaultHeaderTypeZero) {
 
 TEST(RipHeader, ItemsOfEveryHeaderType) {
   Settings settings;
-  const std::string messageArea("\x17\x0D" "A \x17\x0D" "N", 7);
-  const std::string messageCount("MSG: \x17\x0D" "L/\x17\x0D" "#", 12);
-  const std::string fileArea("\x17\x06" "A \x17\x06" "N", 7);
+  const std::string messageArea(
+      "\x17\x0D"
+      "A \x17\x0D"
+      "N",
+      7);
+  const std::string messageCount(
+      "MSG: \x17\x0D"
+      "L/\x17\x0D"
+      "#",
+      12);
+  const std::string fileArea(
+      "\x17\x06"
+      "A \x17\x06"
+      "N",
+      7);
   struct Box {
     uint16_t x0, y0, x1, y1;
   };
@@ -59,30 +73,58 @@ TEST(RipHeader, ItemsOfEveryHeaderType) {
     const char* titleStyle;
   } cases[] = {
       // Y = 60, T = 32.
-      {0, {20, 10, 619, 110}, {25, 52, 614, 90}, 95, ripButton(70, 15, 614, 42, 59, 1, "", kTitle, ""), "",
-       "!|1B00000200LC020F040E040600000F0E000000", "!|1B00000200LC0200040E040C0000000E000000"},
-      {1, {20, 10, 619, 130}, {25, 84, 614, 110}, 115,
+      {0,
+       {20, 10, 619, 110},
+       {25, 52, 614, 90},
+       95,
+       ripButton(70, 15, 614, 42, 59, 1, "", kTitle, ""),
+       "",
+       "!|1B00000200LC020F040E040600000F0E000000",
+       "!|1B00000200LC0200040E040C0000000E000000"},
+      {1,
+       {20, 10, 619, 130},
+       {25, 84, 614, 110},
+       115,
        ripButton(70, 15, 614, 42, 59, 1, "", messageArea, "") +
            ripButton(70, 47, 269, 74, 59, 1, "", messageCount, "").substr(1),
-       "", "!|1B00000200LC020F000A000200000F0A000000", "!|1B00000200LC0200000A000A0000000A000000"},
-      {2, {20, 90, 619, 190}, {25, 132, 614, 170}, 175, ripButton(70, 95, 614, 122, 59, 1, " ", fileArea, ""), "",
-       "!|1B00000200LC020F040E040600000F0E000000", "!|1B00000200LC0200040E040B0000000E000000"},
-      {3, {20, 110, 619, 210}, {25, 152, 614, 190}, 195, ripButton(40, 120, 589, 142, 59, 1, "", kTitle, ""),
-       ripTextWindow(0, 0, 80, 25, 2, 0), "!|1B00000200LC020F040E040600000F0E000000",
+       "",
+       "!|1B00000200LC020F000A000200000F0A000000",
+       "!|1B00000200LC0200000A000A0000000A000000"},
+      {2,
+       {20, 90, 619, 190},
+       {25, 132, 614, 170},
+       175,
+       ripButton(70, 95, 614, 122, 59, 1, " ", fileArea, ""),
+       "",
+       "!|1B00000200LC020F040E040600000F0E000000",
+       "!|1B00000200LC0200040E040B0000000E000000"},
+      {3,
+       {20, 110, 619, 210},
+       {25, 152, 614, 190},
+       195,
+       ripButton(40, 120, 589, 142, 59, 1, "", kTitle, ""),
+       ripTextWindow(0, 0, 80, 25, 2, 0),
+       "!|1B00000200LC020F040E040600000F0E000000",
        "!|1B00000200LC0200040E04090000000E000000"},
-      {4, {20, 160, 619, 260}, {25, 200, 614, 252}, 245, ripButton(40, 165, 589, 192, 59, 1, "", kTitle, ""),
-       ripTextWindow(0, 0, 80, 20, 2, 0), "!|1B00000200LC020F040E040600000F0E000000",
+      {4,
+       {20, 160, 619, 260},
+       {25, 200, 614, 252},
+       245,
+       ripButton(40, 165, 589, 192, 59, 1, "", kTitle, ""),
+       ripTextWindow(0, 0, 80, 20, 2, 0),
+       "!|1B00000200LC020F040E040600000F0E000000",
        "!|1B00000200LC0200040E04070000000E000000"},
   };
   for (const auto& c : cases) {
     // Each style, the credit's font and the text window follow a text: they
     // start with '|' alone, and so does the closing style after a title.
     std::string expected =
-        kTwit + ripButton(c.frame.x0, c.frame.y0, c.frame.x1, c.frame.y1, 59, 0, "", "", "") + (c.frameStyle + 1) +
-        ripButton(c.panel.x0, c.panel.y0, c.panel.x1, c.panel.y1, 59, 1, "", "", "") + "|Y02000200!|c00" +
-        ripTextXY(40, c.creditY, "Vornkel Design") + (c.titleStyle + 1) + "!|Y08000100" + c.titles +
-        c.textWindow.substr(c.textWindow.empty() ? 0 : 1) + (c.textWindow.empty() ? kClosingStyle.substr(1) : kClosingStyle) +
-        "\r\n";
+        kTwit + ripButton(c.frame.x0, c.frame.y0, c.frame.x1, c.frame.y1, 59, 0, "", "", "") +
+        (c.frameStyle + 1) +
+        ripButton(c.panel.x0, c.panel.y0, c.panel.x1, c.panel.y1, 59, 1, "", "", "") +
+        "|Y02000200!|c00" + ripTextXY(40, c.creditY, "Vornkel Design") + (c.titleStyle + 1) +
+        "!|Y08000100" + c.titles + c.textWindow.substr(c.textWindow.empty() ? 0 : 1) +
+        (c.textWindow.empty() ? kClosingStyle.substr(1) : kClosingStyle) + "\r\n";
     RipDrawState state;
     EXPECT_EQ(header(settings, c.type, 60, state), expected) << "type " << c.type;
   }
@@ -112,7 +154,8 @@ TEST(RipHeader, ClosingStyleUsesGroupN) {
   RipDrawState state;
   std::string line = header(settings, 1, 60, state);
   EXPECT_EQ(state.lastStyle, "!|1B00000202YU0203000B010900020E07000000");
-  EXPECT_EQ(line.substr(line.size() - 1 - state.lastStyle.size()), state.lastStyle.substr(1) + "\r\n");
+  EXPECT_EQ(line.substr(line.size() - 1 - state.lastStyle.size()),
+            state.lastStyle.substr(1) + "\r\n");
 }
 
 TEST(RipHeader, FrameStyleFollowsTheCompareRule) {
@@ -129,12 +172,17 @@ TEST(RipHeader, TextHeightComesFromTheHeaderFontMetrics) {
   struct {
     int font, size, height;
   } cases[] = {
-      {8, 1, 32},    // 8 + 24
-      {0, 1, 7},     {10, 10, 346},
+      {8, 1, 32},  // 8 + 24
+      {0, 1, 7},
+      {10, 10, 346},
       {3, 10, 260},  // 74 + 186: fonts 3 and 4 part only at size 10
-      {4, 10, 200},  {4, 9, 150},
+      {4, 10, 200},
+      {4, 9, 150},
       // Out of the table: the nearest entry.
-      {11, 1, 50},   {200, 10, 346}, {8, 0, 32}, {8, 11, 221},
+      {11, 1, 50},
+      {200, 10, 346},
+      {8, 0, 32},
+      {8, 11, 221},
   };
   for (auto c : cases) {
     Settings settings;
@@ -150,7 +198,8 @@ TEST(RipHeader, TextHeightComesFromTheHeaderFontMetrics) {
   RipDrawState state;
   std::string line = header(settings, 0, 60, state);
   EXPECT_NE(line.find(ripButton(25, 280, 614, 90, 59, 1, "", "", "")), std::string::npos);
-  EXPECT_NE(line.find("!|Y03000A00" + ripButton(70, 15, 614, 270, 59, 1, "", kTitle, "")), std::string::npos);
+  EXPECT_NE(line.find("!|Y03000A00" + ripButton(70, 15, 614, 270, 59, 1, "", kTitle, "")),
+            std::string::npos);
 }
 
 TEST(RipHeader, TallMenuLimitsItsCoordinates) {
@@ -180,9 +229,15 @@ TEST(RipHeader, CommandAfterATextStartsWithTheBarAlone) {
   } cases[] = {
       {{"!|1U0K0AH7321N00<><>", "!|1B00000200LC020F040E040600000F0E000000"},
        "!|1U0K0AH7321N00<><>|1B00000200LC020F040E040600000F0E000000"},
-      {{"!|@142NVornkel Design", "!|Y08000100", "!|1U1Y0FH2161N10<> Main Menu<>", "!|1U0P1GH22I1N10<><>"},
+      {{"!|@142NVornkel Design", "!|Y08000100", "!|1U1Y0FH2161N10<> Main Menu<>",
+        "!|1U0P1GH22I1N10<><>"},
        "!|@142NVornkel Design|Y08000100!|1U1Y0FH2161N10<> Main Menu<>|1U0P1GH22I1N10<><>"},
-      {{"!|Y02000200", "!|c00", "!|1\x1B" "0000((x))", "!|*"}, "!|Y02000200!|c00!|1\x1B" "0000((x))|*"},
+      {{"!|Y02000200", "!|c00",
+        "!|1\x1B"
+        "0000((x))",
+        "!|*"},
+       "!|Y02000200!|c00!|1\x1B"
+       "0000((x))|*"},
       // an escaped bar in a text does not end it; the next command still follows a text
       {{"!|1U0U1O4N232A00<>a \\| b<>R", "!|#"}, "!|1U0U1O4N232A00<>a \\| b<>R|#"},
   };

@@ -29,7 +29,9 @@ int64_t columnX(int64_t count, int64_t perLine, int64_t step) {
   return (k == 0 ? perLine - 1 : k - 1) * step + kFirstColumn;
 }
 
-bool drawable(const MenuOption& option, int level) { return visibleAt(option, level) && option.command != 0; }
+bool drawable(const MenuOption& option, int level) {
+  return visibleAt(option, level) && option.command != 0;
+}
 
 // The offsets each header type was laid out with, before the plain rows were
 // kept clear of the icon area.

@@ -27,11 +27,11 @@ struct ButtonPlace {
 // One privilege level's RIP menu.
 struct LevelLayout {
   int level = 0;
-  int64_t rowCount = 0;        // rows the header makes room for
-  int64_t iconAreaHeight = 0;  // of this level's own icon options
-  int64_t contentHeight = 0;   // the height Y the header is drawn for, with SYSOP's icon area
+  int64_t rowCount = 0;              // rows the header makes room for
+  int64_t iconAreaHeight = 0;        // of this level's own icon options
+  int64_t contentHeight = 0;         // the height Y the header is drawn for, with SYSOP's icon area
   std::vector<ButtonPlace> buttons;  // the level's drawable options in menu order
-  int64_t bottom = 0;          // the lowest y drawn: frame, panel or a button
+  int64_t bottom = 0;                // the lowest y drawn: frame, panel or a button
 };
 
 // The RIP menus of the drawn levels, TWIT first. Pure: icon options are the

@@ -49,7 +49,8 @@ TEST(RipLayout, PlacesEachLevelsButtonsAndItsBottom) {
   ASSERT_EQ(twit.buttons.size(), 2u);
   EXPECT_EQ(twit.buttons[0].slot, 1);
   EXPECT_FALSE(twit.buttons[0].icon);
-  EXPECT_EQ(std::vector<int64_t>({twit.buttons[1].x0, twit.buttons[1].y0, twit.buttons[1].x1, twit.buttons[1].y1}),
+  EXPECT_EQ(std::vector<int64_t>(
+                {twit.buttons[1].x0, twit.buttons[1].y0, twit.buttons[1].x1, twit.buttons[1].y1}),
             std::vector<int64_t>({177, 260, 314, 275}));
   EXPECT_EQ(twit.bottom, 310);  // the frame, Y + 150, below the buttons
 
@@ -58,7 +59,8 @@ TEST(RipLayout, PlacesEachLevelsButtonsAndItsBottom) {
   ASSERT_EQ(sysop.buttons.size(), 3u);
   EXPECT_TRUE(sysop.buttons[2].icon);
   EXPECT_EQ(sysop.buttons[2].slot, 3);
-  EXPECT_EQ(std::vector<int64_t>({sysop.buttons[2].x0, sysop.buttons[2].y0}), std::vector<int64_t>({30, 200}));
+  EXPECT_EQ(std::vector<int64_t>({sysop.buttons[2].x0, sysop.buttons[2].y0}),
+            std::vector<int64_t>({30, 200}));
   EXPECT_EQ(sysop.bottom, 310);  // the frame, Y + 150
 }
 
@@ -79,16 +81,17 @@ TEST(RipLayout, EveryLevelsFrameHoldsItsButtons) {
           o.minPriv = Level::SYSOP;
           o.text = "Sysop             ";
         }
-        for (int i = 5; i < 5 + icons; ++i) menu.options[static_cast<size_t>(i)].minPriv = static_cast<int16_t>(iconLevel);
+        for (int i = 5; i < 5 + icons; ++i)
+          menu.options[static_cast<size_t>(i)].minPriv = static_cast<int16_t>(iconLevel);
         for (const LevelLayout& l : layoutRipMenus(menu, Settings{})) {
           const int64_t frameBottom = l.contentHeight + frameBelowY[type];
           int64_t iconsEnd = 0;
           for (const ButtonPlace& b : l.buttons)
             if (b.icon) iconsEnd = std::max(iconsEnd, b.y0 + 60);
           for (const ButtonPlace& b : l.buttons) {
-            std::string what = "type " + std::to_string(type) + ", " + std::to_string(icons) + " icons from " +
-                               std::to_string(iconLevel) + ", level " + std::to_string(l.level) + ", slot " +
-                               std::to_string(b.slot);
+            std::string what = "type " + std::to_string(type) + ", " + std::to_string(icons) +
+                               " icons from " + std::to_string(iconLevel) + ", level " +
+                               std::to_string(l.level) + ", slot " + std::to_string(b.slot);
             EXPECT_LT(b.y1, frameBottom) << what;
             if (!b.icon) {
               EXPECT_GE(b.y0, iconsEnd) << what;
@@ -125,9 +128,9 @@ TEST(RipLayout, RowOffsetsKeepPlainRowsBelowTheIcons) {
     int64_t H;
     int64_t plain, icon;
   } cases[] = {
-      {0, 0, 0, 0},     {0, 120, 120, 0},  {1, 60, 80, 20},   {1, 120, 200, 80},  {2, 60, 140, 80},
-      {2, 120, 260, 140}, {3, 0, 100, 80}, {3, 60, 200, 140}, {4, 60, 210, 150}, {4, 120, 330, 210},
-      {5, 0, 0, 0},     {9, 60, 60, 0},
+      {0, 0, 0, 0},      {0, 120, 120, 0},   {1, 60, 80, 20}, {1, 120, 200, 80},
+      {2, 60, 140, 80},  {2, 120, 260, 140}, {3, 0, 100, 80}, {3, 60, 200, 140},
+      {4, 60, 210, 150}, {4, 120, 330, 210}, {5, 0, 0, 0},    {9, 60, 60, 0},
   };
   for (auto c : cases) {
     RowOffsets r = rowOffsetsFor(c.type, c.H);

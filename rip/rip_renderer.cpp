@@ -29,26 +29,27 @@ void writePrologue(std::string& display, uint16_t headerType, const RipColorGrou
   }
   display += kRipKillMouseFields + ripWriteMode(0) + ripLineStyle(0, 0, 1) + ripColor(0);
   if (headerType < kColorGroups) {
-    display +=
-        ripButtonStyle({.orientation = 2,
-                        .flags = kMenuStyleFlags,
-                        .bevelSize = 2,
-                        .labelColor = 15,
-                        .brightColor = g.MENUNORMALSHADOW,
-                        .darkColor = g.MENUINVSHADOW,
-                        .surfaceColor = g.MENUFORE,
-                        .cornerColor = 7});
+    display += ripButtonStyle({.orientation = 2,
+                               .flags = kMenuStyleFlags,
+                               .bevelSize = 2,
+                               .labelColor = 15,
+                               .brightColor = g.MENUNORMALSHADOW,
+                               .darkColor = g.MENUINVSHADOW,
+                               .surfaceColor = g.MENUFORE,
+                               .cornerColor = 7});
   }
   // Ended for every type: the first header line must begin with its level
   // test, or every caller receives TWIT's test inside the colour command.
   display += kLineEnd;
 }
 
-void drawOptionButton(std::string& display, RipDrawState& state, const Settings& settings, const RipColorGroup& g,
-                      const IconList& icons, const MenuOption& option, const ButtonPlace& place) {
+void drawOptionButton(std::string& display, RipDrawState& state, const Settings& settings,
+                      const RipColorGroup& g, const IconList& icons, const MenuOption& option,
+                      const ButtonPlace& place) {
   std::string icon = icons.loaded ? iconNameFor(icons, option.command) : "";
   std::string style = icon.empty()
-                          ? optionButtonStyle(g, option.command == kCommand101 ? kUnderlineColor101 : kUnderlineColor)
+                          ? optionButtonStyle(g, option.command == kCommand101 ? kUnderlineColor101
+                                                                               : kUnderlineColor)
                           : ripButtonStyle({.orientation = 6,
                                             .flags = kIconStyleFlags,
                                             .labelColor = 1,
@@ -64,8 +65,8 @@ void drawOptionButton(std::string& display, RipDrawState& state, const Settings&
   unsigned char hotKey = static_cast<unsigned char>(option.text[0]);
   writeCommand(display, state,
                ripButton(fitCoordinate(state, place.x0), fitCoordinate(state, place.y0),
-                         fitCoordinate(state, place.x1), fitCoordinate(state, place.y1), hotKey, 0, icon, option.text,
-                         ripKeyCommand(hotKey)));
+                         fitCoordinate(state, place.x1), fitCoordinate(state, place.y1), hotKey, 0,
+                         icon, option.text, ripKeyCommand(hotKey)));
   endLine(display, state);
 }
 
@@ -81,16 +82,17 @@ std::string sysopListing(const CompiledMenu& menu, int count) {
   return listing;
 }
 
-void writeHeaders(std::string& display, RipDrawState& state, const Settings& settings, const CompiledMenu& menu,
-                  const std::vector<LevelLayout>& levels) {
+void writeHeaders(std::string& display, RipDrawState& state, const Settings& settings,
+                  const CompiledMenu& menu, const std::vector<LevelLayout>& levels) {
   const uint8_t headerColor = ripColorsFor(settings, menu.headerType).HEADERCOLOR;
   for (const LevelLayout& l : levels)
-    drawHeader(display, state, settings, menu.headerType, levelTestCode(l.level, ""), l.contentHeight, headerColor,
-               menu.title);
+    drawHeader(display, state, settings, menu.headerType, levelTestCode(l.level, ""),
+               l.contentHeight, headerColor, menu.title);
 }
 
-void writeButtons(std::string& display, RipDrawState& state, const Settings& settings, const IconList& icons,
-                  const CompiledMenu& menu, int count, const std::vector<LevelLayout>& levels) {
+void writeButtons(std::string& display, RipDrawState& state, const Settings& settings,
+                  const IconList& icons, const CompiledMenu& menu, int count,
+                  const std::vector<LevelLayout>& levels) {
   const RipColorGroup& g = ripColorsFor(settings, menu.headerType);
   for (const LevelLayout& l : levels) {
     // A caller receives only their own level's lines: the style in force when
@@ -116,13 +118,14 @@ void writeButtons(std::string& display, RipDrawState& state, const Settings& set
 
 }  // namespace
 
-RipOutcome renderRipMenus(const IconList& icons, CompiledMenu& menu, const Settings& settings, std::string& display,
-                          std::optional<size_t> ripJumpDigits) {
+RipOutcome renderRipMenus(const IconList& icons, CompiledMenu& menu, const Settings& settings,
+                          std::string& display, std::optional<size_t> ripJumpDigits) {
   const int count = std::min<int>(menu.optionCount, kMaxOptions);
   RipOutcome outcome;
   outcome.sysopListing = sysopListing(menu, count);
 
-  if (ripJumpDigits) patchJumpDigits(display, *ripJumpDigits, static_cast<uint32_t>(display.size()));
+  if (ripJumpDigits)
+    patchJumpDigits(display, *ripJumpDigits, static_cast<uint32_t>(display.size()));
   writePrologue(display, menu.headerType, ripColorsFor(settings, menu.headerType));
 
   markIconOptions(icons, menu);

@@ -20,7 +20,7 @@ struct RipOutcome {
 // Appends the RIP section to the display buffer, marking the options that
 // `icons` gives an icon, and, when the text part wrote a RIP-key jump, fills
 // its digits at `ripJumpDigits` with the offset where the RIP section begins.
-RipOutcome renderRipMenus(const IconList& icons, CompiledMenu& menu, const Settings& settings, std::string& display,
-                          std::optional<size_t> ripJumpDigits);
+RipOutcome renderRipMenus(const IconList& icons, CompiledMenu& menu, const Settings& settings,
+                          std::string& display, std::optional<size_t> ripJumpDigits);
 
 }  // namespace plexbar

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "config/levels.h"
-#include "testsupport/fake_file_system.h"
 #include "rip/rip_commands.h"
 #include "rip/rip_header.h"
-#include "text/display_codes.h"
 #include "testsupport/fake_console.h"
+#include "testsupport/fake_file_system.h"
+#include "text/display_codes.h"
 
 namespace plexbar {
 
@@ -43,8 +43,9 @@ struct Rendered {
   std::vector<std::string> lines;  // split at CR LF; the last line ends the section
 };
 
-Rendered render(CompiledMenu& menu, const Settings& settings = Settings{}, FakeFileSystem fs = FakeFileSystem{},
-                std::string display = "", std::optional<size_t> jump = std::nullopt) {
+Rendered render(CompiledMenu& menu, const Settings& settings = Settings{},
+                FakeFileSystem fs = FakeFileSystem{}, std::string display = "",
+                std::optional<size_t> jump = std::nullopt) {
   Rendered r;
   FakeConsole console{&r.console};
   IconList icons = loadIconList(fs, console);
@@ -62,7 +63,8 @@ std::string code(int level) { return levelTestCode(level, ""); }
 
 // The lines between the headers and the end of the scene.
 std::vector<std::string> buttonLines(const Rendered& r, size_t prologueLines) {
-  return std::vector<std::string>(r.lines.begin() + static_cast<long>(prologueLines + 11), r.lines.end() - 1);
+  return std::vector<std::string>(r.lines.begin() + static_cast<long>(prologueLines + 11),
+                                  r.lines.end() - 1);
 }
 
 const std::string kFont = "!|Y02000400";
@@ -70,13 +72,17 @@ const std::string kClosingStyle = "!|1B00000202YU0207000B010900020E07000000";
 
 std::string plain(int x, int y, const std::string& text, int step = 147) {
   std::string padded = (text + std::string(18, ' ')).substr(0, 18);
-  return ripButton(static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(x + step - 10),
-                   static_cast<uint16_t>(y + 15), static_cast<unsigned char>(padded[0]), 0, "", padded,
-                   padded.substr(0, 1));
+  return ripButton(static_cast<uint16_t>(x), static_cast<uint16_t>(y),
+                   static_cast<uint16_t>(x + step - 10), static_cast<uint16_t>(y + 15),
+                   static_cast<unsigned char>(padded[0]), 0, "", padded, padded.substr(0, 1));
 }
 
 std::vector<Option> fiveOptions() {
-  return {{201, -2, "Alpha"}, {202, -2, "Bravo"}, {203, -2, "Charlie"}, {204, -2, "Delta"}, {205, -2, "Echo"}};
+  return {{201, -2, "Alpha"},
+          {202, -2, "Bravo"},
+          {203, -2, "Charlie"},
+          {204, -2, "Delta"},
+          {205, -2, "Echo"}};
 }
 
 }  // namespace
@@ -93,7 +99,8 @@ TEST(RipSection, WholeSectionOfTypeZero) {
   for (size_t i = 0; i < kDrawnLevels.size(); ++i) {
     EXPECT_EQ(r.lines[5 + i].substr(0, 3), code(kDrawnLevels[i]));
     // after the title's text: '|' alone
-    EXPECT_EQ(r.lines[5 + i].substr(r.lines[5 + i].size() - kClosingStyle.size()), ">" + kClosingStyle.substr(1));
+    EXPECT_EQ(r.lines[5 + i].substr(r.lines[5 + i].size() - kClosingStyle.size()),
+              ">" + kClosingStyle.substr(1));
   }
   // One row at every level (Y = 60): the frame ends at y 110.
   EXPECT_EQ(r.lines[5].substr(3, 20), "!|1U0K0AH7321N00<><>");
@@ -140,12 +147,14 @@ TEST(RipSection, RowLengthsFromTheSettings) {
     settings.RIP_BUTTONSPERLINE = c.perLine;
     CompiledMenu menu = makeMenu(0, fiveOptions());
     Rendered r = render(menu, settings);
-    EXPECT_EQ(buttonLines(r, 5)[4], code(Level::TWIT) + plain(c.fifthX, c.fifthY, "Echo", c.step)) << c.perLine;
+    EXPECT_EQ(buttonLines(r, 5)[4], code(Level::TWIT) + plain(c.fifthX, c.fifthY, "Echo", c.step))
+        << c.perLine;
   }
 }
 
 TEST(RipSection, LevelsSeeTheirOwnOptions) {
-  CompiledMenu menu = makeMenu(0, {{201, 10, "Sysop only"}, {202, 11, "Hidden only"}, {203, 0, ""}});
+  CompiledMenu menu =
+      makeMenu(0, {{201, 10, "Sysop only"}, {202, 11, "Hidden only"}, {203, 0, ""}});
   Rendered r = render(menu);
   std::vector<std::string> buttons = buttonLines(r, 5);
   // Levels without a visible option get their header and no buttons.
@@ -159,12 +168,14 @@ TEST(RipSection, MenuWithoutOptions) {
   CompiledMenu menu = makeMenu(0, {});
   Rendered r = render(menu);
   ASSERT_EQ(r.lines.size(), 5u + 11 + 1);
-  for (size_t i = 5; i < 16; ++i) EXPECT_EQ(r.lines[i].substr(3, 20), "!|1U0K0AH7321N00<><>");  // Y = 60
+  for (size_t i = 5; i < 16; ++i)
+    EXPECT_EQ(r.lines[i].substr(3, 20), "!|1U0K0AH7321N00<><>");  // Y = 60
   EXPECT_EQ(r.lines.back(), "!|#|#|#");
 }
 
 TEST(RipSection, ConsoleListsTheSysopOptions) {
-  CompiledMenu menu = makeMenu(0, {{65535, -2, "First"}, {0, 5, "Separator"}, {7, 11, "Hidden"}, {42, 10, "Last"}});
+  CompiledMenu menu =
+      makeMenu(0, {{65535, -2, "First"}, {0, 5, "Separator"}, {7, 11, "Hidden"}, {42, 10, "Last"}});
   Rendered r = render(menu);
   EXPECT_EQ(r.console,
             "No Icons used for RIP\n"
@@ -174,7 +185,10 @@ TEST(RipSection, ConsoleListsTheSysopOptions) {
 }
 
 TEST(RipSection, OptionWithoutCommandWritesOnlyItsLevelCode) {
-  CompiledMenu menu = makeMenu(0, {{0, -2, "----"}, {201, -2, "Alpha"}, {202, -2, "Bravo"}, {203, -2, "Charlie"},
+  CompiledMenu menu = makeMenu(0, {{0, -2, "----"},
+                                   {201, -2, "Alpha"},
+                                   {202, -2, "Bravo"},
+                                   {203, -2, "Charlie"},
                                    {0, -2, "===="}});
   Rendered r = render(menu);
   std::vector<std::string> buttons = buttonLines(r, 5);
@@ -184,7 +198,8 @@ TEST(RipSection, OptionWithoutCommandWritesOnlyItsLevelCode) {
   EXPECT_EQ(buttons[1], code(Level::TWIT) + plain(177, 60, "Bravo"));
   EXPECT_EQ(buttons[2], code(Level::TWIT) + plain(324, 60, "Charlie"));
   EXPECT_EQ(buttons[3], code(Level::TWIT));
-  EXPECT_EQ(buttons[4], code(Level::DISGRACE) + code(Level::DISGRACE) + kFont + plain(30, 60, "Alpha"));
+  EXPECT_EQ(buttons[4],
+            code(Level::DISGRACE) + code(Level::DISGRACE) + kFont + plain(30, 60, "Alpha"));
   EXPECT_EQ(buttons.size(), 44u);
   // Both still count as rows: five options, two rows, Y = 80.
   EXPECT_EQ(r.lines[5].substr(3, 20), ripButton(20, 10, 619, 130, 59, 0, "", "", ""));
@@ -196,7 +211,8 @@ TEST(RipSection, OptionWithoutCommandWritesOnlyItsLevelCode) {
 }
 
 TEST(RipSection, StylesAndFontsAreWrittenWhenTheyChange) {
-  CompiledMenu menu = makeMenu(0, {{201, -2, "Alpha"}, {101, -2, "Bravo"}, {203, -2, "Charlie"}, {204, -2, "Delta"}});
+  CompiledMenu menu = makeMenu(
+      0, {{201, -2, "Alpha"}, {101, -2, "Bravo"}, {203, -2, "Charlie"}, {204, -2, "Delta"}});
   Rendered r = render(menu);
   std::vector<std::string> buttons = buttonLines(r, 5);
   const std::string style101 = "!|1B00000202YU0207000B010900020A07000000";
@@ -216,8 +232,10 @@ TEST(RipSection, StylesAndFontsAreWrittenWhenTheyChange) {
   const std::string styleM = "!|1B00000202YU020F000F050D00020E07000000";
   EXPECT_EQ(b1[0], code(Level::TWIT) + styleM + kFont + "!|1U0U284N2N1T00<>Alpha             <>A");
   EXPECT_EQ(b1[1], code(Level::TWIT) + "!|1U4X288Q2N1U00<>Bravo             <>B");
-  EXPECT_EQ(b1[2], code(Level::DISGRACE) + styleM + kFont + "!|1U0U284N2N1T00<>Alpha             <>A");
-  EXPECT_EQ(b1[20], code(Level::SYSOP) + styleM + kFont + "!|1U0U284N2N1T00<>Alpha             <>A");
+  EXPECT_EQ(b1[2],
+            code(Level::DISGRACE) + styleM + kFont + "!|1U0U284N2N1T00<>Alpha             <>A");
+  EXPECT_EQ(b1[20],
+            code(Level::SYSOP) + styleM + kFont + "!|1U0U284N2N1T00<>Alpha             <>A");
 }
 
 // Each level's lines, as the host hands them to a caller of that level, and
@@ -238,10 +256,13 @@ TEST(RipSection, EachLevelStartsFromItsOwnHeaderStyle) {
   EXPECT_EQ(buttons[0], code(Level::TWIT) + kFont + "!|1U0U3C4N3R1T00<>Alpha             <>A");
   EXPECT_EQ(buttons[1], code(Level::TWIT) + style101 + "!|1U4X3C8Q3R2500<>Main              <>M");
   EXPECT_EQ(buttons[2], code(Level::DISGRACE) + kFont + "!|1U0U3C4N3R1T00<>Alpha             <>A");
-  EXPECT_EQ(buttons[3], code(Level::DISGRACE) + iconStyle + "!|1U0U1O4N232500MAIL<>Mail              <>M");
-  EXPECT_EQ(buttons[4], code(Level::DISGRACE) + style101 + "!|1U4X3C8Q3R2500<>Main              <>M");
+  EXPECT_EQ(buttons[3],
+            code(Level::DISGRACE) + iconStyle + "!|1U0U1O4N232500MAIL<>Mail              <>M");
+  EXPECT_EQ(buttons[4],
+            code(Level::DISGRACE) + style101 + "!|1U4X3C8Q3R2500<>Main              <>M");
   EXPECT_EQ(buttons[5], code(Level::LIMITED) + kFont + "!|1U0U3C4N3R1T00<>Alpha             <>A");
-  EXPECT_EQ(buttons[6], code(Level::LIMITED) + iconStyle + "!|1U0U1O4N232500MAIL<>Mail              <>M");
+  EXPECT_EQ(buttons[6],
+            code(Level::LIMITED) + iconStyle + "!|1U0U1O4N232500MAIL<>Mail              <>M");
 
   // The same rule over every level: replaying each level's lines alone, the
   // style before a button's command is the same at every level it shows.
@@ -253,7 +274,8 @@ TEST(RipSection, EachLevelStartsFromItsOwnHeaderStyle) {
       for (size_t at = line.find("!|1B"); at != std::string::npos; at = line.find("!|1B", at + 1))
         inForce = line.substr(at, 40);
       size_t button = line.rfind("!|1U");
-      if (button == std::string::npos || line.find("!|1U0K") == 3) continue;  // the header's own buttons
+      if (button == std::string::npos || line.find("!|1U0K") == 3)
+        continue;  // the header's own buttons
       std::string texts = line.substr(line.find("<>", button));
       auto [it, fresh] = styleOf.emplace(texts, inForce);
       EXPECT_EQ(it->second, inForce) << texts << " at level " << level;
@@ -269,9 +291,9 @@ TEST(RipSection, IconsAboveThePlainButtons) {
   const std::string iconStyle = "!|1B00000602VA0001000F080700020D07000000";
   auto icon = [](int x, int y, const std::string& text) {
     std::string padded = (text + std::string(18, ' ')).substr(0, 18);
-    return ripButton(static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(x + 137),
-                     static_cast<uint16_t>(y + 15), static_cast<unsigned char>(padded[0]), 0, "MAIL", padded,
-                     padded.substr(0, 1));
+    return ripButton(static_cast<uint16_t>(x), static_cast<uint16_t>(y),
+                     static_cast<uint16_t>(x + 137), static_cast<uint16_t>(y + 15),
+                     static_cast<unsigned char>(padded[0]), 0, "MAIL", padded, padded.substr(0, 1));
   };
 
   // Type 1 with one row of icons (H = 60): icons at y 80, plain buttons at 140.
@@ -283,9 +305,11 @@ TEST(RipSection, IconsAboveThePlainButtons) {
   std::string styleM = optionButtonStyle(settings.ripColorGroups[Group::M], 14);
   EXPECT_EQ(buttons[0], code(Level::TWIT) + iconStyle + kFont + icon(30, 80, "Mail"));
   EXPECT_EQ(buttons[1], code(Level::TWIT) + styleM + plain(30, 140, "Files"));
-  EXPECT_EQ(buttons[buttons.size() - 3], code(Level::SYSOP) + iconStyle + kFont + icon(30, 80, "Mail"));
+  EXPECT_EQ(buttons[buttons.size() - 3],
+            code(Level::SYSOP) + iconStyle + kFont + icon(30, 80, "Mail"));
   EXPECT_EQ(buttons[buttons.size() - 2], code(Level::SYSOP) + styleM + plain(30, 140, "Files"));
-  EXPECT_EQ(buttons[buttons.size() - 1], code(Level::SYSOP) + iconStyle + icon(100, 80, "More mail"));
+  EXPECT_EQ(buttons[buttons.size() - 1],
+            code(Level::SYSOP) + iconStyle + icon(100, 80, "More mail"));
   // Headers: one row and an icon row, Y = 20 + 60 + 40 = 120; type 1's frame ends at Y + 70.
   EXPECT_EQ(r.lines[5].substr(3, 20), ripButton(20, 10, 619, 190, 59, 0, "", "", ""));
 
@@ -300,7 +324,8 @@ TEST(RipSection, IconsAboveThePlainButtons) {
   ASSERT_EQ(buttons.size(), 10u);
   EXPECT_EQ(buttons[0], code(Level::SYSOP) + iconStyle + kFont + icon(30, 60, "Mail1"));
   for (int i = 1; i < 8; ++i)
-    EXPECT_EQ(buttons[static_cast<size_t>(i)], code(Level::SYSOP) + icon(30 + 70 * i, 60, "Mail" + std::to_string(i + 1)));
+    EXPECT_EQ(buttons[static_cast<size_t>(i)],
+              code(Level::SYSOP) + icon(30 + 70 * i, 60, "Mail" + std::to_string(i + 1)));
   EXPECT_EQ(buttons[8], code(Level::SYSOP) + icon(30, 120, "Mail9"));
   EXPECT_EQ(buttons[9], code(Level::SYSOP) + kClosingStyle + plain(30, 180, "Files"));
 }
@@ -316,8 +341,9 @@ TEST(RipSection, FrameOfALevelWithFewerIconsHoldsItsButtons) {
   Rendered r = render(menu, Settings{}, fs);
   // Frame (20,10)-(619,190), panel (25,84)-(614,170), credit at y 175: the
   // same Y = 20 + 60 + 40 as LIMITED's, where the icon shows.
-  const std::string header = "!|1U0K0AH75A1N00<><>|1B00000200LC020F000A000200000F0A000000!|1U0P2CH24Q1N10<><>"
-                             "|Y02000200!|c00!|@144VVornkel Design";
+  const std::string header =
+      "!|1U0K0AH75A1N00<><>|1B00000200LC020F000A000200000F0A000000!|1U0P2CH24Q1N10<><>"
+      "|Y02000200!|c00!|@144VVornkel Design";
   EXPECT_EQ(r.lines[5].substr(0, 3 + header.size()), code(Level::TWIT) + header);
   EXPECT_EQ(r.lines[6].substr(0, 3 + header.size()), code(Level::DISGRACE) + header);
   EXPECT_EQ(r.lines[7].substr(0, 3 + header.size()), code(Level::LIMITED) + header);
@@ -364,7 +390,9 @@ TEST(RipSection, RowOffsetsOfEveryHeaderType) {
     std::vector<std::string> buttons = buttonLines(r, prologue);
     std::string what = std::to_string(c.type) + "/" + std::to_string(c.icons);
     EXPECT_NE(buttons[0].find("!|1U" + std::string(c.iconAt)), std::string::npos) << what;
-    EXPECT_NE(buttons[static_cast<size_t>(c.icons)].find("!|1U" + std::string(c.plainAt)), std::string::npos) << what;
+    EXPECT_NE(buttons[static_cast<size_t>(c.icons)].find("!|1U" + std::string(c.plainAt)),
+              std::string::npos)
+        << what;
     if (*c.frame) {
       EXPECT_EQ(r.lines[prologue].substr(3, 20), c.frame) << what;
     }
@@ -378,13 +406,17 @@ TEST(RipSection, PrologueOfTheOtherHeaderTypes) {
     Rendered r = render(menu, settings);
     EXPECT_EQ(r.lines[0], "\x0B!|Y00000100") << type;
     // The menu style in the group's colours (the same in the three default groups).
-    EXPECT_EQ(r.lines[1], "!|1K!|W00!|=00000001!|c00!|1B00000200LC020F000B010900000007000000") << type;
+    EXPECT_EQ(r.lines[1], "!|1K!|W00!|=00000001!|c00!|1B00000200LC020F000B010900000007000000")
+        << type;
     EXPECT_EQ(r.lines.size(), 2u + 11 + 1);
   }
 }
 
 TEST(RipSection, HeaderTypeOutsideTheTable) {
-  CompiledMenu menu = makeMenu(7, {{201, -2, "Alpha"}, {202, -2, "Bravo"}, {203, -2, "Charlie"}, {204, -2, "Delta"},
+  CompiledMenu menu = makeMenu(7, {{201, -2, "Alpha"},
+                                   {202, -2, "Bravo"},
+                                   {203, -2, "Charlie"},
+                                   {204, -2, "Delta"},
                                    {101, 10, "Goodbye"}});
   Rendered r = render(menu);
   // The prologue is one line, and TWIT's header line begins with its level
@@ -443,7 +475,8 @@ TEST(RipSection, TallMenusLimitTheirCoordinates) {
   EXPECT_TRUE(r.outcome.coordinatesLimited);
   // Never more digits than the field: the last button is written at 1295.
   std::string last = r.lines[r.lines.size() - 2];
-  EXPECT_EQ(last, code(Level::SYSOP) + ripButton(30, 1295, 608, 1295, 'O', 0, "", "Option            ", "O"));
+  EXPECT_EQ(last, code(Level::SYSOP) +
+                      ripButton(30, 1295, 608, 1295, 'O', 0, "", "Option            ", "O"));
 }
 
 }  // namespace plexbar

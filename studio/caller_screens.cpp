@@ -1,13 +1,13 @@
 #include "studio/caller_screens.h"
 
-#include "reader/avatar.h"
-#include "reader/host_reader.h"
 #include "picture/icon_files.h"
 #include "picture/png_output.h"
 #include "picture/rip_parse.h"
 #include "picture/rip_picture.h"
 #include "picture/rip_scene.h"
 #include "picture/rip_text.h"
+#include "reader/avatar.h"
+#include "reader/host_reader.h"
 #include "reader/route_report.h"
 #include "reader/screen.h"
 
@@ -48,15 +48,18 @@ void PictureCache::keep(const std::string& key, const CallerScreen& screen) {
 
 bool fontSheet(std::string* png, std::string* err) {
   Screen sheet;
-  for (int c = 0; c < 256; ++c) sheet.at(c / kScreenColumns, c % kScreenColumns) = Cell{static_cast<uint8_t>(c), 0x0F};
-  for (int colour = 0; colour < 16; ++colour) sheet.at(5, colour) = Cell{0xDB, static_cast<uint8_t>(colour)};
-  for (int colour = 0; colour < 8; ++colour) sheet.at(6, colour) = Cell{' ', static_cast<uint8_t>(colour << 4)};
+  for (int c = 0; c < 256; ++c)
+    sheet.at(c / kScreenColumns, c % kScreenColumns) = Cell{static_cast<uint8_t>(c), 0x0F};
+  for (int colour = 0; colour < 16; ++colour)
+    sheet.at(5, colour) = Cell{0xDB, static_cast<uint8_t>(colour)};
+  for (int colour = 0; colour < 8; ++colour)
+    sheet.at(6, colour) = Cell{' ', static_cast<uint8_t>(colour << 4)};
   return screenPng(sheet, png, err);
 }
 
 bool drawCallerScreen(FileSystem& dir, const Preview& preview, int level, const std::string& help,
-                      const std::string& keys, bool rip, bool textPicture, PictureCache& cache, CallerScreen* screen,
-                      std::string* err) {
+                      const std::string& keys, bool rip, bool textPicture, PictureCache& cache,
+                      CallerScreen* screen, std::string* err) {
   *screen = CallerScreen{};
   if (preview.display.empty()) {
     screen->outcome = "no display file: the run wrote none";
@@ -64,7 +67,8 @@ bool drawCallerScreen(FileSystem& dir, const Preview& preview, int level, const 
     return true;
   }
   Caller caller{level, help, keys};
-  if (rip && caller.keys.find(preview.settings.RIPKEY) == std::string::npos) caller.keys += preview.settings.RIPKEY;
+  if (rip && caller.keys.find(preview.settings.RIPKEY) == std::string::npos)
+    caller.keys += preview.settings.RIPKEY;
   Reading reading;
   if (!readDisplayFile(preview.display, caller, &reading, &screen->outcome)) {
     screen->failed = true;
@@ -97,13 +101,15 @@ bool drawCallerScreen(FileSystem& dir, const Preview& preview, int level, const 
   RipStream stream = parseRip(reading.received, reading.from);
   if (!stream.problems.empty()) {
     screen->failed = true;
-    screen->outcome = "byte " + std::to_string(stream.problems[0].offset) + ": " + printable(stream.problems[0].message);
+    screen->outcome = "byte " + std::to_string(stream.problems[0].offset) + ": " +
+                      printable(stream.problems[0].message);
   }
   if (!fontsLoaded(err)) return false;
   RipScene scene = ripScene(stream, iconsBeside(dir, preview.displayName));
   for (const RipButtonDrawn& b : scene.buttons) {
     if (!b.mouse) continue;
-    ClickableButton button{b.mouse->x0, b.mouse->y0, b.mouse->x1, b.mouse->y1, b.label, "", b.hotKey};
+    ClickableButton button{b.mouse->x0, b.mouse->y0, b.mouse->x1, b.mouse->y1,
+                           b.label,     "",          b.hotKey};
     for (const RipCommand& command : stream.commands)
       if (command.offset == b.offset) button.hostCommand = command.hostCommand;
     screen->buttons.push_back(button);

@@ -22,13 +22,13 @@ struct ClickableButton {
 // a PNG, the RIP screen as the cairo PNG with the icons of the directory
 // (the PNG: cairo's SVG took ten times as long).
 struct CallerScreen {
-  std::string picture;       // "" when the caller is shown none, or only cells
+  std::string picture;  // "" when the caller is shown none, or only cells
   // A text screen: its 80 by 25 cells, a character and an attribute byte
   // each, row by row, for the page to draw with fontSheet's glyphs.
   std::string cells;
-  std::string mediaType;     // image/png, or "" when there is no picture
-  bool rip = false;          // a RIP screen was drawn
-  std::string outcome;       // where the caller ended up, or why the reading failed (CP437)
+  std::string mediaType;  // image/png, or "" when there is no picture
+  bool rip = false;       // a RIP screen was drawn
+  std::string outcome;    // where the caller ended up, or why the reading failed (CP437)
   bool failed = false;
   std::vector<ClickableButton> buttons;
 };
@@ -52,8 +52,8 @@ struct PictureCache {
 // a picture library fails. Callers may draw at once from several threads.
 // A text screen comes as cells only unless `textPicture` asks for its PNG.
 bool drawCallerScreen(FileSystem& dir, const Preview& preview, int level, const std::string& help,
-                      const std::string& keys, bool rip, bool textPicture, PictureCache& cache, CallerScreen* screen,
-                      std::string* err);
+                      const std::string& keys, bool rip, bool textPicture, PictureCache& cache,
+                      CallerScreen* screen, std::string* err);
 
 // The text screens' glyphs and colours as the pictures draw them, for the
 // page to draw cells with: the 256 characters in white on black from the top

@@ -6,7 +6,9 @@ namespace plexbar {
 
 namespace {
 
-IoStatus noEntry(FileOp op, const std::string& path) { return ioFailure(ENOENT, op, IoSide::Reading, path); }
+IoStatus noEntry(FileOp op, const std::string& path) {
+  return ioFailure(ENOENT, op, IoSide::Reading, path);
+}
 
 }  // namespace
 
@@ -26,7 +28,8 @@ std::vector<std::string> DirFileSystem::listDirectory(const std::string& path) {
   return path.empty() ? base.listDirectory(dir) : std::vector<std::string>{};
 }
 
-IoStatus DirFileSystem::readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) {
+IoStatus DirFileSystem::readPieces(const std::string& path,
+                                   const std::function<bool(const char*, size_t)>& take) {
   if (!isPlainEntryName(path)) return noEntry(FileOp::Open, path);
   IoStatus status = base.readPieces(dir + "/" + path, take);
   status.path = path;
@@ -47,6 +50,8 @@ IoStatus DirFileSystem::removeFile(const std::string& path) {
   return status;
 }
 
-IoStatus DirFileSystem::createDirectory(const std::string& path) { return noEntry(FileOp::Open, path); }
+IoStatus DirFileSystem::createDirectory(const std::string& path) {
+  return noEntry(FileOp::Open, path);
+}
 
 }  // namespace plexbar

@@ -17,7 +17,8 @@ struct DirFileSystem : FileSystem {
 
   FileStat stat(const std::string& path) override;
   std::vector<std::string> listDirectory(const std::string& path) override;
-  IoStatus readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) override;
+  IoStatus readPieces(const std::string& path,
+                      const std::function<bool(const char*, size_t)>& take) override;
   IoStatus replaceFile(const std::string& path, const std::string& contents) override;
   IoStatus removeFile(const std::string& path) override;
   IoStatus createDirectory(const std::string& path) override;

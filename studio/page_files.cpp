@@ -14,7 +14,8 @@ struct EmbeddedFile {
 
 std::string mediaTypeOf(const std::string& name) {
   auto endsWith = [&](const std::string& suffix) {
-    return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return name.size() >= suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
   };
   if (endsWith(".html")) return "text/html; charset=utf-8";
   if (endsWith(".css")) return "text/css; charset=utf-8";
@@ -26,7 +27,8 @@ std::string mediaTypeOf(const std::string& name) {
 
 std::optional<PageFile> pageFile(const std::string& name) {
   for (const EmbeddedFile& file : kPageFiles)
-    if (name == file.name) return PageFile{std::string_view(file.bytes, file.size), mediaTypeOf(name)};
+    if (name == file.name)
+      return PageFile{std::string_view(file.bytes, file.size), mediaTypeOf(name)};
   return std::nullopt;
 }
 

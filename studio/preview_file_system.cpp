@@ -8,7 +8,9 @@ namespace plexbar {
 
 namespace {
 
-bool isConfiguration(const std::string& path) { return plainUpper(path) == plainUpper(kConfigurationName); }
+bool isConfiguration(const std::string& path) {
+  return plainUpper(path) == plainUpper(kConfigurationName);
+}
 
 }  // namespace
 
@@ -37,10 +39,13 @@ std::vector<std::string> PreviewFileSystem::listDirectory(const std::string& pat
   return names;
 }
 
-IoStatus PreviewFileSystem::readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) {
+IoStatus PreviewFileSystem::readPieces(const std::string& path,
+                                       const std::function<bool(const char*, size_t)>& take) {
   const std::string* held = nullptr;
-  if (auto it = written.find(path); it != written.end()) held = &it->second;
-  else if (configuration && isConfiguration(path)) held = &*configuration;
+  if (auto it = written.find(path); it != written.end())
+    held = &it->second;
+  else if (configuration && isConfiguration(path))
+    held = &*configuration;
   if (!held) return base.readPieces(path, take);
   if (!held->empty()) take(held->data(), held->size());
   return IoStatus{};

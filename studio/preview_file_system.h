@@ -15,11 +15,13 @@ struct PreviewFileSystem : FileSystem {
   std::optional<std::string> configuration;  // nullopt: the file as it is
   std::map<std::string, std::string> written;
 
-  PreviewFileSystem(FileSystem& b, std::optional<std::string> config) : base(b), configuration(std::move(config)) {}
+  PreviewFileSystem(FileSystem& b, std::optional<std::string> config)
+      : base(b), configuration(std::move(config)) {}
 
   FileStat stat(const std::string& path) override;
   std::vector<std::string> listDirectory(const std::string& path) override;
-  IoStatus readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) override;
+  IoStatus readPieces(const std::string& path,
+                      const std::function<bool(const char*, size_t)>& take) override;
   IoStatus replaceFile(const std::string& path, const std::string& contents) override;
   IoStatus removeFile(const std::string& path) override;
   IoStatus createDirectory(const std::string& path) override;

@@ -42,12 +42,17 @@ std::optional<Refusal> checkRequest(const Access& access, const RequestFacts& re
   if (!hostKnown) return Refusal{403, "refused: the Host header does not name this server"};
   if (request.origin) {
     bool originKnown = access.anyHost && *request.origin == "http://" + request.host;
-    for (const std::string& host : access.hosts) originKnown = originKnown || *request.origin == "http://" + host;
-    if (!originKnown) return Refusal{403, "refused: a request from another site (Origin " + *request.origin + ")"};
+    for (const std::string& host : access.hosts)
+      originKnown = originKnown || *request.origin == "http://" + host;
+    if (!originKnown)
+      return Refusal{403, "refused: a request from another site (Origin " + *request.origin + ")"};
   }
-  std::string token = request.tokenParam.empty() ? tokenFromCookie(request.cookie, access.cookieName) : request.tokenParam;
+  std::string token = request.tokenParam.empty()
+                          ? tokenFromCookie(request.cookie, access.cookieName)
+                          : request.tokenParam;
   if (access.token.empty() || !sameToken(token, access.token))
-    return Refusal{401, "refused: no valid access token; open the address plexview --serve printed"};
+    return Refusal{401,
+                   "refused: no valid access token; open the address plexview --serve printed"};
   if (request.method != "GET" && request.method != "HEAD" && !request.studioHeader)
     return Refusal{403, "refused: a change must come from the studio's page"};
   return std::nullopt;

@@ -8,8 +8,8 @@ namespace plexbar {
 // What the studio's server lets in. A browser is a door into the sysop's
 // files: any page on the web can make it send requests to 127.0.0.1.
 struct Access {
-  std::string token;                 // this start's random token
-  std::vector<std::string> hosts;    // Host values that name this server: "127.0.0.1:8080", ...
+  std::string token;               // this start's random token
+  std::vector<std::string> hosts;  // Host values that name this server: "127.0.0.1:8080", ...
   // The cookie that carries the token after the first visit; cookies go to
   // every port of a host, so its name holds the port.
   std::string cookieName;
@@ -20,12 +20,12 @@ struct Access {
 
 // The parts of a request the checks look at.
 struct RequestFacts {
-  std::string method;       // "GET", "POST", ...
-  std::string host;         // the Host header, "" when none
+  std::string method;                 // "GET", "POST", ...
+  std::string host;                   // the Host header, "" when none
   std::optional<std::string> origin;  // the Origin header when sent
-  std::string cookie;       // the Cookie header
-  std::string tokenParam;   // ?token=
-  bool studioHeader = false;  // X-Plexview-Studio sent, which no form or image can send
+  std::string cookie;                 // the Cookie header
+  std::string tokenParam;             // ?token=
+  bool studioHeader = false;          // X-Plexview-Studio sent, which no form or image can send
 };
 
 struct Refusal {

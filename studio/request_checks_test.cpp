@@ -49,14 +49,17 @@ TEST(RequestChecks, RefusesEachWayIn) {
       {"a shorter token", [](RequestFacts& r) { r.cookie.pop_back(); }, 401},
       {"the token under another port's cookie",
        [](RequestFacts& r) { r.cookie = "plexview_studio_9999=" + kToken; }, 401},
-      {"a wrong token in the address beats a right cookie", [](RequestFacts& r) { r.tokenParam = "x"; }, 401},
+      {"a wrong token in the address beats a right cookie",
+       [](RequestFacts& r) { r.tokenParam = "x"; }, 401},
       {"a rebound DNS name", [](RequestFacts& r) { r.host = "evil.example:8123"; }, 403},
       {"another port", [](RequestFacts& r) { r.host = "127.0.0.1:8124"; }, 403},
       {"no Host", [](RequestFacts& r) { r.host.clear(); }, 403},
       {"another site's page", [](RequestFacts& r) { r.origin = "http://evil.example"; }, 403},
       {"a sandboxed page", [](RequestFacts& r) { r.origin = "null"; }, 403},
-      {"https in front of the same host", [](RequestFacts& r) { r.origin = "https://127.0.0.1:8123"; }, 403},
-      {"a change without the studio's header", [](RequestFacts& r) { r.studioHeader = false; }, 403},
+      {"https in front of the same host",
+       [](RequestFacts& r) { r.origin = "https://127.0.0.1:8123"; }, 403},
+      {"a change without the studio's header", [](RequestFacts& r) { r.studioHeader = false; },
+       403},
   };
   for (const Case& c : cases) {
     RequestFacts request = fromThePage();
@@ -94,8 +97,10 @@ TEST(RequestChecks, EveryAddressTakesAnyHostButNoForeignOrigin) {
 }
 
 TEST(RequestChecks, HostsOfAnAddress) {
-  EXPECT_EQ(hostsFor("127.0.0.1", 80), (std::vector<std::string>{"127.0.0.1:80", "localhost:80", "[::1]:80"}));
-  EXPECT_EQ(hostsFor("::1", 80), (std::vector<std::string>{"[::1]:80", "localhost:80", "127.0.0.1:80"}));
+  EXPECT_EQ(hostsFor("127.0.0.1", 80),
+            (std::vector<std::string>{"127.0.0.1:80", "localhost:80", "[::1]:80"}));
+  EXPECT_EQ(hostsFor("::1", 80),
+            (std::vector<std::string>{"[::1]:80", "localhost:80", "127.0.0.1:80"}));
   EXPECT_EQ(hostsFor("192.168.1.5", 8080), std::vector<std::string>{"192.168.1.5:8080"});
 }
 

@@ -11,7 +11,8 @@ bool asksForStudio(const std::vector<std::string>& args) {
   return false;
 }
 
-bool parseServeOptions(const std::vector<std::string>& args, ServeOptions* options, std::string* err) {
+bool parseServeOptions(const std::vector<std::string>& args, ServeOptions* options,
+                       std::string* err) {
   ServeOptions& o = *options;
   bool dirGiven = false;
   for (size_t i = 0; i < args.size(); ++i) {

@@ -17,7 +17,8 @@ struct ServeOptions {
 bool asksForStudio(const std::vector<std::string>& args);
 
 // False, with what is wrong in `err`.
-bool parseServeOptions(const std::vector<std::string>& args, ServeOptions* options, std::string* err);
+bool parseServeOptions(const std::vector<std::string>& args, ServeOptions* options,
+                       std::string* err);
 
 inline const char kServeUsage[] =
     "usage: plexview --serve [DIR] [--port N] [--listen ADDR]\n"

@@ -14,7 +14,8 @@ TEST(ServeOptions, ReadsDirectoryPortAndAddress) {
   EXPECT_FALSE(o.addressGiven);
 
   o = ServeOptions{};
-  ASSERT_TRUE(parseServeOptions({"--serve", "menus", "--port", "8080", "--listen=0.0.0.0"}, &o, &err));
+  ASSERT_TRUE(
+      parseServeOptions({"--serve", "menus", "--port", "8080", "--listen=0.0.0.0"}, &o, &err));
   EXPECT_EQ(o.dir, "menus");
   EXPECT_EQ(o.port, 8080);
   EXPECT_EQ(o.address, "0.0.0.0");
@@ -25,9 +26,9 @@ TEST(ServeOptions, ReadsDirectoryPortAndAddress) {
 
 TEST(ServeOptions, RefusesWhatItCannotUse) {
   const std::vector<std::vector<std::string>> wrong = {
-      {"--serve", "--port"},         {"--serve", "--port", "65536"}, {"--serve", "--port", "-1"},
-      {"--serve", "--port", "80x"},  {"--serve", "--port="},         {"--serve", "--listen="},
-      {"--serve", "a", "b"},         {"--serve", "--rip"},
+      {"--serve", "--port"},        {"--serve", "--port", "65536"}, {"--serve", "--port", "-1"},
+      {"--serve", "--port", "80x"}, {"--serve", "--port="},         {"--serve", "--listen="},
+      {"--serve", "a", "b"},        {"--serve", "--rip"},
   };
   for (const auto& args : wrong) {
     ServeOptions o;

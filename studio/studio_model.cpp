@@ -33,7 +33,8 @@ MenuEntry describeMenu(FileSystem& dir, const std::string& file) {
     entry.problem = "cannot be read";
   } else if (parseCompiledMenu(bytes, &menu, &entry.problem) == MenuLoad::Loaded) {
     entry.title = menu.title.size() > 1 ? menu.title.substr(1) : "";
-    entry.type = menu.headerType < 5 ? kGroupLetters[menu.headerType] : std::to_string(menu.headerType);
+    entry.type =
+        menu.headerType < 5 ? kGroupLetters[menu.headerType] : std::to_string(menu.headerType);
   }
   return entry;
 }
@@ -51,11 +52,13 @@ std::vector<MenuEntry> listMenus(FileSystem& dir) {
 
 std::optional<MenuEntry> findMenu(FileSystem& dir, const std::string& name) {
   for (const std::string& file : dir.listDirectory(""))
-    if (endsWithMnu(file) && file.substr(0, file.size() - 4) == name) return describeMenu(dir, file);
+    if (endsWithMnu(file) && file.substr(0, file.size() - 4) == name)
+      return describeMenu(dir, file);
   return std::nullopt;
 }
 
-Preview makePreview(FileSystem& dir, const MenuEntry& menu, const std::optional<std::string>& configuration) {
+Preview makePreview(FileSystem& dir, const MenuEntry& menu,
+                    const std::optional<std::string>& configuration) {
   Preview preview;
   preview.menu = menu;
   PreviewFileSystem memory(dir, configuration);
@@ -70,7 +73,8 @@ Preview makePreview(FileSystem& dir, const MenuEntry& menu, const std::optional<
   std::string ignored;
   OutputSwitches switches;
   std::string bytes;
-  if (std::string path = findEntry(memory, kConfigurationName); !path.empty() && memory.readFile(path, &bytes).ok())
+  if (std::string path = findEntry(memory, kConfigurationName);
+      !path.empty() && memory.readFile(path, &bytes).ok())
     applyConfiguration(bytes, preview.settings, switches);
   std::string menuBytes;
   if (memory.readFile(menu.file, &menuBytes, kMaxMenuFileBytes + 1).ok())
@@ -95,7 +99,8 @@ std::string fingerprint(const std::optional<std::string>& bytes) {
 ConfigurationFile readConfigurationFile(FileSystem& dir) {
   ConfigurationFile file;
   file.name = findEntry(dir, kConfigurationName);
-  file.exists = !file.name.empty() && dir.readFile(file.name, &file.bytes, kMaxConfigurationBytes + 1).ok();
+  file.exists =
+      !file.name.empty() && dir.readFile(file.name, &file.bytes, kMaxConfigurationBytes + 1).ok();
   if (file.exists && file.bytes.size() > kMaxConfigurationBytes) {
     // Cut short, it would be saved cut short.
     file.tooLarge = true;
@@ -109,15 +114,17 @@ ConfigurationFile readConfigurationFile(FileSystem& dir) {
   return file;
 }
 
-SaveOutcome saveConfiguration(FileSystem& dir, const std::string& text, const std::string& loadedVersion,
-                              std::string* message, std::string* newVersion) {
+SaveOutcome saveConfiguration(FileSystem& dir, const std::string& text,
+                              const std::string& loadedVersion, std::string* message,
+                              std::string* newVersion) {
   ConfigurationFile old = readConfigurationFile(dir);
   if (old.tooLarge) {
     *message = old.name + " is larger than 256 KiB, more than the studio edits; nothing was saved";
     return SaveOutcome::Refused;
   }
   if (old.version != loadedVersion) {
-    *message = old.name + " changed on disk since the page loaded it; nothing was saved. "
+    *message = old.name +
+               " changed on disk since the page loaded it; nothing was saved. "
                "Reload it (your edits are lost) or copy your edits and reload.";
     return SaveOutcome::ChangedOnDisk;
   }
@@ -126,7 +133,8 @@ SaveOutcome saveConfiguration(FileSystem& dir, const std::string& text, const st
   if (!cp437FromUtf8(text, &bytes, &missing)) {
     char code[16];
     snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
-    *message = std::string("the text holds a character that code page 437 has not (") + code + "); nothing was saved";
+    *message = std::string("the text holds a character that code page 437 has not (") + code +
+               "); nothing was saved";
     return SaveOutcome::Refused;
   }
   // The page's line ends are LF; the file keeps its own.
@@ -146,7 +154,8 @@ SaveOutcome saveConfiguration(FileSystem& dir, const std::string& text, const st
   return SaveOutcome::Saved;
 }
 
-int generateOnDisk(FileSystem& dir, const std::vector<std::string>& menuNames, std::string* console) {
+int generateOnDisk(FileSystem& dir, const std::vector<std::string>& menuNames,
+                   std::string* console) {
   std::vector<std::string> args = {"--"};
   if (menuNames.empty())
     for (const MenuEntry& menu : listMenus(dir)) args.push_back(menu.name);

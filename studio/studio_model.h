@@ -42,7 +42,8 @@ struct Preview {
 
 // Runs the generator as plexbar does, with `configuration` (CP437 bytes, or
 // nullopt for the file on disk) in place of plexbars.cfg, writing nothing.
-Preview makePreview(FileSystem& dir, const MenuEntry& menu, const std::optional<std::string>& configuration);
+Preview makePreview(FileSystem& dir, const MenuEntry& menu,
+                    const std::optional<std::string>& configuration);
 
 // The configuration as the page shows it.
 struct ConfigurationFile {
@@ -64,12 +65,14 @@ enum class SaveOutcome { Saved, ChangedOnDisk, Refused };
 // plexbars.cfg by the safe replace, with the file's own line ends (CR LF
 // when it has them) and mode, unless the file's fingerprint is no longer
 // `loadedVersion`. `message` says what happened.
-SaveOutcome saveConfiguration(FileSystem& dir, const std::string& text, const std::string& loadedVersion,
-                              std::string* message, std::string* newVersion);
+SaveOutcome saveConfiguration(FileSystem& dir, const std::string& text,
+                              const std::string& loadedVersion, std::string* message,
+                              std::string* newVersion);
 
 // plexbar's run for the menus given (all of them when empty), on disk:
 // its console lines and exit status.
-int generateOnDisk(FileSystem& dir, const std::vector<std::string>& menuNames, std::string* console);
+int generateOnDisk(FileSystem& dir, const std::vector<std::string>& menuNames,
+                   std::string* console);
 
 // A fingerprint of a file's bytes ("none" for no file).
 std::string fingerprint(const std::optional<std::string>& bytes);

@@ -18,7 +18,8 @@ std::string mainMenu() {
   MenuDescription menu;
   menu.type = 0;
   menu.title = "MAIN MENU";
-  menu.options = {menuOption(101, Level::TWIT, 0, 0, "Message menu"), menuOption(301, Level::TWIT, 0, 0, "Goodbye")};
+  menu.options = {menuOption(101, Level::TWIT, 0, 0, "Message menu"),
+                  menuOption(301, Level::TWIT, 0, 0, "Goodbye")};
   return menuFileBytes(menu);
 }
 
@@ -47,7 +48,8 @@ TEST(DirFileSystem, OnlyTheEntriesOfTheDirectory) {
   std::string bytes;
   EXPECT_TRUE(f.dir.readFile("plexbars.cfg", &bytes).ok());
   EXPECT_EQ(bytes, kConfig);
-  for (const char* name : {"../secret", "/secret", "bbs/../secret", "..", ".", "a\\b", "c:secret", ""}) {
+  for (const char* name :
+       {"../secret", "/secret", "bbs/../secret", "..", ".", "a\\b", "c:secret", ""}) {
     EXPECT_FALSE(f.dir.readFile(name, &bytes).ok()) << name;
     EXPECT_FALSE(f.dir.replaceFile(name, "x").ok()) << name;
     EXPECT_FALSE(f.dir.removeFile(name).ok()) << name;
@@ -73,7 +75,8 @@ TEST(StudioModel, MenusAreFoundByTheirListedNamesOnly) {
   EXPECT_EQ(menus[1].type, "N");
   EXPECT_EQ(menus[2].file, "chat.mnu");
   EXPECT_TRUE(findMenu(f.dir, "chat").has_value());
-  for (const char* name : {"../bbs/MAIN", "bbs/MAIN", "main", "MAIN.MNU", ""}) EXPECT_FALSE(findMenu(f.dir, name)) << name;
+  for (const char* name : {"../bbs/MAIN", "bbs/MAIN", "main", "MAIN.MNU", ""})
+    EXPECT_FALSE(findMenu(f.dir, name)) << name;
 }
 
 // The preview is plexbar's run with the page's text for the configuration:
@@ -127,24 +130,28 @@ TEST(StudioModel, SaveKeepsLineEndsAndRefusesAFileChangedOnDisk) {
   EXPECT_TRUE(loaded.exists);
   std::string message, version;
   // The browser's LF become the file's CR LF.
-  ASSERT_EQ(saveConfiguration(f.dir, "NHEADER $4E\nNLBACK $1F\n", loaded.version, &message, &version),
-            SaveOutcome::Saved)
+  ASSERT_EQ(
+      saveConfiguration(f.dir, "NHEADER $4E\nNLBACK $1F\n", loaded.version, &message, &version),
+      SaveOutcome::Saved)
       << message;
   EXPECT_EQ(f.fake.contentsOf("bbs/plexbars.cfg"), "NHEADER $4E\r\nNLBACK $1F\r\n");
   EXPECT_EQ(version, readConfigurationFile(f.dir).version);
 
   // Saved over by another editor since: refused, the other editor's file kept.
   f.fake.addFile("bbs/plexbars.cfg", "NHEADER $5E\r\n");
-  EXPECT_EQ(saveConfiguration(f.dir, "NHEADER $6E\n", version, &message, &version), SaveOutcome::ChangedOnDisk);
+  EXPECT_EQ(saveConfiguration(f.dir, "NHEADER $6E\n", version, &message, &version),
+            SaveOutcome::ChangedOnDisk);
   EXPECT_NE(message.find("changed on disk"), std::string::npos);
   EXPECT_EQ(f.fake.contentsOf("bbs/plexbars.cfg"), "NHEADER $5E\r\n");
 
   // A character code page 437 lacks, and a replace that fails: the old file stays.
   version = readConfigurationFile(f.dir).version;
-  EXPECT_EQ(saveConfiguration(f.dir, "NHEADER \xE2\x82\xAC\n", version, &message, &version), SaveOutcome::Refused);
+  EXPECT_EQ(saveConfiguration(f.dir, "NHEADER \xE2\x82\xAC\n", version, &message, &version),
+            SaveOutcome::Refused);
   EXPECT_NE(message.find("U+20AC"), std::string::npos) << message;
   f.fake.faults.push_back({FileOp::Rename, "plexbars.cfg", 5});
-  EXPECT_EQ(saveConfiguration(f.dir, "NHEADER $7E\n", version, &message, &version), SaveOutcome::Refused);
+  EXPECT_EQ(saveConfiguration(f.dir, "NHEADER $7E\n", version, &message, &version),
+            SaveOutcome::Refused);
   EXPECT_NE(message.find("old file is kept"), std::string::npos) << message;
   EXPECT_EQ(f.fake.contentsOf("bbs/plexbars.cfg"), "NHEADER $5E\r\n");
 }
@@ -158,7 +165,8 @@ TEST(StudioModel, AConfigurationTooLargeIsNotSavedOver) {
   ConfigurationFile loaded = readConfigurationFile(f.dir);
   EXPECT_TRUE(loaded.tooLarge);
   std::string message, version;
-  EXPECT_EQ(saveConfiguration(f.dir, "NHEADER $4E\n", loaded.version, &message, &version), SaveOutcome::Refused);
+  EXPECT_EQ(saveConfiguration(f.dir, "NHEADER $4E\n", loaded.version, &message, &version),
+            SaveOutcome::Refused);
   EXPECT_EQ(f.fake.contentsOf("bbs/plexbars.cfg"), huge);
 }
 
@@ -169,7 +177,8 @@ TEST(StudioModel, SaveMakesAConfigurationWhereThereIsNone) {
   ConfigurationFile none = readConfigurationFile(dir);
   EXPECT_FALSE(none.exists);
   std::string message, version;
-  ASSERT_EQ(saveConfiguration(dir, "NHEADER $4E\n", none.version, &message, &version), SaveOutcome::Saved);
+  ASSERT_EQ(saveConfiguration(dir, "NHEADER $4E\n", none.version, &message, &version),
+            SaveOutcome::Saved);
   EXPECT_EQ(fake.contentsOf("bbs/plexbars.cfg"), "NHEADER $4E\n");
 }
 

@@ -47,7 +47,8 @@ constexpr int kThreads = 12;
 std::string utf8(const std::string& cp437) { return cp437ToUtf8(cp437); }
 
 std::string base64(const std::string& bytes) {
-  static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static const char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
   for (size_t i = 0; i < bytes.size(); i += 3) {
@@ -63,14 +64,18 @@ std::string base64(const std::string& bytes) {
 }
 
 // A directory's name need not be UTF-8: such bytes are shown replaced.
-std::string jsonText(const json& body) { return body.dump(-1, ' ', false, json::error_handler_t::replace); }
+std::string jsonText(const json& body) {
+  return body.dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 void refuse(httplib::Response& res, int status, const std::string& message) {
   res.status = status;
   res.set_content(jsonText(json{{"error", message}}), "application/json");
 }
 
-void reply(httplib::Response& res, const json& body) { res.set_content(jsonText(body), "application/json"); }
+void reply(httplib::Response& res, const json& body) {
+  res.set_content(jsonText(body), "application/json");
+}
 
 // What the studio shares between its connections; one generator call at a
 // time.
@@ -95,7 +100,10 @@ struct Studio {
 };
 
 json menuJson(const MenuEntry& m) {
-  return json{{"file", utf8(m.file)}, {"name", utf8(m.name)}, {"title", utf8(m.title)}, {"type", m.type},
+  return json{{"file", utf8(m.file)},
+              {"name", utf8(m.name)},
+              {"title", utf8(m.title)},
+              {"type", m.type},
               {"problem", utf8(m.problem)}};
 }
 
@@ -109,13 +117,18 @@ std::string keyLettersOf(uint32_t keys) {
 json previewJson(uint64_t id, const Preview& p) {
   json levels = json::array();
   for (int level : kDrawnLevels)
-    levels.push_back(json{{"level", level}, {"name", levelName(level)}, {"help", p.settings.helpLevel[levelSlot(level)]},
+    levels.push_back(json{{"level", level},
+                          {"name", levelName(level)},
+                          {"help", p.settings.helpLevel[levelSlot(level)]},
                           {"hasMenu", p.settings.hasMenu[levelSlot(level)] == 1}});
   json options = json::array();
   for (int slot = 1; slot <= p.compiled.optionCount && slot <= kMaxOptions; ++slot) {
     const MenuOption& o = p.compiled.option(slot);
     if (o.text.empty()) continue;
-    options.push_back(json{{"slot", slot}, {"text", utf8(o.text)}, {"command", o.command}, {"level", o.minPriv},
+    options.push_back(json{{"slot", slot},
+                           {"text", utf8(o.text)},
+                           {"command", o.command},
+                           {"level", o.minPriv},
                            {"keys", keyLettersOf(o.keys)}});
   }
   return json{{"id", id},
@@ -145,24 +158,30 @@ std::string screenProblem(const ScreenAsked& asked) {
   bool levelKnown = false;
   for (int drawn : kDrawnLevels) levelKnown = levelKnown || drawn == asked.level;
   if (!levelKnown) return "no such privilege level";
-  if (asked.help != kNovice && asked.help != kRegular && asked.help != kExpert) return "no such help level";
+  if (asked.help != kNovice && asked.help != kRegular && asked.help != kExpert)
+    return "no such help level";
   if (asked.keys.size() > 32 || asked.keys.find_first_not_of(kKeyLetters) != std::string::npos)
     return "keys are 1-8 and A-X";
   return "";
 }
 
-bool screenJson(Studio& studio, const Preview& preview, const ScreenAsked& asked, json* out, std::string* err) {
+bool screenJson(Studio& studio, const Preview& preview, const ScreenAsked& asked, json* out,
+                std::string* err) {
   CallerScreen screen;
-  if (!drawCallerScreen(studio.dir, preview, asked.level, asked.help, asked.keys, asked.rip, asked.picture,
-                        studio.pictures, &screen, err))
+  if (!drawCallerScreen(studio.dir, preview, asked.level, asked.help, asked.keys, asked.rip,
+                        asked.picture, studio.pictures, &screen, err))
     return false;
   json buttons = json::array();
   for (const ClickableButton& b : screen.buttons)
-    buttons.push_back(json{{"box", {b.x0, b.y0, b.x1, b.y1}}, {"label", utf8(b.label)},
-                           {"hostCommand", utf8(b.hostCommand)}, {"hotKey", b.hotKey}});
+    buttons.push_back(json{{"box", {b.x0, b.y0, b.x1, b.y1}},
+                           {"label", utf8(b.label)},
+                           {"hostCommand", utf8(b.hostCommand)},
+                           {"hotKey", b.hotKey}});
   *out = json{{"outcome", utf8(screen.outcome)},
               {"failed", screen.failed},
-              {"picture", screen.picture.empty() ? "" : "data:" + screen.mediaType + ";base64," + base64(screen.picture)},
+              {"picture", screen.picture.empty()
+                              ? ""
+                              : "data:" + screen.mediaType + ";base64," + base64(screen.picture)},
               {"cells", base64(screen.cells)},
               {"rip", screen.rip},
               {"buttons", buttons}};
@@ -216,7 +235,8 @@ void routes(httplib::Server& server, Studio& studio) {
   server.Get("/", [&](const httplib::Request& req, httplib::Response& res) {
     // The token leaves the address bar for a cookie only this server gets.
     if (req.has_param("token")) {
-      res.set_header("Set-Cookie", studio.cookieName + "=" + studio.access.token + "; Path=/; HttpOnly; SameSite=Strict");
+      res.set_header("Set-Cookie", studio.cookieName + "=" + studio.access.token +
+                                       "; Path=/; HttpOnly; SameSite=Strict");
       res.set_redirect("/", 303);
       return;
     }
@@ -235,8 +255,12 @@ void routes(httplib::Server& server, Studio& studio) {
   server.Get("/api/config", [&](const httplib::Request&, httplib::Response& res) {
     std::lock_guard<std::mutex> lock(studio.mutex);
     ConfigurationFile file = readConfigurationFile(studio.dir);
-    if (file.tooLarge) return refuse(res, 413, utf8(file.name) + " is larger than 256 KiB, more than the studio edits");
-    reply(res, json{{"name", utf8(file.name)}, {"exists", file.exists}, {"text", utf8(file.bytes)},
+    if (file.tooLarge)
+      return refuse(res, 413,
+                    utf8(file.name) + " is larger than 256 KiB, more than the studio edits");
+    reply(res, json{{"name", utf8(file.name)},
+                    {"exists", file.exists},
+                    {"text", utf8(file.bytes)},
                     {"version", file.version}});
   });
 
@@ -265,7 +289,8 @@ void routes(httplib::Server& server, Studio& studio) {
       asked.help = focus->value("help", kNovice);
       asked.keys = focus->value("keys", std::string());
       asked.rip = focus->value("rip", false);
-      if (std::string problem = screenProblem(asked); !problem.empty()) return refuse(res, 400, problem);
+      if (std::string problem = screenProblem(asked); !problem.empty())
+        return refuse(res, 400, problem);
       json screen;
       std::string err;
       if (!screenJson(studio, *preview, asked, &screen, &err)) return refuse(res, 500, utf8(err));
@@ -287,12 +312,14 @@ void routes(httplib::Server& server, Studio& studio) {
     asked.keys = req.get_param_value("keys");
     asked.rip = req.get_param_value("rip") == "1";
     asked.picture = req.get_param_value("picture") == "1";
-    if (std::string problem = screenProblem(asked); !problem.empty()) return refuse(res, 400, problem);
+    if (std::string problem = screenProblem(asked); !problem.empty())
+      return refuse(res, 400, problem);
     std::shared_ptr<const Preview> preview;
     {
       std::lock_guard<std::mutex> lock(studio.mutex);
       auto it = studio.previews.find(id);
-      if (it == studio.previews.end()) return refuse(res, 410, "that preview is gone; a newer one replaced it");
+      if (it == studio.previews.end())
+        return refuse(res, 410, "that preview is gone; a newer one replaced it");
       preview = it->second;
     }
     // Drawn outside the studio's lock: the screens of a preview are drawn
@@ -328,12 +355,14 @@ void routes(httplib::Server& server, Studio& studio) {
     }
     if (callers.size() > 64) return refuse(res, 400, "at most 64 callers at once");
     for (const ScreenAsked& asked : callers)
-      if (std::string problem = screenProblem(asked); !problem.empty()) return refuse(res, 400, problem);
+      if (std::string problem = screenProblem(asked); !problem.empty())
+        return refuse(res, 400, problem);
     std::shared_ptr<const Preview> preview;
     {
       std::lock_guard<std::mutex> lock(studio.mutex);
       auto it = studio.previews.find(id);
-      if (it == studio.previews.end()) return refuse(res, 410, "that preview is gone; a newer one replaced it");
+      if (it == studio.previews.end())
+        return refuse(res, 410, "that preview is gone; a newer one replaced it");
       preview = it->second;
     }
     // On two threads: a RIP picture takes the time of dozens of text screens.
@@ -379,8 +408,10 @@ void routes(httplib::Server& server, Studio& studio) {
     if (!configurationBytes(field(body, "text"), res, &bytes)) return;
     std::lock_guard<std::mutex> lock(studio.mutex);
     std::string message, version;
-    switch (saveConfiguration(studio.dir, field(body, "text"), field(body, "version"), &message, &version)) {
-      case SaveOutcome::Saved: return reply(res, json{{"message", utf8(message)}, {"version", version}});
+    switch (saveConfiguration(studio.dir, field(body, "text"), field(body, "version"), &message,
+                              &version)) {
+      case SaveOutcome::Saved:
+        return reply(res, json{{"message", utf8(message)}, {"version", version}});
       case SaveOutcome::ChangedOnDisk: return refuse(res, 409, utf8(message));
       case SaveOutcome::Refused: return refuse(res, 500, utf8(message));
     }
@@ -427,19 +458,21 @@ void guard(httplib::Server& server, Studio& studio) {
     std::string message = res.status == 413   ? "refused: the request is larger than 1 MiB"
                           : res.status == 414 ? "refused: the request's address is too long"
                           : res.status == 404 ? "no such page"
-                                              : "refused: a malformed request (status " + std::to_string(res.status) + ")";
+                                              : "refused: a malformed request (status " +
+                                                    std::to_string(res.status) + ")";
     refuse(res, res.status, message);
   });
-  server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-    std::string what = "unknown";
-    try {
-      std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
-    }
-    refuse(res, 500, "the studio failed on this request: " + what);
-  });
+  server.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
+        std::string what = "unknown";
+        try {
+          std::rethrow_exception(ep);
+        } catch (const std::exception& e) {
+          what = e.what();
+        } catch (...) {
+        }
+        refuse(res, 500, "the studio failed on this request: " + what);
+      });
 }
 
 // Tells the waiting pages about every change to the directory.
@@ -458,7 +491,8 @@ void watchLoop(Studio& studio, DirectoryWatch& watch) {
 int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
   FileStat dir = fs.stat(options.dir);
   if (!dir.isDirectory) {
-    console.error("plexview: " + options.dir + ": " + (dir.exists ? "not a directory" : "no such directory"));
+    console.error("plexview: " + options.dir + ": " +
+                  (dir.exists ? "not a directory" : "no such directory"));
     return 1;
   }
   std::unique_ptr<DirectoryWatch> watch = watchDirectory(options.dir);
@@ -487,10 +521,12 @@ int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
   guard(server, studio);
   routes(server, studio);
 
-  int port = options.port == 0 ? server.bind_to_any_port(options.address)
-                               : (server.bind_to_port(options.address, options.port) ? options.port : -1);
+  int port = options.port == 0
+                 ? server.bind_to_any_port(options.address)
+                 : (server.bind_to_port(options.address, options.port) ? options.port : -1);
   if (port < 0) {
-    console.error("plexview: cannot listen on " + options.address + " port " + std::to_string(options.port));
+    console.error("plexview: cannot listen on " + options.address + " port " +
+                  std::to_string(options.port));
     return 1;
   }
   studio.access.token = newToken();
@@ -503,11 +539,14 @@ int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
   studio.cookieName = kTokenCookie + "_" + std::to_string(port);
   studio.access.cookieName = studio.cookieName;
 
-  if (options.addressGiven && options.address != "127.0.0.1" && options.address != "::1" && options.address != "localhost")
-    console.error("plexview: warning: listening on " + options.address +
-                  ": other machines can reach the studio, and the token is all that keeps them out of " + options.dir);
-  console.line("plexview: studio for " + options.dir + " at http://" + studio.access.hosts[0] + "/?token=" +
-               studio.access.token);
+  if (options.addressGiven && options.address != "127.0.0.1" && options.address != "::1" &&
+      options.address != "localhost")
+    console.error(
+        "plexview: warning: listening on " + options.address +
+        ": other machines can reach the studio, and the token is all that keeps them out of " +
+        options.dir);
+  console.line("plexview: studio for " + options.dir + " at http://" + studio.access.hosts[0] +
+               "/?token=" + studio.access.token);
   console.line("plexview: Ctrl+C stops it");
 
   std::thread watcher(watchLoop, std::ref(studio), std::ref(*watch));

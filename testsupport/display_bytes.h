@@ -74,7 +74,8 @@ inline int screenColumns(const std::string& line) {
 }
 
 // An option padded to 18 characters, as the menu loader leaves it.
-inline MenuOption optionOf(const std::string& text, int minPriv, uint16_t command = 0, uint32_t keys = 0) {
+inline MenuOption optionOf(const std::string& text, int minPriv, uint16_t command = 0,
+                           uint32_t keys = 0) {
   MenuOption option;
   option.text = text + std::string(18 - text.size(), ' ');
   option.minPriv = static_cast<int16_t>(minPriv);

@@ -39,7 +39,8 @@ long jumpTarget(const std::string& line) {
 
 bool sectionEndsAt(const std::string& d, size_t end) {
   static const std::string kEnd = "\x0FQ\r\n";
-  return end >= kEnd.size() && end <= d.size() && d.compare(end - kEnd.size(), kEnd.size(), kEnd) == 0;
+  return end >= kEnd.size() && end <= d.size() &&
+         d.compare(end - kEnd.size(), kEnd.size(), kEnd) == 0;
 }
 
 // The fixed MegaNum characters that follow the letters of each RIP command
@@ -52,7 +53,7 @@ struct RipCommand {
 constexpr RipCommand kRipCommands[] = {
     {"1U", 12, false},  // x0 y0 x1 y1 hot key, flags digit, reserved 0; then the texts
     {"1B", 36, true},   // fourteen fields and the six reserved digits
-    {"1K", 0, true},   {"1\x1B", 0, false}, {"w", 10, true}, {"W", 2, true},  {"=", 8, true},
+    {"1K", 0, true},   {"1\x1B", 0, false}, {"w", 10, true}, {"W", 2, true}, {"=", 8, true},
     {"Y", 8, true},    {"c", 2, true},      {"@", 4, false}, {"*", 0, true}, {"#|#|#", 0, true},
 };
 
@@ -61,7 +62,8 @@ constexpr RipCommand kRipCommands[] = {
 // after a command of fixed length, alone after a text (where a '!' would be
 // read as part of the text).
 std::string checkRipSection(const std::string& d, size_t start) {
-  if (d.compare(start, 12, "\x0B!|Y00000100") != 0) return "the RIP section does not open with 0B and its font";
+  if (d.compare(start, 12, "\x0B!|Y00000100") != 0)
+    return "the RIP section does not open with 0B and its font";
   static const std::string kEnd = "!|#|#|#\r\n";
   if (d.size() < kEnd.size() || d.compare(d.size() - kEnd.size(), kEnd.size(), kEnd) != 0)
     return "the RIP section does not end with the end of scene";
@@ -75,7 +77,8 @@ std::string checkRipSection(const std::string& d, size_t start) {
     // A line the renderer starts opens with a level code or a command; a CR
     // LF followed by anything else lies inside a text (a title may hold one).
     if (d.compare(i, 2, "\r\n") == 0 &&
-        (d.compare(i + 2, 2, "\x10Q") == 0 || d.compare(i + 2, 2, "!|") == 0 || d.compare(i + 2, 1, "\x0F") == 0))
+        (d.compare(i + 2, 2, "\x10Q") == 0 || d.compare(i + 2, 2, "!|") == 0 ||
+         d.compare(i + 2, 1, "\x0F") == 0))
       afterText = false;
     const bool bang = d.compare(i, 2, "!|") == 0;
     if (!bang && d[i] != '|') {
@@ -83,8 +86,8 @@ std::string checkRipSection(const std::string& d, size_t start) {
       continue;
     }
     if (bang == afterText)
-      return std::string(afterText ? "a '!' after a text" : "a '|' without its '!'") + " at " + std::to_string(i) +
-             ": " + d.substr(i < 40 ? 0 : i - 40, 60);
+      return std::string(afterText ? "a '!' after a text" : "a '|' without its '!'") + " at " +
+             std::to_string(i) + ": " + d.substr(i < 40 ? 0 : i - 40, 60);
     size_t at = i + (bang ? 2 : 1);
     const RipCommand* found = nullptr;
     for (const RipCommand& c : kRipCommands)
@@ -111,7 +114,8 @@ std::string checkRipSection(const std::string& d, size_t start) {
     // level code, run on after the prologue's colour.
     if (found->fixedLength && d.compare(at, 2, "!|") != 0 && d.compare(at, 2, "\r\n") != 0 &&
         d.compare(at, 2, "\x10Q") != 0)
-      return "RIP command |" + std::string(found->letters) + " at " + std::to_string(i) + " runs on";
+      return "RIP command |" + std::string(found->letters) + " at " + std::to_string(i) +
+             " runs on";
     afterText = !found->fixedLength;
     i = at;
   }
@@ -158,7 +162,8 @@ std::string checkDisplay(const std::string& d, const Settings& s, const OutputSw
       (k == 0 ? rip : k <= 1 + regularLevels ? regular : expert).push_back(target);
     }
     const size_t novice = c.at;
-    if (novice >= d.size() || d[novice] != '\x0B') return "the NOVICE section does not follow the header";
+    if (novice >= d.size() || d[novice] != '\x0B')
+      return "the NOVICE section does not follow the header";
     for (const std::vector<long>* group : {&regular, &expert})
       for (long t : *group)
         if (t != group->front()) return "jumps to one section differ";

@@ -31,7 +31,8 @@ struct DispatchLayout {
 
 // A whole display file: the dispatch header with its jumps filled in, then
 // the three text sections and the RIP section.
-std::string displayFile(const DispatchLayout& layout, const std::string& novice, const std::string& regular,
-                        const std::string& expert, const std::string& rip);
+std::string displayFile(const DispatchLayout& layout, const std::string& novice,
+                        const std::string& regular, const std::string& expert,
+                        const std::string& rip);
 
 }  // namespace plexbar

@@ -11,7 +11,8 @@ namespace plexbar {
 // string, in the order written, and any write can be made to fail.
 class FakeConsole : public Console {
  public:
-  explicit FakeConsole(std::string* capture, ConsoleStyle style = {}) : Console(style), capture_(capture) {}
+  explicit FakeConsole(std::string* capture, ConsoleStyle style = {})
+      : Console(style), capture_(capture) {}
 
   // When set, the write with this index (counted from 0) fails as on a full
   // device.

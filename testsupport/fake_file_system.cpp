@@ -21,9 +21,13 @@ void FakeFileSystem::addFile(const std::string& path, const std::string& content
   entries[path] = Entry{false, readOnly, contents};
 }
 
-void FakeFileSystem::addDirectory(const std::string& path) { entries[path] = Entry{true, false, ""}; }
+void FakeFileSystem::addDirectory(const std::string& path) {
+  entries[path] = Entry{true, false, ""};
+}
 
-void FakeFileSystem::addSpecial(const std::string& path) { entries[path] = Entry{false, false, "", true}; }
+void FakeFileSystem::addSpecial(const std::string& path) {
+  entries[path] = Entry{false, false, "", true};
+}
 
 std::optional<std::string> FakeFileSystem::contentsOf(const std::string& path) const {
   auto it = entries.find(path);
@@ -46,7 +50,8 @@ FileStat FakeFileSystem::stat(const std::string& path) {
   while (p.size() > 1 && p.back() == '/') p.pop_back();
   if (p.empty() || p == ".") return {true, true, false};
   auto it = entries.find(p);
-  if (it != entries.end()) return {true, it->second.isDirectory, it->second.readOnly, it->second.special};
+  if (it != entries.end())
+    return {true, it->second.isDirectory, it->second.readOnly, it->second.special};
   // A directory exists implicitly when something lies inside it.
   for (const auto& [name, entry] : entries)
     if (name.size() > p.size() && name.compare(0, p.size(), p) == 0 && name[p.size()] == '/')
@@ -60,7 +65,8 @@ std::vector<std::string> FakeFileSystem::listDirectory(const std::string& dir) {
   if (d == ".") d.clear();
   std::vector<std::string> names;
   for (const auto& [name, entry] : entries) {
-    if (!d.empty() && (name.size() <= d.size() || name.compare(0, d.size(), d) != 0 || name[d.size()] != '/'))
+    if (!d.empty() &&
+        (name.size() <= d.size() || name.compare(0, d.size(), d) != 0 || name[d.size()] != '/'))
       continue;
     std::string rest = d.empty() ? name : name.substr(d.size() + 1);
     std::string first = rest.substr(0, rest.find('/'));
@@ -69,7 +75,8 @@ std::vector<std::string> FakeFileSystem::listDirectory(const std::string& dir) {
   return names;
 }
 
-IoStatus FakeFileSystem::readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) {
+IoStatus FakeFileSystem::readPieces(const std::string& path,
+                                    const std::function<bool(const char*, size_t)>& take) {
   if (int code = check(FileOp::Open, path)) return {code, FileOp::Open, 0, path};
   auto it = entries.find(path);
   if (it == entries.end()) return {stat(parentOf(path)).exists ? 2 : 3, FileOp::Open, 0, path};
@@ -108,8 +115,9 @@ IoStatus FakeFileSystem::replaceFile(const std::string& path, const std::string&
         entries[path] = fresh;
         // The directory's flush, after the new file is in place.
         if (int code = check(FileOp::Flush, path))
-          status.warnings.push_back("the new file is in place, but its directory could not be flushed: " +
-                                    ioFailureCause({code, FileOp::Flush, 0, path}));
+          status.warnings.push_back(
+              "the new file is in place, but its directory could not be flushed: " +
+              ioFailureCause({code, FileOp::Flush, 0, path}));
       }
     }
   }

@@ -42,7 +42,8 @@ struct FakeFileSystem : FileSystem {
   FileStat stat(const std::string& path) override;
   std::vector<std::string> listDirectory(const std::string& dir) override;
   // Hands the contents on in pieces of kPieceBytes, as a real read would.
-  IoStatus readPieces(const std::string& path, const std::function<bool(const char*, size_t)>& take) override;
+  IoStatus readPieces(const std::string& path,
+                      const std::function<bool(const char*, size_t)>& take) override;
   static constexpr size_t kPieceBytes = 4096;
   IoStatus replaceFile(const std::string& path, const std::string& contents) override;
   IoStatus removeFile(const std::string& path) override;
@@ -54,7 +55,8 @@ struct FakeFileSystem : FileSystem {
 
 // Every read fails as an allocation that fails would.
 struct ExhaustedFileSystem : FakeFileSystem {
-  IoStatus readPieces(const std::string&, const std::function<bool(const char*, size_t)>&) override {
+  IoStatus readPieces(const std::string&,
+                      const std::function<bool(const char*, size_t)>&) override {
     throw std::bad_alloc();
   }
 };

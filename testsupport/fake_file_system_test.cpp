@@ -27,8 +27,10 @@ TEST(FakeFileSystem, ReplaceFileLeavesTheOldFileOnEveryFailure) {
   flush.failCode = 100;
   IoStatus s = flush.replaceFile("MAIN.BBS", "new");
   EXPECT_TRUE(s.ok());
-  EXPECT_EQ(s.warnings, std::vector<std::string>{
-                            "the new file is in place, but its directory could not be flushed: Input/output error"});
+  EXPECT_EQ(
+      s.warnings,
+      std::vector<std::string>{
+          "the new file is in place, but its directory could not be flushed: Input/output error"});
   EXPECT_EQ(flush.contentsOf("MAIN.BBS"), "new");
 }
 

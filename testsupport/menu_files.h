@@ -10,7 +10,8 @@
 namespace plexbar {
 
 // An option record; bit 0 of `flags` hides it, the others are kept as found.
-inline OptionDescription menuOption(int command, int level, uint32_t keys, int flags, const std::string& text) {
+inline OptionDescription menuOption(int command, int level, uint32_t keys, int flags,
+                                    const std::string& text) {
   OptionDescription o;
   o.command = static_cast<uint16_t>(command);
   o.level = static_cast<int16_t>(level);
@@ -29,8 +30,9 @@ struct MenuRecord {
 };
 
 // The header, the records and the string area as given.
-inline std::string menuFileWithStrings(int type, const std::vector<MenuRecord>& records, const std::string& strings,
-                                       const std::string& headerUnused = std::string(kMenuHeaderUnusedBytes, '\0')) {
+inline std::string menuFileWithStrings(
+    int type, const std::vector<MenuRecord>& records, const std::string& strings,
+    const std::string& headerUnused = std::string(kMenuHeaderUnusedBytes, '\0')) {
   MenuDescription menu;
   menu.type = static_cast<uint16_t>(type);
   menu.unused = headerUnused;

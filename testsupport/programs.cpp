@@ -32,8 +32,9 @@ Scratch::~Scratch() {
   fs::remove_all(dir, ignored);
 }
 
-Result runProgram(const std::string& program, const std::vector<std::string>& args, const fs::path& dir,
-                  const std::vector<std::string>& wrapper, const std::string& standardOutput) {
+Result runProgram(const std::string& program, const std::vector<std::string>& args,
+                  const fs::path& dir, const std::vector<std::string>& wrapper,
+                  const std::string& standardOutput) {
   std::string binary = std::string(PLEXBAR_BINARY_DIR) + "/driver/" + program;
   // The output goes beside the scratch directory, which may be read-only or full.
   char outName[] = "/tmp/plexbar-out-XXXXXX";
@@ -63,7 +64,8 @@ Result runProgram(const std::string& program, const std::vector<std::string>& ar
   waitpid(pid, &wstatus, 0);
   close(outFd);
   close(errFd);
-  Result r{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, readWholeFile(outName), readWholeFile(errName)};
+  Result r{WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1, readWholeFile(outName),
+           readWholeFile(errName)};
   unlink(outName);
   unlink(errName);
   return r;
@@ -76,7 +78,9 @@ std::vector<std::string> entries(const fs::path& dir) {
   return names;
 }
 
-std::string workedMenu() { return readWholeFile(fs::path(PLEXBAR_SOURCE_DIR) / "menu/testdata/WORKED.MNU"); }
+std::string workedMenu() {
+  return readWholeFile(fs::path(PLEXBAR_SOURCE_DIR) / "menu/testdata/WORKED.MNU");
+}
 
 }  // namespace test_programs
 

@@ -21,13 +21,15 @@ std::vector<size_t> writeHelpLevelJumps(std::string& display, const Settings& se
                                         const std::string& word) {
   std::vector<size_t> digits{writeJumpLine(display, helpTestCode(test))};
   for (int level : kDrawnLevels)
-    if (settings.helpLevel[levelSlot(level)] == word) digits.push_back(writeJumpLine(display, levelTestCode(level, "")));
+    if (settings.helpLevel[levelSlot(level)] == word)
+      digits.push_back(writeJumpLine(display, levelTestCode(level, "")));
   return digits;
 }
 
 }  // namespace
 
-DispatchJumps writeDispatchHeader(std::string& display, const Settings& settings, bool ripJumpLine) {
+DispatchJumps writeDispatchHeader(std::string& display, const Settings& settings,
+                                  bool ripJumpLine) {
   DispatchJumps jumps;
   for (int level : kDrawnLevels) {
     const std::string& name = settings.noMenuName[levelSlot(level)];

@@ -17,9 +17,13 @@ std::string levelTestCode(int level, const std::string& text) {
   return std::string{'\x10', 'Q', letter} + text;
 }
 
-void writeLevelTest(std::string& file, int level, const std::string& text) { file += levelTestCode(level, text); }
+void writeLevelTest(std::string& file, int level, const std::string& text) {
+  file += levelTestCode(level, text);
+}
 
-std::string keyTestCode(const std::string& letters) { return std::string("\x17kI") + letters + " "; }
+std::string keyTestCode(const std::string& letters) {
+  return std::string("\x17kI") + letters + " ";
+}
 
 std::string helpTestCode(char level) { return std::string{'\x17', 'H', level}; }
 

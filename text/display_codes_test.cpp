@@ -12,8 +12,12 @@ TEST(DisplayCodes, LevelTestOnlyForLevelsWithALetter) {
     int level;
     std::string expected;
   } cases[] = {
-      {2, "10 51 4E 61 62 63"}, {-2, "10 51 54 61 62 63"}, {10, "10 51 53 61 62 63"},
-      {9, ""},                  {11, ""},                  {-1, ""},
+      {2, "10 51 4E 61 62 63"},
+      {-2, "10 51 54 61 62 63"},
+      {10, "10 51 53 61 62 63"},
+      {9, ""},
+      {11, ""},
+      {-1, ""},
   };
   for (const Case& c : cases) {
     std::string file = "x";
@@ -37,7 +41,8 @@ TEST(DisplayCodes, RepeatCountIsTheLowByteAndZeroIsWritten) {
       {' ', 256, "19 20 00"},
       {'\xC4', 300, "19 C4 2C"},
   };
-  for (const Case& c : cases) EXPECT_EQ(hexOf(repeatCode(c.character, c.count)), c.expected) << c.count;
+  for (const Case& c : cases)
+    EXPECT_EQ(hexOf(repeatCode(c.character, c.count)), c.expected) << c.count;
 }
 
 TEST(DisplayCodes, JumpsHaveFiveDigits) {

@@ -21,7 +21,9 @@ constexpr int kRegularCellsPerRow = 20;
 
 // The character a box edge is repeated with. The configuration can leave a
 // box character empty; a repeat needs a byte, and a blank keeps the width.
-char edgeCharacter(const std::string& boxCharacter) { return boxCharacter.empty() ? ' ' : boxCharacter[0]; }
+char edgeCharacter(const std::string& boxCharacter) {
+  return boxCharacter.empty() ? ' ' : boxCharacter[0];
+}
 
 // A colour code is written only when it differs from the one in force.
 void color(TextCanvas& c, const std::string& code) {
@@ -104,7 +106,9 @@ struct OptionRows {
   int cells = 0;
   std::array<int, kLevelSlots> rowsOfLevel{};  // rows drawn behind each level's test
 
-  int cellsPerRow() const { return section == SectionLevel::NOVICE ? kNoviceCellsPerRow : kRegularCellsPerRow; }
+  int cellsPerRow() const {
+    return section == SectionLevel::NOVICE ? kNoviceCellsPerRow : kRegularCellsPerRow;
+  }
 
   void rowOpen(const std::string& keyTest) {
     writeLevelTest(c.display, level, "");
@@ -165,7 +169,8 @@ struct OptionRows {
   }
 
   void draw() {
-    const int optionCount = std::min<int>(c.menu.optionCount, static_cast<int>(c.menu.options.size()));
+    const int optionCount =
+        std::min<int>(c.menu.optionCount, static_cast<int>(c.menu.options.size()));
     for (int drawn : kDrawnLevels) {
       level = drawn;
       cells = 0;
@@ -197,14 +202,16 @@ int sharedRows(SectionLevel level, uint16_t headerType) {
 }  // namespace
 
 uint8_t hotKeyBackground(const Settings& settings, uint16_t headerType) {
-  return settings.groupBackground[headerType < kColorGroups ? headerType : static_cast<int>(Group::N)];
+  return settings
+      .groupBackground[headerType < kColorGroups ? headerType : static_cast<int>(Group::N)];
 }
 
 std::string hotKeyColor(uint8_t background, uint16_t command) {
   uint8_t foreground = 14;
   if (command == 101) foreground = 10;
   if (command == 301) foreground = 13;
-  return std::string{'\x16', '\x01', static_cast<char>(static_cast<uint8_t>(background + foreground))};
+  return std::string{'\x16', '\x01',
+                     static_cast<char>(static_cast<uint8_t>(background + foreground))};
 }
 
 void writeFooter(std::string& display, const Settings& settings) {
@@ -213,9 +220,9 @@ void writeFooter(std::string& display, const Settings& settings) {
              settings.CORNER4 + colors.HIGHSHADOW + repeatCode(edgeCharacter(settings.DELIM2), 60) +
              settings.CORNER3 + " " + kShadowColor + kRightEdge + kClearToEndOfLine + kLineEnd;
 
-  display += kLeftMargin + colors.HIGHSHADOWFG + kLeftEdge + colors.BODY + kCredit + repeatCode(' ', 7) +
-             kPrompt + repeatCode(' ', 25) + settings.timeField + "  " + kShadowColor + kRightEdge +
-             kClearToEndOfLine + kBlack + kLineEnd;
+  display += kLeftMargin + colors.HIGHSHADOWFG + kLeftEdge + colors.BODY + kCredit +
+             repeatCode(' ', 7) + kPrompt + repeatCode(' ', 25) + settings.timeField + "  " +
+             kShadowColor + kRightEdge + kClearToEndOfLine + kBlack + kLineEnd;
 
   // Leaves the cursor after "Select: ", ready for the caller's input.
   display += kCursorUp;
@@ -247,7 +254,8 @@ std::array<int, kLevelSlots> sectionRowsByLevel(const CompiledMenu& menu, const 
   return rows;
 }
 
-int sectionRowsAt(const CompiledMenu& menu, const Settings& settings, SectionLevel section, int level) {
+int sectionRowsAt(const CompiledMenu& menu, const Settings& settings, SectionLevel section,
+                  int level) {
   return sectionRowsByLevel(menu, settings, section)[levelSlot(level)];
 }
 

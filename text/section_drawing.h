@@ -41,7 +41,8 @@ void writeFooter(std::string& display, const Settings& settings);
 
 // The rows of a section a caller of `level` sees, key rows included, from
 // the title box to the prompt row.
-int sectionRowsAt(const CompiledMenu& menu, const Settings& settings, SectionLevel section, int level);
+int sectionRowsAt(const CompiledMenu& menu, const Settings& settings, SectionLevel section,
+                  int level);
 // The same for every level at once, indexed by levelSlot.
 std::array<int, kLevelSlots> sectionRowsByLevel(const CompiledMenu& menu, const Settings& settings,
                                                 SectionLevel section);

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "text/display_codes.h"
 #include "testsupport/display_bytes.h"
+#include "text/display_codes.h"
 
 namespace plexbar {
 
@@ -45,7 +45,8 @@ bool endsWith(const std::string& s, const std::string& tail) {
 CompiledMenu plainOptions(int count, int minPriv = Level::NORMAL) {
   CompiledMenu menu;
   menu.title = " MAIN ";
-  for (int i = 0; i < count; ++i) addOption(menu, optionOf(std::string(1, static_cast<char>('A' + i % 26)), minPriv));
+  for (int i = 0; i < count; ++i)
+    addOption(menu, optionOf(std::string(1, static_cast<char>('A' + i % 26)), minPriv));
   return menu;
 }
 
@@ -61,22 +62,30 @@ TEST(SectionDrawing, WorkedNoviceSection) {
 
   const std::string frameOpen = "16 01 10 80 19 20 08 16 01 10 8F DE 16 01 70 ";
   const std::string close = " 16 01 10 88 DD 16 07 0D 0A ";
-  std::string expected = fromHex(
-      "0B " + frameOpen + "19 20 05 DA 19 C4 37 16 01 7F BF 20 20" + close +
-      frameOpen + "20 20 16 01 7E FE 16 01 70 20 20 B3 16 01 7E 19 20 16 20 4D 41 49 4E 20 19 20 1B 16 01 7F B3 20 20" + close +
-      frameOpen + "19 20 05 C0 16 01 7F 19 C4 37 D9 20 20" + close +
-      frameOpen + "20 DA 19 C4 3C 16 01 7F BF 20" + close +
-      "10 51 4E " + frameOpen + "20 B3 16 01 7E 52 16 01 70 65 61 64 20 6D 65 73 73 61 67 65 73 20 20 20 20 20 20 20 "
-      "16 01 7A 46 16 01 70 69 6C 65 73 20 61 72 65 61 20 20 20 20 20 20 20 20 20 20 "
-      "16 01 7E 47 16 01 70 6F 6F 64 62 79 65 20 20 20 20 20 20 20 20 20 20 20 20 20 "
-      "16 01 7F B3 16 01 70 20" + close +
-      "10 51 4E 17 6B 49 41 20 " + frameOpen + "20 B3 16 01 7D 53 16 01 70 79 73 6F 70 20 63 68 61 74 "
-      "20 20 20 20 20 20 20 20 20 20 19 20 28 16 01 7F B3 16 01 70 20" + close +
-      frameOpen + "20 16 01 70 C0 16 01 7F 19 C4 3C D9 20" + close +
-      frameOpen + "56 6F 72 6E 6B 65 6C 20 44 65 73 69 67 6E 19 20 07 53 65 6C 65 63 74 3A 20 19 20 19 06 14 20 20 "
-      "16 01 10 88 DD 16 07 16 01 10 80 0D 0A "
-      "16 03" + [] { std::string s; for (int i = 0; i < 38; ++i) s += " 16 06"; return s; }() +
-      " 16 01 10 8F 0F 51 0D 0A");
+  std::string expected =
+      fromHex("0B " + frameOpen + "19 20 05 DA 19 C4 37 16 01 7F BF 20 20" + close + frameOpen +
+              "20 20 16 01 7E FE 16 01 70 20 20 B3 16 01 7E 19 20 16 20 4D 41 49 4E 20 19 20 1B 16 "
+              "01 7F B3 20 20" +
+              close + frameOpen + "19 20 05 C0 16 01 7F 19 C4 37 D9 20 20" + close + frameOpen +
+              "20 DA 19 C4 3C 16 01 7F BF 20" + close + "10 51 4E " + frameOpen +
+              "20 B3 16 01 7E 52 16 01 70 65 61 64 20 6D 65 73 73 61 67 65 73 20 20 20 20 20 20 20 "
+              "16 01 7A 46 16 01 70 69 6C 65 73 20 61 72 65 61 20 20 20 20 20 20 20 20 20 20 "
+              "16 01 7E 47 16 01 70 6F 6F 64 62 79 65 20 20 20 20 20 20 20 20 20 20 20 20 20 "
+              "16 01 7F B3 16 01 70 20" +
+              close + "10 51 4E 17 6B 49 41 20 " + frameOpen +
+              "20 B3 16 01 7D 53 16 01 70 79 73 6F 70 20 63 68 61 74 "
+              "20 20 20 20 20 20 20 20 20 20 19 20 28 16 01 7F B3 16 01 70 20" +
+              close + frameOpen + "20 16 01 70 C0 16 01 7F 19 C4 3C D9 20" + close + frameOpen +
+              "56 6F 72 6E 6B 65 6C 20 44 65 73 69 67 6E 19 20 07 53 65 6C 65 63 74 3A 20 19 20 19 "
+              "06 14 20 20 "
+              "16 01 10 88 DD 16 07 16 01 10 80 0D 0A "
+              "16 03" +
+              [] {
+                std::string s;
+                for (int i = 0; i < 38; ++i) s += " 16 06";
+                return s;
+              }() +
+              " 16 01 10 8F 0F 51 0D 0A");
 
   EXPECT_EQ(hexOf(drawOne(menu, settings, SectionLevel::NOVICE)), hexOf(expected));
 }
@@ -107,7 +116,8 @@ TEST(SectionDrawing, CacheIgnoresMarginAndFooterAndOutlivesSections) {
   drawSection(canvas, SectionLevel::REGULAR);
   std::vector<std::string> lines = linesOf(display);
   ASSERT_EQ(lines.size(), 16u);
-  EXPECT_EQ(hexOf(lines[0].substr(0, 13)), hexOf("\x0B" + margin + kShadowColor + "\xDE"));  // first use
+  EXPECT_EQ(hexOf(lines[0].substr(0, 13)),
+            hexOf("\x0B" + margin + kShadowColor + "\xDE"));  // first use
   EXPECT_EQ(hexOf(lines[1].substr(0, 8)), hexOf(margin + "\xDE"));
   EXPECT_EQ(hexOf(lines[4].substr(3, 8)), hexOf(margin + "\xDE"));  // after the level test
   EXPECT_EQ(hexOf(display.substr(regular, 9)), hexOf("\x0B" + margin + "\xDE"));
@@ -129,7 +139,8 @@ TEST(SectionDrawing, HeaderTypeThreeHasNoTitleBoxForNovices) {
     EXPECT_NE(lines[1].find(" MAIN "), std::string::npos);
   }
   menu.headerType = 4;
-  EXPECT_NE(linesOf(drawOne(menu, settings, SectionLevel::NOVICE))[1].find(" MAIN "), std::string::npos);
+  EXPECT_NE(linesOf(drawOne(menu, settings, SectionLevel::NOVICE))[1].find(" MAIN "),
+            std::string::npos);
 }
 
 TEST(SectionDrawing, RowsFillAndComplete) {
@@ -151,11 +162,13 @@ TEST(SectionDrawing, RowsFillAndComplete) {
   };
   Settings settings = menusFor({Level::NORMAL});
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.options) + (c.level == SectionLevel::NOVICE ? " novice" : " regular"));
+    SCOPED_TRACE(std::to_string(c.options) +
+                 (c.level == SectionLevel::NOVICE ? " novice" : " regular"));
     std::string section = drawOne(plainOptions(c.options), settings, c.level);
     std::vector<std::string> rows = optionRows(section);
     ASSERT_EQ(rows.size(), c.rows);
-    EXPECT_TRUE(endsWith(rows.back(), c.lastRowEnd + fromHex("16 01 7F B3 16 01 70 20 16 01 10 88 DD 16 07")))
+    EXPECT_TRUE(endsWith(rows.back(),
+                         c.lastRowEnd + fromHex("16 01 7F B3 16 01 70 20 16 01 10 88 DD 16 07")))
         << hexOf(rows.back());
     for (const std::string& line : linesOf(section))
       if (line.find("\x16\x03") == std::string::npos) {
@@ -182,12 +195,9 @@ TEST(SectionDrawing, KeyRowsStandAlone) {
     std::string filler;
   };
   const std::vector<Expected> novice = {
-      {"\x10QN\x17kI1 ", 'O', fromHex("19 20 28")},
-      {"\x10QN", 'T', fromHex("19 20 28")},
-      {"\x10QN\x17kI2B ", 'T', fromHex("19 20 28")},
-      {"\x10QN", 'F', fromHex("19 20 14")},
-      {"\x10QN\x17kIX ", 'S', fromHex("19 20 28")},
-      {"\x10QN", 'S', fromHex("19 20 28")},
+      {"\x10QN\x17kI1 ", 'O', fromHex("19 20 28")},  {"\x10QN", 'T', fromHex("19 20 28")},
+      {"\x10QN\x17kI2B ", 'T', fromHex("19 20 28")}, {"\x10QN", 'F', fromHex("19 20 14")},
+      {"\x10QN\x17kIX ", 'S', fromHex("19 20 28")},  {"\x10QN", 'S', fromHex("19 20 28")},
   };
   const std::vector<Expected> regular = {
       {"\x10QN\x17kI1 ", 'O', fromHex("19 20 36") + "   "},
@@ -197,7 +207,8 @@ TEST(SectionDrawing, KeyRowsStandAlone) {
       {"\x10QN\x17kIX ", 'S', fromHex("19 20 36") + "   "},
       {"\x10QN", 'S', fromHex("19 20 36") + "   "},
   };
-  for (auto [level, expected] : {std::pair{SectionLevel::NOVICE, novice}, std::pair{SectionLevel::REGULAR, regular}}) {
+  for (auto [level, expected] :
+       {std::pair{SectionLevel::NOVICE, novice}, std::pair{SectionLevel::REGULAR, regular}}) {
     std::vector<std::string> rows = optionRows(drawOne(menu, settings, level));
     ASSERT_EQ(rows.size(), expected.size());
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -226,7 +237,8 @@ TEST(SectionDrawing, LevelsGetTheirOwnRows) {
   const struct {
     char letter;
     std::string filler;
-  } expected[] = {{'T', fromHex("19 20 28")}, {'N', fromHex("19 20 14")}, {'S', fromHex("19 20 14")}};
+  } expected[] = {
+      {'T', fromHex("19 20 28")}, {'N', fromHex("19 20 14")}, {'S', fromHex("19 20 14")}};
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].substr(0, 3), std::string("\x10Q") + expected[i].letter);
     EXPECT_TRUE(endsWith(rows[i], expected[i].filler + kRowClose)) << hexOf(rows[i]);
@@ -240,8 +252,9 @@ TEST(SectionDrawing, EmptyMenusAndExpertSectionHaveNoRows) {
   Settings settings = menusFor({Level::TWIT, Level::NORMAL, Level::SYSOP});
   CompiledMenu empty;
   CompiledMenu full = plainOptions(5, Level::TWIT);
-  for (auto [menu, level] : {std::pair{&empty, SectionLevel::NOVICE}, std::pair{&empty, SectionLevel::REGULAR},
-                             std::pair{&full, SectionLevel::EXPERT}}) {
+  for (auto [menu, level] :
+       {std::pair{&empty, SectionLevel::NOVICE}, std::pair{&empty, SectionLevel::REGULAR},
+        std::pair{&full, SectionLevel::EXPERT}}) {
     std::string section = drawOne(*menu, settings, level);
     EXPECT_EQ(section.find("\x10Q"), std::string::npos);
     EXPECT_EQ(linesOf(section).size(), 7u);  // title box, box top, footer
@@ -257,7 +270,7 @@ TEST(SectionDrawing, HotKeyColours) {
     uint16_t command;
     std::string expected;
   } cases[] = {
-      {0, 101, "16 01 1A"}, {0, 301, "16 01 1D"}, {0, 0, "16 01 1E"}, {0, 102, "16 01 1E"},
+      {0, 101, "16 01 1A"}, {0, 301, "16 01 1D"}, {0, 0, "16 01 1E"},   {0, 102, "16 01 1E"},
       {2, 101, "16 01 3A"}, {4, 0, "16 01 0E"},   {7, 301, "16 01 1D"},  // no group: that of N
   };
   for (const Case& c : cases)
@@ -271,7 +284,8 @@ TEST(SectionDrawing, HotKeyColours) {
   settings.hasMenu.fill(0);
   settings.hasMenu[levelSlot(Level::NORMAL)] = 1;
   std::string row = optionRows(drawOne(menu, settings, SectionLevel::REGULAR))[0];
-  EXPECT_NE(row.find(fromHex("16 01 1A 46 16 01 70 20 20 16 01 1D 43")), std::string::npos) << hexOf(row);
+  EXPECT_NE(row.find(fromHex("16 01 1A 46 16 01 70 20 20 16 01 1D 43")), std::string::npos)
+      << hexOf(row);
 }
 
 TEST(SectionDrawing, TitleFieldIsCentredInFiftyFiveColumns) {
@@ -283,11 +297,18 @@ TEST(SectionDrawing, TitleFieldIsCentredInFiftyFiveColumns) {
   } cases[] = {
       {"", "19 20 19 19 20 1E"},
       {" MAIN ", "19 20 16 20 4D 41 49 4E 20 19 20 1B"},
-      {std::string(50, 'x'), "19 20 00 " + [] { std::string s; for (int i = 0; i < 50; ++i) s += "78 "; return s; }() + "19 20 05"},
+      {std::string(50, 'x'), "19 20 00 " +
+                                 [] {
+                                   std::string s;
+                                   for (int i = 0; i < 50; ++i) s += "78 ";
+                                   return s;
+                                 }() +
+                                 "19 20 05"},
   };
   for (const auto& c : cases) {
     std::string titleRow = linesOf(drawOne(menu, settings, SectionLevel::EXPERT, c.title))[1];
-    EXPECT_NE(titleRow.find(fromHex("16 01 7E " + c.pads + " 16 01 7F B3")), std::string::npos) << hexOf(titleRow);
+    EXPECT_NE(titleRow.find(fromHex("16 01 7E " + c.pads + " 16 01 7F B3")), std::string::npos)
+        << hexOf(titleRow);
     EXPECT_EQ(screenColumns(titleRow), 74);
   }
 }
@@ -299,7 +320,8 @@ TEST(SectionDrawing, FooterUsesTheConfiguredTimeField) {
   writeFooter(footer, settings);
   std::vector<std::string> lines = linesOf(footer);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_NE(lines[1].find("Select: " + fromHex("19 20 19") + std::string(10, ' ') + kShadowColor), std::string::npos);
+  EXPECT_NE(lines[1].find("Select: " + fromHex("19 20 19") + std::string(10, ' ') + kShadowColor),
+            std::string::npos);
   EXPECT_EQ(screenColumns(lines[0]), 74);
   EXPECT_EQ(screenColumns(lines[1]), 74);
 }

@@ -15,7 +15,8 @@ constexpr size_t kMaxText = 255;
 
 bool renderTextMenus(CompiledMenu& menu, Settings& settings, std::string& display, bool ripJumpLine,
                      std::optional<size_t>* ripJump, std::string* err) {
-  if (menu.headerType < kColorGroups) settings.currentColors = settings.colorGroups[menu.headerType];
+  if (menu.headerType < kColorGroups)
+    settings.currentColors = settings.colorGroups[menu.headerType];
 
   DispatchJumps jumps = writeDispatchHeader(display, settings, ripJumpLine);
 
@@ -33,8 +34,8 @@ bool renderTextMenus(CompiledMenu& menu, Settings& settings, std::string& displa
   // The RIP section will begin where the text part ends.
   const size_t farthestTarget = ripJumpLine ? display.size() : expertStart;
   if (farthestTarget > kLargestJumpTarget) {
-    *err = "the text menus take " + std::to_string(display.size()) + " bytes; the host's jumps reach at most " +
-           std::to_string(kLargestJumpTarget);
+    *err = "the text menus take " + std::to_string(display.size()) +
+           " bytes; the host's jumps reach at most " + std::to_string(kLargestJumpTarget);
     return false;
   }
   patchJumps(display, jumps.regular, static_cast<uint32_t>(regularStart));

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "text/display_codes.h"
 #include "testsupport/display_bytes.h"
+#include "text/display_codes.h"
 
 namespace plexbar {
 
@@ -39,7 +39,8 @@ std::string jumpLine(const std::string& tests, const std::string& digits) {
 }
 
 // Renders a menu that must not be refused; the offset of the RIP-key jump.
-std::optional<size_t> render(CompiledMenu& menu, Settings& settings, std::string& display, bool ripJumpLine) {
+std::optional<size_t> render(CompiledMenu& menu, Settings& settings, std::string& display,
+                             bool ripJumpLine) {
   std::optional<size_t> ripJump;
   std::string err;
   EXPECT_TRUE(renderTextMenus(menu, settings, display, ripJumpLine, &ripJump, &err)) << err;
@@ -59,7 +60,8 @@ TEST(TextRenderer, DefaultHeader) {
   EXPECT_EQ(starts[0], 38u);
   EXPECT_EQ(hexOf(display.substr(0, 38)),
             hexOf(fromHex("17 6B 49 52 20 0F 56 30 30 30 30 30 0D 0A") +
-                  jumpLine(fromHex("17 48 52"), digits(starts[1])) + jumpLine(fromHex("17 48 45"), digits(starts[2]))));
+                  jumpLine(fromHex("17 48 52"), digits(starts[1])) +
+                  jumpLine(fromHex("17 48 45"), digits(starts[2]))));
   EXPECT_EQ(ripJump, std::optional<size_t>(7));
   EXPECT_EQ(display.substr(19, 5), digits(starts[1]));
   EXPECT_EQ(display.substr(31, 5), digits(starts[2]));
@@ -77,7 +79,8 @@ TEST(TextRenderer, WithoutTheRipLine) {
   std::vector<size_t> starts = sectionStarts(display);
   ASSERT_EQ(starts.size(), 3u);
   EXPECT_EQ(starts[0], 24u);
-  EXPECT_EQ(display.substr(0, 24), jumpLine("\x17HR", digits(starts[1])) + jumpLine("\x17HE", digits(starts[2])));
+  EXPECT_EQ(display.substr(0, 24),
+            jumpLine("\x17HR", digits(starts[1])) + jumpLine("\x17HE", digits(starts[2])));
 }
 
 TEST(TextRenderer, AlternativeMenuLinesComeFirst) {
@@ -111,8 +114,11 @@ TEST(TextRenderer, LevelLinesJumpToTheirSection) {
   } cases[] = {
       {"SYSOP and TWIT regular", {Level::SYSOP, Level::TWIT}, {}},
       {"NORMAL expert", {}, {Level::NORMAL}},
-      {"every level expert", {}, {Level::TWIT, -1, Level::DISGRACE, Level::LIMITED, Level::NORMAL, Level::WORTHY, Level::PRIVIL, Level::FAVORED, Level::EXTRA, Level::CLERK,
-                                  Level::ASSTSYSOP, 9, Level::SYSOP, Level::HIDDEN}},
+      {"every level expert",
+       {},
+       {Level::TWIT, -1, Level::DISGRACE, Level::LIMITED, Level::NORMAL, Level::WORTHY,
+        Level::PRIVIL, Level::FAVORED, Level::EXTRA, Level::CLERK, Level::ASSTSYSOP, 9,
+        Level::SYSOP, Level::HIDDEN}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -137,7 +143,8 @@ TEST(TextRenderer, LevelLinesJumpToTheirSection) {
 
     // Every section is drawn in full whatever the help levels.
     std::string regular = display.substr(starts[1], starts[2] - starts[1]);
-    EXPECT_NE(display.substr(starts[0], starts[1] - starts[0]).find("\x10QS\x16"), std::string::npos);
+    EXPECT_NE(display.substr(starts[0], starts[1] - starts[0]).find("\x10QS\x16"),
+              std::string::npos);
     EXPECT_NE(regular.find("\x10QS\x16"), std::string::npos);
   }
   // The header sizes the tables give.
@@ -175,7 +182,8 @@ TEST(TextRenderer, ColoursOfTheMenusGroup) {
   EXPECT_EQ(settings.currentColors.HEADER, setAttributeCode(0x70));
   EXPECT_EQ(settings.currentColors.OPTBACK, setAttributeCode(0x7E));
   std::vector<std::string> lines = linesOf(display.substr(sectionStarts(display)[0]));
-  EXPECT_NE(lines[1].find(fromHex("16 01 7E FE 16 01 70 20 20 B3 19 20 16")), std::string::npos) << hexOf(lines[1]);
+  EXPECT_NE(lines[1].find(fromHex("16 01 7E FE 16 01 70 20 20 B3 19 20 16")), std::string::npos)
+      << hexOf(lines[1]);
   EXPECT_NE(display.find(fromHex("16 01 1E 52")), std::string::npos);
 }
 
