@@ -363,11 +363,13 @@ STARTING = threading.Lock()
 
 def draw_original(original, stream_path, png, icons):
     """The original terminal's picture of a stream as EGA colour numbers, row
-    by row, or None and why not. A terminal that does not come up is tried once
-    more."""
+    by row, or None and why not. A terminal that does not come up is tried
+    again, twice, after a pause: under load DOSBox may miss show.sh's wait."""
     env = dict(os.environ, RT154_NO_STOCK_ICONS='1')
     why = ''
-    for _ in range(2):
+    for attempt in range(3):
+        if attempt:
+            time.sleep(5)
         with STARTING:
             run = subprocess.Popen([os.path.join(original, 'show.sh'), stream_path, png, icons], env=env,
                                    stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
@@ -380,7 +382,9 @@ def draw_original(original, stream_path, png, icons):
         # a terminal that failed leaves its work folder for inspection
         for kept in re.findall(r'^work folder: (/\S+)$', said, re.M):
             shutil.rmtree(kept, ignore_errors=True)
-        why = (said.strip().splitlines() or ['no output'])[-1]
+        # the last word that is not the work folder's name says why
+        words = [w for w in said.strip().splitlines() if not w.startswith('work folder: ')]
+        why = (words or ['no output'])[-1]
         if run.returncode == 0 and os.path.exists(png):
             raw = subprocess.run(['convert', png, '-depth', '8', 'rgb:-'], stdout=subprocess.PIPE, check=False).stdout
             if len(raw) == 640 * SCREEN_HEIGHT * 3:
