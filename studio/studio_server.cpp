@@ -99,6 +99,13 @@ struct Studio {
   Studio(FileSystem& fs, const std::string& d) : dir(fs, d), dirName(d) {}
 };
 
+// The preview a request names; null when a newer one has replaced it.
+std::shared_ptr<const Preview> findPreview(Studio& studio, uint64_t id) {
+  std::lock_guard<std::mutex> lock(studio.mutex);
+  auto it = studio.previews.find(id);
+  return it == studio.previews.end() ? nullptr : it->second;
+}
+
 json menuJson(const MenuEntry& m) {
   return json{{"file", utf8(m.file)},
               {"name", utf8(m.name)},
@@ -314,14 +321,8 @@ void routes(httplib::Server& server, Studio& studio) {
     asked.picture = req.get_param_value("picture") == "1";
     if (std::string problem = screenProblem(asked); !problem.empty())
       return refuse(res, 400, problem);
-    std::shared_ptr<const Preview> preview;
-    {
-      std::lock_guard<std::mutex> lock(studio.mutex);
-      auto it = studio.previews.find(id);
-      if (it == studio.previews.end())
-        return refuse(res, 410, "that preview is gone; a newer one replaced it");
-      preview = it->second;
-    }
+    std::shared_ptr<const Preview> preview = findPreview(studio, id);
+    if (!preview) return refuse(res, 410, "that preview is gone; a newer one replaced it");
     // Drawn outside the studio's lock: the screens of a preview are drawn
     // side by side, on as many cores as there are.
     json screen;
@@ -357,14 +358,8 @@ void routes(httplib::Server& server, Studio& studio) {
     for (const ScreenAsked& asked : callers)
       if (std::string problem = screenProblem(asked); !problem.empty())
         return refuse(res, 400, problem);
-    std::shared_ptr<const Preview> preview;
-    {
-      std::lock_guard<std::mutex> lock(studio.mutex);
-      auto it = studio.previews.find(id);
-      if (it == studio.previews.end())
-        return refuse(res, 410, "that preview is gone; a newer one replaced it");
-      preview = it->second;
-    }
+    std::shared_ptr<const Preview> preview = findPreview(studio, id);
+    if (!preview) return refuse(res, 410, "that preview is gone; a newer one replaced it");
     // On two threads: a RIP picture takes the time of dozens of text screens.
     std::vector<json> screens(callers.size());
     std::vector<std::string> errors(callers.size());
