@@ -1,4 +1,4 @@
-#include "driver/check_run.h"
+#include "check/check_run.h"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +27,14 @@ Checked check(FakeFileSystem& fs, const std::optional<std::string>& configFile =
   return c;
 }
 
+// A 2 by 2 icon, black.
+const std::string kIcon = std::string("\x01\x00\x01\x00", 4) + std::string(8, '\0');
+
 // The report on a plexbars.cfg of the one line.
 Checked checkLine(const std::string& line) {
   FakeFileSystem fs;
   fs.addFile("plexbars.cfg", line + "\r\n");
-  fs.addFile("MAIL.ICN", "");
+  fs.addFile("MAIL.ICN", kIcon);
   return check(fs);
 }
 
@@ -75,15 +78,17 @@ TEST(Check, TheValidFormOfEveryKeywordFamily) {
       {"RIPKEY 'q'", "  RIP key: Q\n", false},
       {"NOTIME", "  time field: blanked\n", false},
       {"nosymbol", "  title symbol: blanked\n", false},
-      {"N_RIP_BUTTONTEXT 15", "  N RIP button text: 15 (white)\n", false},
-      {"CH_RIP_HEADERCOLOR 3", "  CH RIP header colour: 12 (light red, as 15 - 3)\n", false},
+      // Each RIP colour named as the caller's terminal shows it, where it shows.
+      {"N_RIP_BUTTONTEXT 15", "  N RIP button labels: white (15)\n", false},
+      {"CH_RIP_HEADERCOLOR 3", "  CH RIP title bars: cyan (3)\n", false},
+      {"F_RIP_HEADERTEXT 3", "  F RIP title letters: light red (12)\n", false},
       {"RIP_BUTTONSPERLINE 6", "  RIP buttons per row: 6\n", false},
       {"RIP_ICONSPERLINE 4", "  RIP icons per row: 4\n", false},
       {"RIP_HEADERFONT 1", "  RIP header font: 1 (triplex)\n", false},
       {"RIP_HEADFONTSIZE 2", "  RIP header font size: 2\n", false},
       {"RIP_BUTTONFONT 0", "  RIP button font: 0 (default 8x8)\n", false},
       {"RIP_BUTTFONTSIZE 10", "  RIP button font size: 10\n", false},
-      {"NO_ANSI", "  text menus: off\n", false},
+      {"DO_ANSI", "  text menus: on\n", false},
       {"DO_RIP", "  RIP menus: on\n", false},
       {"twit_expert", "  TWIT users get EXPERT\n", false},
       {"SYSOP_REGULAR ; the sysop knows", "  SYSOP users get REGULAR\n", false},
@@ -191,7 +196,7 @@ TEST(Check, LinesThatDoMoreThanTheySay) {
        "vertical box edge: E\n",
        true},
       {"N_RIP_BUTTONCOL blue",
-       "  N RIP button colour: 0 (black)\n  ! N_RIP_BUTTONCOL needs a number; \"blue\" is not one "
+       "  N RIP button faces: black (0)\n  ! N_RIP_BUTTONCOL needs a number; \"blue\" is not one "
        "and counts as 0\n",
        true},
       {"RIP_BUTTONFONT",
@@ -217,12 +222,9 @@ TEST(Check, ValuesOutOfRange) {
       {"RIP_HEADFONTSIZE 0",
        "  RIP header font size: 1\n  ! RIP_HEADFONTSIZE must be 1 to 10; 1 is used\n", true},
       {"M_RIP_MENUFORE 16",
-       "  M RIP menu foreground: 15 (white)\n  ! M_RIP_MENUFORE must be 0 to 15; 15 is used\n",
-       true},
+       "  M RIP header frame: white (15)\n  ! M_RIP_MENUFORE must be 0 to 15; 15 is used\n", true},
       {"N_RIP_BACKGROUND -1",
-       "  N RIP background: 15 (white, as 15 - 0)\n  ! N_RIP_BACKGROUND must be 0 to 15; 0 is "
-       "used\n",
-       true},
+       "  N RIP header panel: black (0)\n  ! N_RIP_BACKGROUND must be 0 to 15; 0 is used\n", true},
       // Kept as written: the low bits count, as any other mistake is marked.
       {"NOPTBACK 383",
        "  N title symbol: white on light grey\n  ! colours are 0 to 255; 383 counts as 127\n",
@@ -413,7 +415,23 @@ TEST(Check, TextMenusOnTheScreen) {
       << r.out;
   EXPECT_EQ(r.status, 1);
   fs.addFile("plexbars.cfg", "NO_ANSI\r\nRIP_BUTTONSPERLINE 2\r\n");
-  EXPECT_EQ(check(fs, std::nullopt, "main").status, 0);
+  r = check(fs, std::nullopt, "main");
+  EXPECT_EQ(r.out.substr(r.out.rfind("summary: ")),
+            "summary: 1 line of plexbars.cfg needs attention\n")  // NO_ANSI's
+      << r.out;
+
+  // Where the buttons fit but the header's frame below them does not, the
+  // line says so and no more.
+  fs.addFile("plexbars.cfg", "NO_ANSI\r\nRIP_BUTTONSPERLINE 1\r\n");
+  fs.addFile("MAIN.MNU", menuFor(12));
+  r = check(fs, std::nullopt, "main");
+  EXPECT_NE(r.out.find("  SYSOP: RIP menu down to pixel row 350 of 350\n"
+                       "  ! SYSOP: the frame of the RIP menu runs below RIPscrip's 350-pixel "
+                       "screen, its buttons do not; RIP_BUTTONSPERLINE 2 would fit it\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("0 buttons"), std::string::npos) << r.out;
+  fs.addFile("MAIN.MNU", menuFor(20));
 
   // A menu that cannot be read is no check at all.
   Checked missing = check(fs, std::nullopt, "nosuch");
@@ -478,14 +496,16 @@ TEST(Check, WhatCallersSeeOfTheMenu) {
         "magenta on light grey as they are; FLBACK changes the texts\n"},
        "summary: MAIN.MNU hides the hot keys of 1 option\n"},
       // RIP: labels in the face's colour, an underline in the face's colour,
-      // a title in its bar's colour (HEADERTEXT is written as 15 - n).
-      {"N_RIP_BUTTONTEXT 9\r\nN_RIP_HEADERTEXT 3\r\n",
+      // a title in its bar's colour: the terminal shows the bar pressed in,
+      // N_RIP_HEADERCOLOR's 3 as cyan (3), but its letters as they are held,
+      // N_RIP_HEADERTEXT's 12 as 15 - 12.
+      {"N_RIP_BUTTONTEXT 9\r\nN_RIP_HEADERTEXT 12\r\n",
        0,
        kPlainOptions,
        {"  ! N RIP menus: the buttons' labels are drawn in their face's colour 9 (light blue); "
         "N_RIP_BUTTONTEXT or "
         "N_RIP_BUTTONCOL changes it\n",
-        "  ! N RIP menus: the title is drawn in its bar's colour 12 (light red); N_RIP_HEADERTEXT "
+        "  ! N RIP menus: the title is drawn in its bar's colour 3 (cyan); N_RIP_HEADERTEXT "
         "or "
         "N_RIP_HEADERCOLOR changes it\n"},
        "summary: MAIN.MNU hides the hot keys of 4 options; 1 other finding on MAIN.MNU needs "
@@ -526,7 +546,13 @@ TEST(Check, WhatCallersSeeOfTheMenu) {
        "summary: nothing needs attention (1 note)\n"},
       // Without text menus the text colours hide nothing; without RIP menus
       // neither do the RIP colours.
-      {"NO_ANSI\r\nNBACKGROUND 6\r\n", 0, kPlainOptions, {}, "summary: nothing needs attention\n"},
+      {"NO_ANSI\r\nNBACKGROUND 6\r\n",
+       0,
+       kPlainOptions,
+       {},
+       "summary: 1 line of plexbars.cfg needs attention\n"},
+      // Letters that were the bar's colour before it was pressed in show.
+      {"N_RIP_HEADERTEXT 3\r\n", 0, kPlainOptions, {}, "summary: nothing needs attention\n"},
       {"NO_RIP\r\nN_RIP_BUTTONTEXT 9\r\nICONFILE 120 MAIL.ICN\r\n",
        0,
        kPlainOptions,
@@ -536,7 +562,7 @@ TEST(Check, WhatCallersSeeOfTheMenu) {
   for (const Case& c : cases) {
     FakeFileSystem fs;
     fs.addFile("plexbars.cfg", c.configuration);
-    fs.addFile("MAIL.ICN", "");
+    fs.addFile("MAIL.ICN", kIcon);
     fs.addFile("MAIN.MNU", menuOf(c.type, c.options));
     Checked r = check(fs, std::nullopt, "main");
     std::string menuPart = r.out.substr(r.out.find("Checking MAIN.MNU"));
