@@ -36,8 +36,7 @@ std::optional<Finding> iconFileFinding(FileSystem& fs, const std::string& file) 
       return attention("icon-not-an-icon", "ICONFILE",
                        "icon file " + file + " is no RIPscrip icon (" +
                            plural(j->length, "byte", "bytes") +
-                           "): the original terminal draws nothing for it, and there is "
-                           "nothing to click");
+                           "): the original terminal draws nothing for it");
     case IconFileState::TooLarge:
       return attention("icon-not-an-icon", "ICONFILE",
                        "icon file " + file + " is no RIPscrip icon (its first bytes make it " +

@@ -25,7 +25,7 @@ IconFileJudgement judgeIconBytes(const std::string& start, uint64_t length) {
   j.height = (byte(2) | byte(3) << 8) + 1;
   j.needed = kHeaderBytes +
              kPlanes * static_cast<uint64_t>((j.width + 7) / 8) * static_cast<uint64_t>(j.height);
-  if (j.width <= 1 || j.height <= 1 || j.width > kRipScreenWidth || j.height > kRipScreenHeight)
+  if (j.width > kRipScreenWidth || j.height > kRipScreenHeight)
     j.state = IconFileState::TooLarge;
   else if (length < j.needed)
     j.state = IconFileState::CutShort;

@@ -12,11 +12,12 @@ namespace plexbar {
 // little-endian numbers, then come four bit planes of (width + 7) / 8 bytes
 // for each row. Tried on the terminal: a file of fewer than four bytes
 // draws nothing; a size beyond the 640 by 350 screen draws lines across the
-// screen; a file that ends before its rows do draws the missing rows black.
+// screen; a file that ends before its rows do draws the missing rows black;
+// a single pixel is an icon like any other.
 enum class IconFileState {
   Valid,
   TooShort,  // fewer than four bytes
-  TooLarge,  // the size given is beyond the screen, or a single pixel wide or high
+  TooLarge,  // the size given is beyond the screen
   CutShort,  // the rows end early
 };
 
