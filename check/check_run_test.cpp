@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "check/check_report.h"
 #include "driver/run.h"
 #include "menu/menu_file.h"
 #include "testsupport/fake_console.h"
@@ -24,6 +25,15 @@ Checked check(FakeFileSystem& fs, const std::optional<std::string>& configFile =
   Checked c;
   FakeConsole console{&c.out, ConsoleStyle{.colour = colour}};
   c.status = runCheck(fs, console, configFile, menu);
+  // Whatever it finds, a script can tell what sort of finding it is.
+  CheckReport report;
+  CheckFailure failure;
+  if (buildCheckReport(fs, configFile, menu, &report, &failure)) {
+    for (const LineVerdict& line : report.lines)
+      for (const Finding& f : line.findings) EXPECT_FALSE(f.kind.empty()) << f.text;
+    for (const ScreenLine& line : report.screens.lines)
+      EXPECT_TRUE(line.said || !line.finding.kind.empty()) << line.finding.text;
+  }
   return c;
 }
 

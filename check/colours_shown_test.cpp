@@ -117,7 +117,8 @@ Picture ripPicture(const std::string& display) {
       uint32_t argb;
       std::memcpy(&argb, data + y * stride + 4 * x, 4);
       for (int c = 0; c < 16; ++c)
-        if ((argb & 0xFFFFFF) == kEga[c]) p.pixels[static_cast<size_t>(y * kRipScreenWidth + x)] = c;
+        if ((argb & 0xFFFFFF) == kEga[c])
+          p.pixels[static_cast<size_t>(y * kRipScreenWidth + x)] = c;
     }
   }
   cairo_surface_destroy(s);
@@ -138,10 +139,10 @@ struct Parts {
 Parts partsOf(const RipScene& scene) {
   Parts parts;
   for (const RipButtonDrawn& b : scene.buttons) {
-    const RipButtonDrawn** slot = b.mouse               ? &parts.option
-                                  : !b.selected         ? &parts.frame
-                                  : b.labelBox ? &parts.title
-                                               : &parts.panel;
+    const RipButtonDrawn** slot = b.mouse       ? &parts.option
+                                  : !b.selected ? &parts.frame
+                                  : b.labelBox  ? &parts.title
+                                                : &parts.panel;
     if (!*slot) *slot = &b;
   }
   return parts;
@@ -219,9 +220,9 @@ TEST(ColoursShown, EveryRipColourKeywordAsTheCallerSeesIt) {
       ASSERT_TRUE(parts.frame && parts.panel && parts.title && parts.option) << line;
       EXPECT_EQ(shownAt.at(k.field)(picture, parts), made.setting.ripColour)
           << line << ": --check says " << made.setting.text;
-      EXPECT_EQ(made.setting.text.substr(made.setting.text.rfind(": ") + 2),
-                colourName(made.setting.ripColour) + " (" +
-                    std::to_string(made.setting.ripColour) + ")")
+      EXPECT_EQ(
+          made.setting.text.substr(made.setting.text.rfind(": ") + 2),
+          colourName(made.setting.ripColour) + " (" + std::to_string(made.setting.ripColour) + ")")
           << line;
     }
   }

@@ -21,8 +21,7 @@ struct Finding {
   bool misread = false;
   std::string text;
   // What sort of finding it is, a word that stays when the text is
-  // reworded: "unknown-keyword", "out-of-range" (the check's printers list
-  // them all).
+  // reworded: "unknown-keyword", "out-of-range" (plexbar(1) lists them all).
   std::string kind;
   std::string keyword;  // the keyword it concerns, "" for none
 };

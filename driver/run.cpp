@@ -4,6 +4,7 @@
 #include <new>
 
 #include "check/check_run.h"
+#include "check/plural.h"
 #include "check/screen_findings.h"
 #include "config/config_check.h"
 #include "config/config_reader.h"
@@ -69,11 +70,10 @@ void pointToCheck(Console& console, const std::string& argument, const MenuNames
   ScreenReport screens = countScreenFaults(menu, settings, switches);
   std::string what;
   if (screens.levelsNotFitting)
-    what = "does not fit the screen at " + std::to_string(screens.levelsNotFitting) +
-           (screens.levelsNotFitting == 1 ? " level" : " levels");
+    what = "does not fit the screen at " + plural(screens.levelsNotFitting, "level", "levels");
   if (screens.hiddenKeys)
     what += (what.empty() ? "" : " and ") + std::string("hides the hot keys of ") +
-            std::to_string(screens.hiddenKeys) + (screens.hiddenKeys == 1 ? " option" : " options");
+            plural(screens.hiddenKeys, "option", "options");
   if (what.empty()) return;
   console.error("plexbar: " + names.menuFile + ": " + what + "; run plexbar --check " +
                 (argument.rfind('-', 0) == 0 ? "-- " : "") + argument);
@@ -174,8 +174,8 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console,
     readConfiguration(fs, console, configuration.settings, configuration.switches,
                       [&](const LineReport& line) { misread += misreadLine(line) ? 1 : 0; });
     if (misread > 0)
-      console.error(std::string("plexbar: ") + kConfigurationFile + ": " + std::to_string(misread) +
-                    (misread == 1 ? " line was" : " lines were") +
+      console.error(std::string("plexbar: ") + kConfigurationFile + ": " +
+                    plural(misread, "line was", "lines were") +
                     " not understood; run plexbar --check");
     configuration.read = true;
   }
