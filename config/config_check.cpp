@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/colours.h"
 #include "config/group_letters.h"
 #include "config/keywords.h"
 #include "config/levels.h"
@@ -13,21 +14,33 @@ namespace plexbar {
 
 namespace {
 
-const char* const kColourNames[16] = {"black",     "blue",          "green",       "cyan",
-                                      "red",       "magenta",       "brown",       "light grey",
-                                      "dark grey", "light blue",    "light green", "light cyan",
-                                      "light red", "light magenta", "yellow",      "white"};
-
 // What each text colour keyword colours, by TextColourField.
 const char* const kTextParts[] = {
     "title symbol",           "option texts", "header", "bottom and right box edges",
     "top and left box edges", "panel",        "panel"};
 
-// By RipColourField.
-const char* const kRipParts[] = {"button text",         "button shadow",   "button inverse shadow",
-                                 "button colour",       "inverse shadow",  "normal shadow",
-                                 "background",          "menu foreground", "menu normal shadow",
-                                 "menu inverse shadow", "header text",     "header colour"};
+// Where a caller sees each RIP colour, by RipColourField, and whether the
+// number stored shows as its complement there. The header's panel and its
+// title bars are pressed-in buttons, which the terminal draws with every
+// colour inverted; the letters of a title keep the colour stored.
+struct RipElement {
+  const char* words;
+  bool inverted;
+};
+const RipElement kRipElements[] = {
+    {"button labels", false},
+    {"buttons' bottom and right edges", false},
+    {"buttons' top and left edges", false},
+    {"button faces", false},
+    {"bottom and right edges of the header panel and title bars", true},
+    {"top and left edges of the header panel and title bars", true},
+    {"header panel", true},
+    {"header frame", false},
+    {"header frame's top and left edges", false},
+    {"header frame's bottom and right edges", false},
+    {"title letters", false},
+    {"title bars", true},
+};
 
 const char* const kBoxParts[] = {
     "vertical box edge",   "horizontal box edge", "top right corner", "top left corner",
@@ -36,11 +49,6 @@ const char* const kBoxParts[] = {
 const char* const kRipFontNames[kRipFonts] = {
     "default 8x8", "triplex",        "small",   "sans serif", "gothic", "script",
     "simplex",     "triplex script", "complex", "european",   "bold"};
-
-bool reversedRipField(int field) {
-  return field == kRipInvShadow || field == kRipNormalShadow || field == kRipBackground ||
-         field == kRipHeaderText || field == kRipHeaderColor;
-}
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -58,10 +66,11 @@ std::string effectInWords(const Keyword& k, const KeywordEffect& e) {
       return std::string(kBoxParts[k.field]) + ": " + std::string(1, static_cast<char>(e.stored));
     case KeywordKind::Blanking:
       return k.field == kNoTime ? "time field: blanked" : "title symbol: blanked";
-    case KeywordKind::RipColour:
-      return std::string(kGroupLetters[k.subject]) + " RIP " + kRipParts[k.field] + ": " +
-             std::to_string(e.stored) + " (" + colourName(static_cast<int>(e.stored)) +
-             (reversedRipField(k.field) ? ", as 15 - " + std::to_string(15 - e.stored) : "") + ")";
+    case KeywordKind::RipColour: {
+      const int shown = ripColourShown(k.field, static_cast<int>(e.stored));
+      return std::string(kGroupLetters[k.subject]) + " RIP " + kRipElements[k.field].words + ": " +
+             colourName(shown) + " (" + std::to_string(shown) + ")";
+    }
     case KeywordKind::RipLayout:
       return std::string(k.field == kButtonsPerLine ? "RIP buttons" : "RIP icons") +
              " per row: " + std::to_string(e.stored);
@@ -86,6 +95,20 @@ std::string effectInWords(const Keyword& k, const KeywordEffect& e) {
              e.word + " for them";
   }
   return "";
+}
+
+// The setting a keyword's effect changed, in words and, for a colour, as
+// the caller sees it.
+Setting settingOf(const Keyword& k, const KeywordEffect& e) {
+  Setting setting;
+  setting.keyword = k.name;
+  setting.text = effectInWords(k, e);
+  if (k.kind == KeywordKind::TextColour) setting.attribute = static_cast<int>(e.stored & 0xFF);
+  if (k.kind == KeywordKind::RipColour) {
+    setting.ripColour = ripColourShown(k.field, static_cast<int>(e.stored));
+    setting.element = kRipElements[k.field].words;
+  }
+  return setting;
 }
 
 bool takesNoValue(KeywordKind kind) {
@@ -132,11 +155,13 @@ std::string levelPrefix(const std::string& token) {
 
 // Why a line that set nothing set nothing.
 Finding dropCause(const LineReport& line) {
-  Finding f{Concern::Attention, true, ""};
   const std::string bare = bareToken(line.keyword);
+  Finding f{Concern::Attention, true, "", "unknown-keyword", bare};
   if (!line.text.empty() && line.text[0] == ' ') {
     std::string word = line.value;
     std::string found = keywordInside(word);
+    f.kind = "leading-blank";
+    f.keyword = found;
     f.text = "not read: a leading blank keeps the keyword from being read" +
              (found.empty() ? std::string() : " (" + found + " would be read without it)");
     return f;
@@ -144,12 +169,16 @@ Finding dropCause(const LineReport& line) {
   size_t tab = line.keyword.find('\t');
   if (tab != std::string::npos) {
     std::string before = line.keyword.substr(0, tab);
+    f.kind = "tab";
+    f.keyword = before;
     f.text = "not read: a tab after " + quoted(before) +
              "; only a blank separates a keyword from its value";
     return f;
   }
   for (const char* blanking : {"NOTIME", "NOSYMBOL"}) {
     if (bare.find(blanking) == std::string::npos) continue;
+    f.kind = "blanking-not-alone";
+    f.keyword = blanking;
     f.text = std::string("not read: ") + blanking +
              " is looked for in the word after the first blank (here " + quoted(line.value) +
              "); write " + blanking + " alone on its line";
@@ -158,6 +187,8 @@ Finding dropCause(const LineReport& line) {
   for (const KeywordEffect& e : line.effects) {
     const Keyword& k = kKeywords[e.keyword];
     if (k.kind != KeywordKind::TextColour) continue;
+    f.kind = "not-a-number";
+    f.keyword = k.name;
     if (!line.hasBlank)
       f.text = std::string("not read: ") + k.name + " has no value; it needs a number";
     else if (line.value.empty())
@@ -169,22 +200,24 @@ Finding dropCause(const LineReport& line) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; });
     for (int c = 0; c < 16; ++c) {
-      std::string name = kColourNames[c];
+      std::string name = colourName(c);
       name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
       if (lower == name || (lower == "lightgray" && c == 7) || (lower == "darkgray" && c == 8) ||
           (lower == "gray" && c == 7) || (lower == "grey" && c == 7))
-        f.text += " (" + std::string(kColourNames[c]) + " is " + std::to_string(c) + ")";
+        f.text += " (" + colourName(c) + " is " + std::to_string(c) + ")";
     }
     return f;
   }
   std::string level = levelPrefix(bare);
   if (!level.empty()) {
     std::string word = bare.substr(level.size() + 1);
+    f.kind = "help-level-word";
     f.text = "not read: " + quoted(word) + " is not a help level; write " + level + "_NOVICE, " +
              level + "_REGULAR or " + level + "_EXPERT";
     return f;
   }
   if (bare.rfind("NO_", 0) == 0 && bare.find("HIDDEN") != std::string::npos) {
+    f.kind = "no-hidden";
     f.text = "not read: HIDDEN never gets a menu, so there is no NO_HIDDEN";
     return f;
   }
@@ -203,25 +236,28 @@ void judgeEffects(const LineReport& line, LineVerdict& verdict) {
     const KeywordEffect& e = line.effects[i];
     const Keyword& k = kKeywords[e.keyword];
     if (!e.applied) continue;
-    const std::string words = effectInWords(k, e);
-    verdict.did.push_back(words);
-    auto attention = [&](const std::string& text) {
-      verdict.findings.push_back({Concern::Attention, true, text});
+    const Setting setting = settingOf(k, e);
+    const std::string& words = setting.text;
+    verdict.did.push_back(setting);
+    auto attention = [&](const char* kind, const std::string& text) {
+      verdict.findings.push_back({Concern::Attention, true, text, kind, k.name});
     };
-    auto note = [&](const std::string& text) {
-      verdict.findings.push_back({Concern::Note, false, text});
+    auto note = [&](const char* kind, const std::string& text) {
+      verdict.findings.push_back({Concern::Note, false, text, kind, k.name});
     };
 
     if (k.kind == KeywordKind::Blanking) {
       bool alone = !line.hasBlank && bare == k.name;
       if (!line.text.empty() && line.text[0] == ' ')
-        attention(std::string(k.name) +
-                  " acts after the leading blank only because it is read from the value; "
-                  "no other keyword would");
+        attention("blanking-after-blank",
+                  std::string(k.name) +
+                      " acts after the leading blank only because it is read from the value; "
+                      "no other keyword would");
       else if (!alone)
-        attention(std::string(k.name) + " found in the value " + quoted(line.value) + ": " + words);
+        attention("blanking-in-value",
+                  std::string(k.name) + " found in the value " + quoted(line.value) + ": " + words);
     } else if (i != intended) {
-      attention(bare + " also matches " + k.name + ": " + words + " as well");
+      attention("also-matches", bare + " also matches " + k.name + ": " + words + " as well");
     } else if (bare != k.name &&
                !(k.kind == KeywordKind::NoMenu && bare.rfind(std::string(k.name) + "_", 0) == 0)) {
       const std::string name = k.name;
@@ -230,19 +266,22 @@ void judgeEffects(const LineReport& line, LineVerdict& verdict) {
         // The keyword is found anywhere in the word, the help level only as
         // the whole rest of it.
         std::string read = bare.substr(bare.find('_') + 1);
-        attention(name + " found inside the longer word " + bare +
-                  ", but the help level is the word after the \"_\": " + quoted(read) +
-                  " is not NOVICE, REGULAR or EXPERT, so " + words);
+        attention("keyword-inside-word",
+                  name + " found inside the longer word " + bare +
+                      ", but the help level is the word after the \"_\": " + quoted(read) +
+                      " is not NOVICE, REGULAR or EXPERT, so " + words);
       } else {
         // It did what the keyword says: worth a look, but understood.
         verdict.findings.push_back({Concern::Attention, false,
-                                    name + " found inside the longer word " + bare + ": " + words});
+                                    name + " found inside the longer word " + bare + ": " + words,
+                                    "keyword-inside-word", k.name});
       }
     }
 
     if (k.kind == KeywordKind::BoxCharacter && !line.hasBlank &&
         line.value.find(',') == std::string::npos) {
-      attention(std::string(k.name) + " has no value and took a letter of its own line: " + words);
+      attention("character-from-line",
+                std::string(k.name) + " has no value and took a letter of its own line: " + words);
     } else if (k.kind == KeywordKind::BoxCharacter) {
       // Between quotes, what follows the first character is not read.
       size_t comma = line.value.find(',');
@@ -251,29 +290,30 @@ void judgeEffects(const LineReport& line, LineVerdict& verdict) {
         std::string rest = line.value.substr(std::min(at + 1, line.value.size()));
         if (!rest.empty() && rest.back() == '\'') rest.pop_back();
         if (!rest.empty())
-          note(std::string(k.name) + " takes one character; " + quoted(rest) +
-               " after the first is not read");
+          note("character-extra", std::string(k.name) + " takes one character; " + quoted(rest) +
+                                      " after the first is not read");
       }
     }
     if (takesNumber(k.kind) && k.kind != KeywordKind::TextColour && !line.numberValid) {
       if (!line.hasBlank)
-        attention(std::string(k.name) + " has no value; it counts as 0");
+        attention("no-value", std::string(k.name) + " has no value; it counts as 0");
       else
-        attention(std::string(k.name) + " needs a number; " + quoted(line.value) +
-                  " is not one and counts as 0");
+        attention("not-a-number", std::string(k.name) + " needs a number; " + quoted(line.value) +
+                                      " is not one and counts as 0");
     }
     if (takesNoValue(k.kind) && line.hasBlank && !line.value.empty() && !noValueNoted &&
         line.value.find(';') == std::string::npos) {
       bool valueIsBlanking = plainUpper(line.value).find("NOTIME") != std::string::npos ||
                              plainUpper(line.value).find("NOSYMBOL") != std::string::npos;
       if (!valueIsBlanking) {
-        attention(std::string(k.name) + " takes no value; " + quoted(line.value) + " is not read");
+        attention("value-not-read",
+                  std::string(k.name) + " takes no value; " + quoted(line.value) + " is not read");
         noValueNoted = true;
       }
     }
     // Out of range but understood: a run takes the low bits without a word.
     auto outOfRange = [&](const std::string& text) {
-      verdict.findings.push_back({Concern::Attention, false, text});
+      verdict.findings.push_back({Concern::Attention, false, text, "out-of-range", k.name});
     };
     if (k.kind == KeywordKind::TextColour) {
       if (k.field == kBackground && (line.number < 0 || line.number > 15))
@@ -288,23 +328,25 @@ void judgeEffects(const LineReport& line, LineVerdict& verdict) {
                    std::to_string(line.number & 0xFF));
       // A foreground line only shows what its group's background line set.
       if ((e.stored & 0x80) && (k.field != kForeground || line.number > 15))
-        note("a background of 8 or more sets the blink bit: the text blinks on most terminals");
+        note("blink-bit",
+             "a background of 8 or more sets the blink bit: the text blinks on most terminals");
     }
   }
 }
 
 }  // namespace
 
-std::string colourName(int colour) {
-  return colour >= 0 && colour < 16 ? kColourNames[colour] : "?";
-}
-
 std::string attributeInWords(uint8_t attribute) {
-  std::string words =
-      std::string(kColourNames[attribute & 0x0F]) + " on " + kColourNames[(attribute >> 4) & 0x07];
-  if (attribute & 0x80) words += ", blinking";
+  std::string words = attributeColours(attribute);
+  if (blinks(attribute)) words += std::string(", ") + kBlinkWord;
   return words;
 }
+
+int ripColourShown(int field, int stored) {
+  return (kRipElements[field].inverted ? 15 - stored : stored) & 0x0F;
+}
+
+std::string ripColourElement(int field) { return kRipElements[field].words; }
 
 std::string nearestKeyword(const std::string& token) {
   std::string upper = plainUpper(token);
@@ -329,8 +371,13 @@ std::optional<LineVerdict> judgeLine(const LineReport& line) {
   if (blank || comment || isIconFileLine(line.text)) return std::nullopt;
   LineVerdict verdict{line.lineNumber, line.text, {}, {}};
   judgeEffects(line, verdict);
+  // The reader's warnings concern the keyword the line meant.
+  const std::string bare = bareToken(line.keyword);
+  const size_t intended = intendedEffect(line, bare);
+  const std::string keyword =
+      intended < line.effects.size() ? kKeywords[line.effects[intended].keyword].name : bare;
   for (const std::string& warning : line.warnings)
-    verdict.findings.push_back({Concern::Attention, false, warning});
+    verdict.findings.push_back({Concern::Attention, false, warning, "value-changed", keyword});
   if (verdict.did.empty() && line.warnings.empty())
     verdict.findings.insert(verdict.findings.begin(), dropCause(line));
   return verdict;

@@ -20,13 +20,28 @@ struct Finding {
   // Values a run already warns about are not counted again.
   bool misread = false;
   std::string text;
+  // What sort of finding it is, a word that stays when the text is
+  // reworded: "unknown-keyword", "out-of-range" (plexbar(1) lists them all).
+  std::string kind;
+  std::string keyword;  // the keyword it concerns, "" for none
+};
+
+// One setting a line changed.
+struct Setting {
+  std::string keyword;
+  std::string text;  // in words: "N header: yellow on blue"
+  // A colour, as the caller sees it: a text attribute, or a RIP colour and
+  // the element of the RIP screen that shows it. -1: no colour.
+  int attribute = -1;
+  int ripColour = -1;
+  std::string element;  // where a RIP colour shows: "title bars"
 };
 
 // What one line of the configuration did, in words.
 struct LineVerdict {
   size_t lineNumber = 0;
   std::string text;
-  std::vector<std::string> did;  // each setting changed: "N header: yellow on blue"
+  std::vector<Setting> did;  // each setting changed
   std::vector<Finding> findings;
 };
 
@@ -50,7 +65,11 @@ std::string nearestKeyword(const std::string& token);
 // high background bit.
 std::string attributeInWords(uint8_t attribute);
 
-// The name of a colour 0 to 15 ("light cyan").
-std::string colourName(int colour);
+// The colour a caller's terminal shows for a RIP colour field (by
+// RipColourField) that holds `stored`, as the renderer writes it.
+int ripColourShown(int field, int stored);
+
+// Where the caller sees a RIP colour field: "title bars".
+std::string ripColourElement(int field);
 
 }  // namespace plexbar

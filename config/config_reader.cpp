@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "config/configuration_file.h"
 #include "config/keywords.h"
 #include "platform/error_sites.h"
 #include "platform/path_lookup.h"
@@ -91,8 +92,8 @@ struct Reader {
   void print(const std::string& text) { current->printed.push_back({false, text}); }
 
   void warn(const std::string& text) {
-    current->printed.push_back(
-        {true, "plexbar: plexbars.cfg line " + std::to_string(lineNumber) + ": warning: " + text});
+    current->printed.push_back({true, std::string("plexbar: ") + kConfigurationFile + " line " +
+                                          std::to_string(lineNumber) + ": warning: " + text});
     current->warnings.push_back(text);
   }
 
@@ -321,13 +322,13 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings,
                        OutputSwitches& switches,
                        const std::function<void(const LineReport&)>& onLine) {
   settings.groupBackground.fill(0x70);
-  std::string path = findEntry(fs, "plexbars.cfg");
+  std::string path = findEntry(fs, kConfigurationFile);
   if (path.empty()) {
-    console.line("plexbars.cfg file not found");
+    console.line(std::string(kConfigurationFile) + " file not found");
     console.line("using default values");
     return;
   }
-  console.line("reading plexbars.cfg");
+  console.line(std::string("reading ") + kConfigurationFile);
   // A device or FIFO is no configuration; the stop is the one a failed open
   // makes, in words a sysop can act on.
   if (fs.stat(path).special) {

@@ -31,6 +31,8 @@ std::optional<UsageProblem> parsePlexbarCommandLine(const std::vector<std::strin
       version = true;
     } else if (a == "--check") {
       check = true;
+    } else if (a == "--json") {
+      c.json = true;
     } else if (a == "--config" || a.rfind("--config=", 0) == 0) {
       if (a == "--config" && i + 1 == args.size())
         return UsageProblem{"option '--config' needs a file name"};
@@ -51,6 +53,7 @@ std::optional<UsageProblem> parsePlexbarCommandLine(const std::vector<std::strin
     if (c.menus.size() > 1) return UsageProblem{"--check takes at most one menu"};
   } else {
     if (c.configFile) return UsageProblem{"option '--config' goes with --check"};
+    if (c.json) return UsageProblem{"option '--json' goes with --check"};
     if (c.menus.empty()) return UsageProblem{""};
   }
   *command = c;

@@ -9,13 +9,14 @@ enum class PlexbarAction {
   Generate,  // make the display file of each menu named
   Help,      // -h, --help
   Version,   // -V, --version
-  Check,     // --check [--config FILE] [MENU]
+  Check,     // --check [--json] [--config FILE] [MENU]
 };
 
 struct PlexbarCommand {
   PlexbarAction action = PlexbarAction::Generate;
   std::vector<std::string> menus;         // the menu names as typed, in order
   std::optional<std::string> configFile;  // --config FILE
+  bool json = false;                      // --json: the check's report as JSON
 };
 
 // Why the command line was refused; the run prints it and exits with status 2.

@@ -3,11 +3,13 @@
 #include <cerrno>
 #include <new>
 
+#include "check/check_run.h"
+#include "check/plural.h"
+#include "check/screen_findings.h"
 #include "config/config_check.h"
 #include "config/config_reader.h"
-#include "driver/check_run.h"
+#include "config/configuration_file.h"
 #include "driver/command_line.h"
-#include "driver/screen_findings.h"
 #include "menu/file_names.h"
 #include "menu/menu_loader.h"
 #include "platform/error_sites.h"
@@ -31,11 +33,12 @@ constexpr size_t kDisplayReserve = 512 * 1024;
 
 const char kUsage[] =
     "usage: plexbar [--] MENU...\n"
-    "       plexbar --check [--config FILE] [MENU]\n"
+    "       plexbar --check [--json] [--config FILE] [MENU]\n"
     "Reads each compiled menu MENU.MNU and writes the display file MENU.BBS beside it,\n"
     "styled by plexbars.cfg in the current directory when there is one.\n"
     "  --check          check the configuration and write nothing\n"
     "  --config FILE    with --check: the configuration file to check\n"
+    "  --json           with --check: the report as JSON\n"
     "  -h, --help       show this text\n"
     "  -V, --version    show the version\n"
     "  --               what follows is a menu name, even when it starts with '-'\n"
@@ -67,11 +70,10 @@ void pointToCheck(Console& console, const std::string& argument, const MenuNames
   ScreenReport screens = countScreenFaults(menu, settings, switches);
   std::string what;
   if (screens.levelsNotFitting)
-    what = "does not fit the screen at " + std::to_string(screens.levelsNotFitting) +
-           (screens.levelsNotFitting == 1 ? " level" : " levels");
+    what = "does not fit the screen at " + plural(screens.levelsNotFitting, "level", "levels");
   if (screens.hiddenKeys)
     what += (what.empty() ? "" : " and ") + std::string("hides the hot keys of ") +
-            std::to_string(screens.hiddenKeys) + (screens.hiddenKeys == 1 ? " option" : " options");
+            plural(screens.hiddenKeys, "option", "options");
   if (what.empty()) return;
   console.error("plexbar: " + names.menuFile + ": " + what + "; run plexbar --check " +
                 (argument.rfind('-', 0) == 0 ? "-- " : "") + argument);
@@ -172,8 +174,8 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console,
     readConfiguration(fs, console, configuration.settings, configuration.switches,
                       [&](const LineReport& line) { misread += misreadLine(line) ? 1 : 0; });
     if (misread > 0)
-      console.error("plexbar: plexbars.cfg: " + std::to_string(misread) +
-                    (misread == 1 ? " line was" : " lines were") +
+      console.error(std::string("plexbar: ") + kConfigurationFile + ": " +
+                    plural(misread, "line was", "lines were") +
                     " not understood; run plexbar --check");
     configuration.read = true;
   }
@@ -267,7 +269,8 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& co
     case PlexbarAction::Check:
       return runCheck(
           fs, console, command.configFile,
-          command.menus.empty() ? std::nullopt : std::optional<std::string>(command.menus[0]));
+          command.menus.empty() ? std::nullopt : std::optional<std::string>(command.menus[0]),
+          command.json ? CheckOutput::Json : CheckOutput::Text);
     case PlexbarAction::Generate: break;
   }
   return generateMenus(command.menus, fs, console, build);

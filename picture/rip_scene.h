@@ -8,6 +8,7 @@
 #include "picture/icon_image.h"
 #include "picture/rip_parse.h"
 #include "picture/rip_text.h"
+#include "rip/rip_screen.h"
 
 namespace plexbar {
 
@@ -15,9 +16,6 @@ namespace plexbar {
 // 640 by 350 screen, as shapes in EGA colours in drawing order, laid out as
 // RIPtermJS lays them out, and the buttons drawn, for checking the picture
 // against the terminal.
-
-constexpr int kRipScreenWidth = 640;
-constexpr int kRipScreenHeight = 350;
 
 struct RipBox {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // inclusive

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "config/colours.h"
 #include "platform/cp437.h"
 
 namespace plexbar {
@@ -12,11 +13,6 @@ namespace {
 const char* const kControlGlyphs[32] = {" ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙",
                                         "♂", "♀", "♪", "♫", "☼", "►", "◄", "↕", "‼", "¶", "§",
                                         "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
-
-const char* const kColourNames[16] = {"black",     "blue",          "green",       "cyan",
-                                      "red",       "magenta",       "brown",       "light grey",
-                                      "dark grey", "light blue",    "light green", "light cyan",
-                                      "light red", "light magenta", "yellow",      "white"};
 
 // PC colour numbers in ANSI order (the PC has blue where ANSI has red).
 constexpr int kAnsiColour[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -81,12 +77,9 @@ std::string screenText(const Screen& screen, bool colours, bool utf8) {
 }
 
 std::string attributeName(uint8_t attribute) {
-  std::string name =
-      std::string(kColourNames[attribute & 0x0F]) + " on " + kColourNames[(attribute >> 4) & 0x07];
-  if (attribute & 0x80) name += " (blinking)";
+  std::string name = attributeColours(attribute);
+  if (blinks(attribute)) name += std::string(" (") + kBlinkWord + ")";
   return name;
 }
-
-std::string colourName(uint8_t colour) { return kColourNames[colour & 0x0F]; }
 
 }  // namespace plexbar

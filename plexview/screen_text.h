@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "config/colours.h"
 #include "reader/screen.h"
 
 namespace plexbar {
@@ -15,8 +16,5 @@ std::string screenText(const Screen& screen, bool colours, bool utf8);
 
 // "white on black", "yellow on light grey (blinking)".
 std::string attributeName(uint8_t attribute);
-
-// The name of a PC (and EGA) colour number 0 to 15: "black" … "white".
-std::string colourName(uint8_t colour);
 
 }  // namespace plexbar

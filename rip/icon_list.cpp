@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "config/configuration_file.h"
 #include "config/keywords.h"
 #include "platform/error_sites.h"
 #include "platform/path_lookup.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr uint16_t kLowestIconNumber = 100;
 constexpr size_t kMaxBaseName = 8;
 
-const std::string kWrongNumber = "menunum wrong in plexbars.cfg";
+const std::string kWrongNumber = std::string("menunum wrong in ") + kConfigurationFile;
 
 std::string withoutLeadingBlanks(const std::string& s) {
   size_t first = s.find_first_not_of(' ');
@@ -36,14 +37,6 @@ bool readNumber(const std::string& text, uint16_t* number) {
   return true;
 }
 
-// The path to look the icon file up under: a backslash, as written in
-// configurations carried over from DOS, separates directories too.
-std::string lookupPath(const std::string& file) {
-  std::string path = file;
-  std::replace(path.begin(), path.end(), '\\', '/');
-  return path;
-}
-
 // The file's name without directory and extension, as the caller's terminal
 // names the icon: at most 8 characters.
 std::string baseName(const std::string& file) {
@@ -55,7 +48,7 @@ std::string baseName(const std::string& file) {
 }
 
 bool iconFileExists(FileSystem& fs, const std::string& file) {
-  return !baseName(file).empty() && fileExists(fs, lookupPath(file));
+  return !baseName(file).empty() && fileExists(fs, iconLookupPath(file));
 }
 
 void judgeIconLine(FileSystem& fs, std::string line, IconList& icons, IconLineReport& report) {
@@ -99,6 +92,12 @@ void judgeIconLine(FileSystem& fs, std::string line, IconList& icons, IconLineRe
 
 }  // namespace
 
+std::string iconLookupPath(const std::string& file) {
+  std::string path = file;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 std::optional<IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber,
                                            const std::string& line, IconList& icons) {
   if (!isIconFileLine(line)) return std::nullopt;
@@ -122,7 +121,7 @@ IoStatus readIconFile(FileSystem& fs, const std::string& path, IconList& icons,
 
 IconList loadIconList(FileSystem& fs, Console& console) {
   IconList icons;
-  std::string path = findEntry(fs, "plexbars.cfg");
+  std::string path = findEntry(fs, kConfigurationFile);
   if (path.empty()) {
     console.line("No Icons used for RIP");
     return icons;

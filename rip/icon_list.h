@@ -51,6 +51,11 @@ std::optional<IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber,
 // finds it (whatever the case of its name), printing the run's lines.
 IconList loadIconList(FileSystem& fs, Console& console);
 
+// The path to look an ICONFILE line's icon file up under (whatever its
+// letter case): a backslash, as written in configurations carried over from
+// DOS, separates directories too.
+std::string iconLookupPath(const std::string& file);
+
 // Marks every shown option whose command has an icon.
 void markIconOptions(const IconList& icons, CompiledMenu& menu);
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "config/configuration_file.h"
 #include "platform/file_system.h"
 
 namespace plexbar {
@@ -28,6 +29,6 @@ struct PreviewFileSystem : FileSystem {
 };
 
 // The configuration's name, as a run looks it up.
-inline const std::string kConfigurationName = "plexbars.cfg";
+inline const std::string kConfigurationName = kConfigurationFile;
 
 }  // namespace plexbar

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "check/check_run.h"
 #include "config/config_reader.h"
 #include "config/group_letters.h"
-#include "driver/check_run.h"
 #include "driver/run.h"
 #include "menu/menu_loader.h"
 #include "platform/console.h"

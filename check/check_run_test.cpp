@@ -1,10 +1,11 @@
-#include "driver/check_run.h"
+#include "check/check_run.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <sstream>
 
+#include "check/check_report.h"
 #include "driver/run.h"
 #include "menu/menu_file.h"
 #include "testsupport/fake_console.h"
@@ -24,14 +25,26 @@ Checked check(FakeFileSystem& fs, const std::optional<std::string>& configFile =
   Checked c;
   FakeConsole console{&c.out, ConsoleStyle{.colour = colour}};
   c.status = runCheck(fs, console, configFile, menu);
+  // Whatever it finds, a script can tell what sort of finding it is.
+  CheckReport report;
+  CheckFailure failure;
+  if (buildCheckReport(fs, configFile, menu, &report, &failure)) {
+    for (const LineVerdict& line : report.lines)
+      for (const Finding& f : line.findings) EXPECT_FALSE(f.kind.empty()) << f.text;
+    for (const ScreenLine& line : report.screens.lines)
+      EXPECT_TRUE(line.said || !line.finding.kind.empty()) << line.finding.text;
+  }
   return c;
 }
+
+// A 2 by 2 icon, black.
+const std::string kIcon = std::string("\x01\x00\x01\x00", 4) + std::string(8, '\0');
 
 // The report on a plexbars.cfg of the one line.
 Checked checkLine(const std::string& line) {
   FakeFileSystem fs;
   fs.addFile("plexbars.cfg", line + "\r\n");
-  fs.addFile("MAIL.ICN", "");
+  fs.addFile("MAIL.ICN", kIcon);
   return check(fs);
 }
 
@@ -75,15 +88,17 @@ TEST(Check, TheValidFormOfEveryKeywordFamily) {
       {"RIPKEY 'q'", "  RIP key: Q\n", false},
       {"NOTIME", "  time field: blanked\n", false},
       {"nosymbol", "  title symbol: blanked\n", false},
-      {"N_RIP_BUTTONTEXT 15", "  N RIP button text: 15 (white)\n", false},
-      {"CH_RIP_HEADERCOLOR 3", "  CH RIP header colour: 12 (light red, as 15 - 3)\n", false},
+      // Each RIP colour named as the caller's terminal shows it, where it shows.
+      {"N_RIP_BUTTONTEXT 15", "  N RIP button labels: white (15)\n", false},
+      {"CH_RIP_HEADERCOLOR 3", "  CH RIP title bars: cyan (3)\n", false},
+      {"F_RIP_HEADERTEXT 3", "  F RIP title letters: light red (12)\n", false},
       {"RIP_BUTTONSPERLINE 6", "  RIP buttons per row: 6\n", false},
       {"RIP_ICONSPERLINE 4", "  RIP icons per row: 4\n", false},
       {"RIP_HEADERFONT 1", "  RIP header font: 1 (triplex)\n", false},
       {"RIP_HEADFONTSIZE 2", "  RIP header font size: 2\n", false},
       {"RIP_BUTTONFONT 0", "  RIP button font: 0 (default 8x8)\n", false},
       {"RIP_BUTTFONTSIZE 10", "  RIP button font size: 10\n", false},
-      {"NO_ANSI", "  text menus: off\n", false},
+      {"DO_ANSI", "  text menus: on\n", false},
       {"DO_RIP", "  RIP menus: on\n", false},
       {"twit_expert", "  TWIT users get EXPERT\n", false},
       {"SYSOP_REGULAR ; the sysop knows", "  SYSOP users get REGULAR\n", false},
@@ -191,7 +206,7 @@ TEST(Check, LinesThatDoMoreThanTheySay) {
        "vertical box edge: E\n",
        true},
       {"N_RIP_BUTTONCOL blue",
-       "  N RIP button colour: 0 (black)\n  ! N_RIP_BUTTONCOL needs a number; \"blue\" is not one "
+       "  N RIP button faces: black (0)\n  ! N_RIP_BUTTONCOL needs a number; \"blue\" is not one "
        "and counts as 0\n",
        true},
       {"RIP_BUTTONFONT",
@@ -217,12 +232,9 @@ TEST(Check, ValuesOutOfRange) {
       {"RIP_HEADFONTSIZE 0",
        "  RIP header font size: 1\n  ! RIP_HEADFONTSIZE must be 1 to 10; 1 is used\n", true},
       {"M_RIP_MENUFORE 16",
-       "  M RIP menu foreground: 15 (white)\n  ! M_RIP_MENUFORE must be 0 to 15; 15 is used\n",
-       true},
+       "  M RIP header frame: white (15)\n  ! M_RIP_MENUFORE must be 0 to 15; 15 is used\n", true},
       {"N_RIP_BACKGROUND -1",
-       "  N RIP background: 15 (white, as 15 - 0)\n  ! N_RIP_BACKGROUND must be 0 to 15; 0 is "
-       "used\n",
-       true},
+       "  N RIP header panel: black (0)\n  ! N_RIP_BACKGROUND must be 0 to 15; 0 is used\n", true},
       // Kept as written: the low bits count, as any other mistake is marked.
       {"NOPTBACK 383",
        "  N title symbol: white on light grey\n  ! colours are 0 to 255; 383 counts as 127\n",
@@ -257,6 +269,103 @@ TEST(Check, IconLines) {
        "  ! icon file NOSUCH.ICN not found: the icon is not used\n",
        true},
   });
+}
+
+// An icon file the caller's terminal cannot draw as an icon, as the
+// original terminal was seen to draw each.
+TEST(Check, IconFilesThatAreNoIcons) {
+  auto header = [](int width, int height) {
+    return std::string{static_cast<char>((width - 1) & 0xFF), static_cast<char>((width - 1) >> 8),
+                       static_cast<char>((height - 1) & 0xFF),
+                       static_cast<char>((height - 1) >> 8)};
+  };
+  struct Case {
+    std::string bytes;
+    const char* finding;  // "" for none
+  } cases[] = {
+      {kIcon, ""},
+      // A single pixel is drawn; so is a file with bytes to spare.
+      {header(1, 1) + std::string(4, '\xFF'), ""},
+      {header(32, 32) + std::string(514, '\0'), ""},
+      {header(640, 350) + std::string(4 * 80 * 350, '\0'), ""},
+      {"",
+       "  ! icon file MAIL.ICN is no RIPscrip icon (0 bytes): the original terminal draws "
+       "nothing for it\n"},
+      {"abc",
+       "  ! icon file MAIL.ICN is no RIPscrip icon (3 bytes): the original terminal draws "
+       "nothing for it\n"},
+      {"Hello, world!\r\n",
+       "  ! icon file MAIL.ICN is no RIPscrip icon (its first bytes make it 25929 by 27757 "
+       "pixels): the original terminal draws lines across the screen for it\n"},
+      {header(641, 10) + std::string(4 * 81 * 10, '\0'),
+       "  ! icon file MAIL.ICN is no RIPscrip icon (its first bytes make it 641 by 10 pixels): "
+       "the original terminal draws lines across the screen for it\n"},
+      {header(16, 351) + std::string(4 * 2 * 351, '\0'),
+       "  ! icon file MAIL.ICN is no RIPscrip icon (its first bytes make it 16 by 351 pixels): "
+       "the original terminal draws lines across the screen for it\n"},
+      {header(32, 32) + std::string(511, '\0'),
+       "  ! icon file MAIL.ICN ends inside its image (515 of the 516 bytes a 32 by 32-pixel "
+       "icon needs): the terminal draws the rest black\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.addFile("plexbars.cfg", "ICONFILE 120 MAIL\r\n");
+    fs.addFile("mail.icn", c.bytes);
+    Checked r = check(fs);
+    bool clean = std::string(c.finding).empty();
+    EXPECT_EQ(r.out, std::string("Checking plexbars.cfg\nline 1: ICONFILE 120 MAIL\n"
+                                 "  icon MAIL.ICN on the buttons of command 120\n") +
+                         c.finding +
+                         (clean ? "summary: nothing needs attention\n"
+                                : "summary: 1 line of plexbars.cfg needs attention\n"))
+        << c.bytes.size();
+    EXPECT_EQ(r.status, clean ? 0 : 1);
+  }
+  // An icon file the check cannot read says nothing of the callers' copies.
+  FakeFileSystem fs;
+  fs.addFile("plexbars.cfg", "ICONFILE 120 MAIL\r\n");
+  fs.addFile("MAIL.ICN", "");
+  fs.faults.push_back({FileOp::Read, "MAIL.ICN", 5});
+  EXPECT_EQ(check(fs).status, 0);
+}
+
+// The output switches as a whole: what a run would write at all.
+TEST(Check, OutputThatReachesNoOne) {
+  const std::string nothing =
+      "  ! with the text and the RIP menus both off, a run writes no display file (it says \"I "
+      "just do nothing\")\n";
+  struct Case {
+    const char* configuration;
+    std::string report;  // after "Checking plexbars.cfg"
+  } cases[] = {
+      {"NO_ANSI\r\nNO_RIP\r\n",
+       "line 1: NO_ANSI\n  text menus: off\nline 2: NO_RIP\n  RIP menus: off\n" + nothing},
+      {"NO_RIP\r\nNOTIME\r\nno_ansi\r\n",
+       "line 1: NO_RIP\n  RIP menus: off\nline 2: NOTIME\n  time field: blanked\n"
+       "line 3: no_ansi\n  text menus: off\n" +
+           nothing},
+      // The callers without the RIP key are sent RIPscrip: at the line that
+      // turned the text menus off last.
+      {"NO_ANSI\r\nRIPKEY 'Q'\r\nNO_ANSI\r\n",
+       "line 1: NO_ANSI\n  text menus: off\nline 2: RIPKEY 'Q'\n  RIP key: Q\n"
+       "line 3: NO_ANSI\n  text menus: off\n"
+       "  ! the display file holds the RIP menus alone, which every caller is sent: one without "
+       "the RIP key (Q) sees their RIPscrip commands as text\n"},
+      // Turned on again, nothing is amiss.
+      {"NO_ANSI\r\nNO_RIP\r\nDO_ANSI\r\n",
+       "line 1: NO_ANSI\n  text menus: off\nline 2: NO_RIP\n  RIP menus: off\n"
+       "line 3: DO_ANSI\n  text menus: on\n"},
+  };
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.addFile("plexbars.cfg", c.configuration);
+    Checked r = check(fs);
+    bool clean = c.report.find("  ! ") == std::string::npos;
+    EXPECT_EQ(r.out, "Checking plexbars.cfg\n" + c.report +
+                         (clean ? "summary: nothing needs attention\n"
+                                : "summary: 1 line of plexbars.cfg needs attention\n"))
+        << c.configuration;
+  }
 }
 
 // A whole file: comments and empty lines pass without a word, the line
@@ -413,7 +522,23 @@ TEST(Check, TextMenusOnTheScreen) {
       << r.out;
   EXPECT_EQ(r.status, 1);
   fs.addFile("plexbars.cfg", "NO_ANSI\r\nRIP_BUTTONSPERLINE 2\r\n");
-  EXPECT_EQ(check(fs, std::nullopt, "main").status, 0);
+  r = check(fs, std::nullopt, "main");
+  EXPECT_EQ(r.out.substr(r.out.rfind("summary: ")),
+            "summary: 1 line of plexbars.cfg needs attention\n")  // NO_ANSI's
+      << r.out;
+
+  // Where the buttons fit but the header's frame below them does not, the
+  // line says so and no more.
+  fs.addFile("plexbars.cfg", "NO_ANSI\r\nRIP_BUTTONSPERLINE 1\r\n");
+  fs.addFile("MAIN.MNU", menuFor(12));
+  r = check(fs, std::nullopt, "main");
+  EXPECT_NE(r.out.find("  SYSOP: RIP menu down to pixel row 350 of 350\n"
+                       "  ! SYSOP: the frame of the RIP menu runs below RIPscrip's 350-pixel "
+                       "screen, its buttons do not; RIP_BUTTONSPERLINE 2 would fit it\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("0 buttons"), std::string::npos) << r.out;
+  fs.addFile("MAIN.MNU", menuFor(20));
 
   // A menu that cannot be read is no check at all.
   Checked missing = check(fs, std::nullopt, "nosuch");
@@ -478,14 +603,16 @@ TEST(Check, WhatCallersSeeOfTheMenu) {
         "magenta on light grey as they are; FLBACK changes the texts\n"},
        "summary: MAIN.MNU hides the hot keys of 1 option\n"},
       // RIP: labels in the face's colour, an underline in the face's colour,
-      // a title in its bar's colour (HEADERTEXT is written as 15 - n).
-      {"N_RIP_BUTTONTEXT 9\r\nN_RIP_HEADERTEXT 3\r\n",
+      // a title in its bar's colour: the terminal shows the bar pressed in,
+      // N_RIP_HEADERCOLOR's 3 as cyan (3), but its letters as they are held,
+      // N_RIP_HEADERTEXT's 12 as 15 - 12.
+      {"N_RIP_BUTTONTEXT 9\r\nN_RIP_HEADERTEXT 12\r\n",
        0,
        kPlainOptions,
        {"  ! N RIP menus: the buttons' labels are drawn in their face's colour 9 (light blue); "
         "N_RIP_BUTTONTEXT or "
         "N_RIP_BUTTONCOL changes it\n",
-        "  ! N RIP menus: the title is drawn in its bar's colour 12 (light red); N_RIP_HEADERTEXT "
+        "  ! N RIP menus: the title is drawn in its bar's colour 3 (cyan); N_RIP_HEADERTEXT "
         "or "
         "N_RIP_HEADERCOLOR changes it\n"},
        "summary: MAIN.MNU hides the hot keys of 4 options; 1 other finding on MAIN.MNU needs "
@@ -526,7 +653,13 @@ TEST(Check, WhatCallersSeeOfTheMenu) {
        "summary: nothing needs attention (1 note)\n"},
       // Without text menus the text colours hide nothing; without RIP menus
       // neither do the RIP colours.
-      {"NO_ANSI\r\nNBACKGROUND 6\r\n", 0, kPlainOptions, {}, "summary: nothing needs attention\n"},
+      {"NO_ANSI\r\nNBACKGROUND 6\r\n",
+       0,
+       kPlainOptions,
+       {},
+       "summary: 1 line of plexbars.cfg needs attention\n"},
+      // Letters that were the bar's colour before it was pressed in show.
+      {"N_RIP_HEADERTEXT 3\r\n", 0, kPlainOptions, {}, "summary: nothing needs attention\n"},
       {"NO_RIP\r\nN_RIP_BUTTONTEXT 9\r\nICONFILE 120 MAIL.ICN\r\n",
        0,
        kPlainOptions,
@@ -536,7 +669,7 @@ TEST(Check, WhatCallersSeeOfTheMenu) {
   for (const Case& c : cases) {
     FakeFileSystem fs;
     fs.addFile("plexbars.cfg", c.configuration);
-    fs.addFile("MAIL.ICN", "");
+    fs.addFile("MAIL.ICN", kIcon);
     fs.addFile("MAIN.MNU", menuOf(c.type, c.options));
     Checked r = check(fs, std::nullopt, "main");
     std::string menuPart = r.out.substr(r.out.find("Checking MAIN.MNU"));
@@ -589,6 +722,190 @@ TEST(Check, AMenuTooLargeForTheJumps) {
     FakeConsole console{&out};
     EXPECT_EQ(runPlexbar({"main"}, fs, console, Build::Dos), status) << count << out;
   }
+}
+
+// The report as JSON: every finding with its kind, where it is and its
+// words; what each line set, colours as the caller sees them; each level's
+// screens.
+TEST(Check, TheReportAsJson) {
+  FakeFileSystem fs;
+  fs.addFile("plexbars.cfg", "NHEADER $9E\r\nN_RIP_HEADERCOLOR 4\r\nNHEADR 14\r\nNO_RIP\r\n");
+  fs.addFile("MAIN.MNU", menuOf(0, {menuOption(120, 10, 0, 0, "Read mail"),
+                                    menuOption(121, 10, 0, 0, "Reply \x81")}));
+  std::string out;
+  FakeConsole console{&out};
+  EXPECT_EQ(runCheck(fs, console, std::nullopt, "main", CheckOutput::Json), 1);
+  const char* const parts[] = {
+      "{\n"
+      "  \"format\": 1,\n"
+      "  \"status\": 1,\n"
+      "  \"configuration\": {\n"
+      "    \"file\": \"plexbars.cfg\",\n"
+      "    \"found\": true,\n"
+      "    \"lines\": [\n"
+      "      {\n"
+      "        \"line\": 1,\n"
+      "        \"text\": \"NHEADER $9E\",\n"
+      "        \"did\": [\n"
+      "          {\n"
+      "            \"keyword\": \"NHEADER\",\n"
+      "            \"text\": \"N header: yellow on blue, blinking\",\n"
+      "            \"attribute\": {\n"
+      "              \"value\": 158,\n"
+      "              \"foreground\": {\n"
+      "                \"number\": 14,\n"
+      "                \"name\": \"yellow\"\n"
+      "              },\n"
+      "              \"background\": {\n"
+      "                \"number\": 1,\n"
+      "                \"name\": \"blue\"\n"
+      "              },\n"
+      "              \"blink\": true\n"
+      "            }\n"
+      "          }\n"
+      "        ]\n"
+      "      },\n"
+      "      {\n"
+      "        \"line\": 2,\n"
+      "        \"text\": \"N_RIP_HEADERCOLOR 4\",\n"
+      "        \"did\": [\n"
+      "          {\n"
+      "            \"keyword\": \"N_RIP_HEADERCOLOR\",\n"
+      "            \"text\": \"N RIP title bars: red (4)\",\n"
+      "            \"colour\": {\n"
+      "              \"number\": 4,\n"
+      "              \"name\": \"red\"\n"
+      "            },\n"
+      "            \"element\": \"title bars\"\n"
+      "          }\n"
+      "        ]\n"
+      "      },\n"
+      "      {\n"
+      "        \"line\": 3,\n"
+      "        \"text\": \"NHEADR 14\",\n"
+      "        \"did\": []\n"
+      "      },\n"
+      "      {\n"
+      "        \"line\": 4,\n"
+      "        \"text\": \"NO_RIP\",\n"
+      "        \"did\": [\n"
+      "          {\n"
+      "            \"keyword\": \"NO_RIP\",\n"
+      "            \"text\": \"RIP menus: off\"\n"
+      "          }\n"
+      "        ]\n"
+      "      }\n"
+      "    ]\n"
+      "  },\n"
+      "  \"menu\": {\n"
+      "    \"file\": \"MAIN.MNU\",\n"
+      "    \"ripScreenHeight\": 350,\n"
+      "    \"levels\": [\n"
+      "      {\n"
+      "        \"level\": \"TWIT\",\n",
+      // ... to SYSOP, the last.
+      "      {\n"
+      "        \"level\": \"SYSOP\",\n"
+      "        \"textMenu\": true,\n"
+      "        \"textRows\": {\n"
+      "          \"novice\": 7,\n"
+      "          \"regular\": 7\n"
+      "        },\n"
+      "        \"ripMenu\": false,\n"
+      "        \"ripBottom\": null,\n"
+      "        \"fits\": true,\n"
+      "        \"text\": \"SYSOP: text menus of 7 (NOVICE) and 7 (REGULAR) rows\"\n"
+      "      }\n"
+      "    ]\n"
+      "  },\n"
+      "  \"findings\": [\n"
+      "    {\n"
+      "      \"kind\": \"blink-bit\",\n"
+      "      \"severity\": \"note\",\n"
+      "      \"keyword\": \"NHEADER\",\n"
+      "      \"line\": 1,\n"
+      "      \"level\": null,\n"
+      "      \"andAbove\": false,\n"
+      "      \"text\": \"a background of 8 or more sets the blink bit: the text blinks on most "
+      "terminals\"\n"
+      "    },\n"
+      "    {\n"
+      "      \"kind\": \"unknown-keyword\",\n"
+      "      \"severity\": \"attention\",\n"
+      "      \"keyword\": \"NHEADR\",\n"
+      "      \"line\": 3,\n"
+      "      \"level\": null,\n"
+      "      \"andAbove\": false,\n"
+      "      \"text\": \"not read: unknown keyword \\\"NHEADR\\\"; did you mean NHEADER?\"\n"
+      "    },\n"
+      "    {\n"
+      "      \"kind\": \"same-hot-key\",\n"
+      "      \"severity\": \"attention\",\n"
+      "      \"keyword\": null,\n"
+      "      \"line\": null,\n"
+      "      \"level\": \"SYSOP\",\n"
+      "      \"andAbove\": false,\n"
+      // Code page 437 as UTF-8.
+      "      \"text\": \"SYSOP: \\\"Read mail\\\" and \\\"Reply \xC3\xBC\\\" have the same hot key "
+      "R; a caller's key chooses one of them\"\n"
+      "    }\n"
+      "  ],\n"
+      "  \"summary\": {\n"
+      "    \"text\": \"1 line of plexbars.cfg needs attention; 1 finding on MAIN.MNU needs "
+      "attention (1 note)\",\n"
+      "    \"linesNeedingAttention\": 1,\n"
+      "    \"levelsNotFitting\": 0,\n"
+      "    \"hiddenKeys\": 0,\n"
+      "    \"notes\": 1\n"
+      "  }\n"
+      "}\n"};
+  size_t at = 0;
+  for (const char* part : parts) {
+    size_t found = out.find(part, at);
+    EXPECT_NE(found, std::string::npos) << part << "\nnot after " << at << " in\n" << out;
+    if (found != std::string::npos) at = found + strlen(part);
+  }
+  EXPECT_EQ(at, out.size());
+
+  // Control bytes are escaped; the line as read is kept.
+  fs.addFile("plexbars.cfg", "NHEADR\t\"x\\\x01\r\n");
+  out.clear();
+  runCheck(fs, console, std::nullopt, std::nullopt, CheckOutput::Json);
+  EXPECT_NE(out.find("\"text\": \"NHEADR\\t\\\"x\\\\\\u0001\""), std::string::npos) << out;
+}
+
+// The document of a check that cannot be made; the message stays on
+// standard error.
+TEST(Check, AFailureAsJson) {
+  FakeFileSystem fs;
+  std::string all;
+  FakeConsole console{&all};
+  EXPECT_EQ(runCheck(fs, console, std::string("nosuch.cfg"), std::nullopt, CheckOutput::Json), 2);
+  EXPECT_EQ(console.output,
+            "{\n"
+            "  \"format\": 1,\n"
+            "  \"status\": 2,\n"
+            "  \"error\": {\n"
+            "    \"file\": \"nosuch.cfg\",\n"
+            "    \"cause\": \"not found\"\n"
+            "  }\n"
+            "}\n");
+  EXPECT_EQ(console.errors, "plexbar: nosuch.cfg: not found\n");
+}
+
+// --json goes with --check alone.
+TEST(Check, JsonOnTheCommandLine) {
+  FakeFileSystem fs;
+  fs.addFile("plexbars.cfg", "NOTIME\r\n");
+  std::string out;
+  FakeConsole console{&out};
+  EXPECT_EQ(runPlexbar({"--json", "--check"}, fs, console, Build::Dos), 0);
+  EXPECT_EQ(out.rfind("{\n  \"format\": 1,\n  \"status\": 0,\n", 0), 0u) << out;
+  out.clear();
+  EXPECT_EQ(runPlexbar({"--json", "main"}, fs, console, Build::Dos), 2);
+  EXPECT_EQ(out,
+            "plexbar: option '--json' goes with --check\n"
+            "Try 'plexbar --help' for more information.\n");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "driver/screen_findings.h"
+#include "check/screen_findings.h"
 
 #include <algorithm>
 #include <array>
@@ -7,11 +7,15 @@
 #include <optional>
 #include <set>
 
+#include "check/plural.h"
+#include "config/colours.h"
 #include "config/group_letters.h"
+#include "config/keywords.h"
 #include "config/levels.h"
 #include "platform/upper_case.h"
 #include "rip/rip_header.h"
 #include "rip/rip_layout.h"
+#include "rip/rip_screen.h"
 #include "text/section_drawing.h"
 #include "text/text_renderer.h"
 
@@ -21,13 +25,6 @@ namespace {
 
 // A caller's screen; the line after the prompt row holds the cursor.
 constexpr int kScreenRows = 25;
-// RIPscrip's screen.
-constexpr int64_t kRipScreenWidth = 640;
-constexpr int64_t kRipScreenHeight = 350;
-
-std::string plural(size_t n, const std::string& one, const std::string& many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 // The option's text as shown, without the padding.
 std::string shownText(const MenuOption& option) {
@@ -74,17 +71,42 @@ uint8_t attributeOf(const std::string& code) {
   return 0;
 }
 
+// Where a finding is seen: at one level, from one level up, or at every
+// level that gets the menu.
+struct Seen {
+  std::optional<int> level;
+  bool andAbove = false;
+};
+Seen atLevel(int level) { return {level, false}; }
+Seen fromLevelUp(int level) { return {level, level != Level::SYSOP}; }
+const Seen kEveryLevel{};
+
 struct Findings {
   ScreenReport report;
   bool counting = false;  // a run's counts: no remedies, nothing but the counts
-  void said(const std::string& text) { report.lines.push_back({true, Concern::Attention, text}); }
-  void problem(const std::string& text) {
-    report.lines.push_back({false, Concern::Attention, text});
+  void said(const LevelFit& fit, const std::string& text) {
+    ScreenLine line{true, fit, {Concern::Note, false, text, "", ""}, fit.level, false};
+    report.lines.push_back(line);
+  }
+  void add(Concern concern, const char* kind, const std::string& keyword, const Seen& seen,
+           const std::string& text) {
+    ScreenLine line{false, {}, {concern, false, text, kind, keyword}, seen.level, seen.andAbove};
+    report.lines.push_back(line);
+  }
+  void problem(const char* kind, const std::string& keyword, const Seen& seen,
+               const std::string& text) {
+    add(Concern::Attention, kind, keyword, seen, text);
     ++report.attention;
   }
-  // Counted by the options whose hot keys hide.
-  void hides(const std::string& text) { report.lines.push_back({false, Concern::Attention, text}); }
-  void note(const std::string& text) { report.lines.push_back({false, Concern::Note, text}); }
+  // Counted by the options whose hot keys hide, or the levels that do not fit.
+  void hides(const char* kind, const std::string& keyword, const Seen& seen,
+             const std::string& text) {
+    add(Concern::Attention, kind, keyword, seen, text);
+  }
+  void note(const char* kind, const std::string& keyword, const Seen& seen,
+            const std::string& text) {
+    add(Concern::Note, kind, keyword, seen, text);
+  }
 };
 
 // Each group of options the callers of `level` see with one hot key, the
@@ -100,8 +122,9 @@ void sameHotKeys(Findings& f, const CompiledMenu& menu, int level,
   for (const auto& [key, slots] : byKey) {
     if (slots.size() < 2 || seen[key] == slots) continue;
     seen[key] = slots;
-    f.problem(fromLevel(level) + ": " + optionsListed(menu, slots) + " have the same hot key " +
-              caretNotation(key) + "; a caller's key chooses one of them");
+    f.problem("same-hot-key", "", fromLevelUp(level),
+              fromLevel(level) + ": " + optionsListed(menu, slots) + " have the same hot key " +
+                  caretNotation(key) + "; a caller's key chooses one of them");
   }
 }
 
@@ -134,34 +157,44 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
   for (size_t index = 0; index < kDrawnLevels.size(); ++index) {
     const int level = kDrawnLevels[index];
     const std::string name = levelName(level);
+    LevelFit fit;
+    fit.level = level;
+    fit.textMenus = switches.DO_ANSI;
     std::vector<std::string> parts;
-    std::vector<std::string> problems;
+    std::vector<std::pair<const char*, std::string>> problems;  // kind, text
     if (switches.DO_ANSI && settings.hasMenu[levelSlot(level)] != 1)
       parts.push_back("no text menu");
     if (switches.DO_ANSI && settings.hasMenu[levelSlot(level)] == 1) {
       int novice = noviceRows[levelSlot(level)];
       int regular = regularRows[levelSlot(level)];
+      fit.textMenu = true;
+      fit.noviceRows = novice;
+      fit.regularRows = regular;
       parts.push_back("text menus of " + std::to_string(novice) + " (NOVICE) and " +
                       std::to_string(regular) + " (REGULAR) rows");
       for (auto [word, rows] :
            {std::pair<const char*, int>{"NOVICE", novice}, {"REGULAR", regular}}) {
         if (rows < kScreenRows) continue;
-        problems.push_back(name + ": the " + word + " text menu has " + std::to_string(rows) +
-                           " rows; " + std::to_string(kScreenRows - 1) +
-                           " fit above the cursor's line");
+        problems.push_back({"text-rows", name + ": the " + word + " text menu has " +
+                                             std::to_string(rows) + " rows; " +
+                                             std::to_string(kScreenRows - 1) +
+                                             " fit above the cursor's line"});
       }
     }
     bool iconsPastEdge = false;
     if (index < rip.size()) {
       const LevelLayout& l = rip[index];
+      fit.ripMenu = true;
+      fit.ripBottom = l.bottom;
       parts.push_back("RIP menu down to pixel row " + std::to_string(l.bottom) + " of " +
                       std::to_string(kRipScreenHeight));
       if (l.bottom >= kRipScreenHeight) {
         size_t below = 0;
         for (const ButtonPlace& b : l.buttons)
           if (b.y1 >= kRipScreenHeight) ++below;
-        // The fewest rows the RIP layout itself would need.
-        std::string remedy = "no RIP_BUTTONSPERLINE fits them";
+        // Where no button falls below, the header's frame alone does.
+        const std::string what = below ? "them" : "it";
+        std::string remedy = "no RIP_BUTTONSPERLINE fits " + what;
         // More buttons to a row never make more rows: the fewest that fit
         // are found by halving.
         auto fits = [&](int n) { return widerLayout(n)[index].bottom < kRipScreenHeight; };
@@ -173,10 +206,16 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
             int middle = (low + high) / 2;
             (fits(middle) ? high : low) = middle;
           }
-          remedy = "RIP_BUTTONSPERLINE " + std::to_string(high) + " would fit them";
+          remedy = "RIP_BUTTONSPERLINE " + std::to_string(high) + " would fit " + what;
         }
-        problems.push_back(name + ": the RIP menu runs below RIPscrip's 350-pixel screen; " +
-                           plural(below, "button falls", "buttons fall") + " below it; " + remedy);
+        const std::string screen =
+            "RIPscrip's " + std::to_string(kRipScreenHeight) + "-pixel screen";
+        problems.push_back(
+            {"rip-below-screen", below ? name + ": the RIP menu runs below " + screen + "; " +
+                                             plural(below, "button falls", "buttons fall") +
+                                             " below it; " + remedy
+                                       : name + ": the frame of the RIP menu runs below " + screen +
+                                             ", its buttons do not; " + remedy});
       }
       iconsPastEdge = std::any_of(l.buttons.begin(), l.buttons.end(), [](const ButtonPlace& b) {
         return b.icon && b.x1 >= kRipScreenWidth;
@@ -184,12 +223,15 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
     }
     std::string line = name + ": ";
     for (size_t i = 0; i < parts.size(); ++i) line += (i ? "; " : "") + parts[i];
-    f.said(line);
+    fit.fits = problems.empty();
+    f.said(fit, line);
     if (iconsPastEdge)
-      f.note(name + ": icons run past the right edge of the 640-pixel screen (RIP_ICONSPERLINE)");
-    for (const std::string& problem : problems) {
-      f.report.lines.push_back({false, Concern::Attention, problem});
-    }
+      f.note("icons-past-edge", "RIP_ICONSPERLINE", atLevel(level),
+             name + ": icons run past the right edge of the " + std::to_string(kRipScreenWidth) +
+                 "-pixel screen (RIP_ICONSPERLINE)");
+    for (const auto& [kind, problem] : problems)
+      f.hides(kind, kind == std::string("rip-below-screen") ? "RIP_BUTTONSPERLINE" : "",
+              atLevel(level), problem);
     if (!problems.empty()) ++f.report.levelsNotFitting;
     if (!f.counting && hasAnyMenu(settings, switches, level)) sameHotKeys(f, menu, level, seenKeys);
   }
@@ -236,17 +278,22 @@ void textHotKeys(Findings& f, const CompiledMenu& menu, const Settings& settings
     const uint8_t attribute = static_cast<uint8_t>(code[2]);
     const int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
     const std::string colours = colourName(foreground) + " on " + colourName(background);
-    std::string text;
-    if ((foreground & 0x07) == background)
+    std::string text, keyword;
+    const char* kind = "hot-key-on-panel";
+    if ((foreground & 0x07) == background) {
+      keyword = group + "BACKGROUND";
       text = group + " text menus: " + whose(menu, slots, command) +
              " cannot be told from the panel: " + colours + "; " + group +
              "BACKGROUND changes the panel";
-    else if ((attribute & 0x7F) == (lback & 0x7F))
+    } else if ((attribute & 0x7F) == (lback & 0x7F)) {
+      kind = "hot-key-on-texts";
+      keyword = group + "LBACK";
       text = group + " text menus: " + whose(menu, slots, command) +
              " cannot be told from the option texts, " + colours + " as they are; " + group +
              "LBACK changes the texts";
+    }
     if (text.empty()) continue;
-    f.hides(text);
+    f.hides(kind, keyword, kEveryLevel, text);
     hidden.insert(slots.begin(), slots.end());
   }
 }
@@ -265,22 +312,28 @@ void ripColours(Findings& f, const CompiledMenu& menu, const Settings& settings,
   for (const auto& [command, slots] : classes) all.insert(all.end(), slots.begin(), slots.end());
   std::sort(all.begin(), all.end());
   if (!all.empty() && g.BUTTONTEXT == g.BUTTONCOL) {
-    f.hides(group + " RIP menus: the buttons' labels are drawn in their face's colour " + face +
-            "; " + group + "_RIP_BUTTONTEXT or " + group + "_RIP_BUTTONCOL changes it");
+    f.hides("label-on-face", group + "_RIP_BUTTONTEXT", kEveryLevel,
+            group + " RIP menus: the buttons' labels are drawn in their face's colour " + face +
+                "; " + group + "_RIP_BUTTONTEXT or " + group + "_RIP_BUTTONCOL changes it");
     hidden.insert(all.begin(), all.end());
   }
   for (const auto& [command, slots] : classes) {
     const uint16_t underline = command == 101 ? kUnderlineColor101 : kUnderlineColor;
     if (underline != g.BUTTONCOL) continue;
-    f.hides(group + " RIP menus: the underline that marks " + whose(menu, slots, command) +
-            " is drawn in the buttons' face colour " + face + "; " + group +
-            "_RIP_BUTTONCOL changes the face");
+    f.hides("underline-on-face", group + "_RIP_BUTTONCOL", kEveryLevel,
+            group + " RIP menus: the underline that marks " + whose(menu, slots, command) +
+                " is drawn in the buttons' face colour " + face + "; " + group +
+                "_RIP_BUTTONCOL changes the face");
     hidden.insert(slots.begin(), slots.end());
   }
-  if (grouped && g.HEADERTEXT == g.HEADERCOLOR)
-    f.problem(group + " RIP menus: the title is drawn in its bar's colour " +
-              std::to_string(g.HEADERCOLOR) + " (" + colourName(g.HEADERCOLOR) + "); " + group +
-              "_RIP_HEADERTEXT or " + group + "_RIP_HEADERCOLOR changes it");
+  // As the terminal shows them: the bar pressed in, its letters not.
+  const int title = ripColourShown(kRipHeaderText, g.HEADERTEXT);
+  const int bar = ripColourShown(kRipHeaderColor, g.HEADERCOLOR);
+  if (grouped && title == bar)
+    f.problem("title-on-bar", group + "_RIP_HEADERTEXT", kEveryLevel,
+              group + " RIP menus: the title is drawn in its bar's colour " + std::to_string(bar) +
+                  " (" + colourName(bar) + "); " + group + "_RIP_HEADERTEXT or " + group +
+                  "_RIP_HEADERCOLOR changes it");
 }
 
 // What RIP callers see of the options drawn as icons.
@@ -293,10 +346,11 @@ void iconOptions(Findings& f, const CompiledMenu& menu, const OutputSwitches& sw
     const int level = lowestLevel(option);
     if (!option.hasIcon || level == Level::HIDDEN) continue;
     const std::string file = iconNameFor(icons, option.command) + ".ICN";
-    f.note(fromLevel(level) + ": RIP shows " + shownText(option) + " as the icon " + file +
-           " without its text; a caller who lacks " + file +
-           " sees a dashed \"not available\" box there and cannot "
-           "click it");
+    f.note("icon-option", "ICONFILE", fromLevelUp(level),
+           fromLevel(level) + ": RIP shows " + shownText(option) + " as the icon " + file +
+               " without its text; a caller who lacks " + file +
+               " sees a dashed \"not available\" box there and cannot "
+               "click it");
   }
 }
 

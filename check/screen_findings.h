@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,12 +12,27 @@
 
 namespace plexbar {
 
+// What one privilege level's callers get of a menu: its screens' sizes.
+struct LevelFit {
+  int level = 0;
+  bool textMenus = false;  // the display file has text menus (not NO_ANSI)
+  bool textMenu = false;   // and one for this level (not NO_level)
+  int noviceRows = 0, regularRows = 0;
+  bool ripMenu = false;   // the display file has RIP menus
+  int64_t ripBottom = 0;  // the lowest pixel row the RIP menu draws
+  bool fits = true;       // every screen fits
+};
+
 // One line of what the callers' screens show of a menu: a level's screens
-// in words (`said`), or a finding.
+// in words (`said`, with `fit`), or a finding.
 struct ScreenLine {
   bool said = false;
-  Concern concern = Concern::Attention;
-  std::string text;
+  LevelFit fit;
+  Finding finding;  // its text is the line's, a finding or not
+  // The privilege level it is seen at, and whether at the levels above it
+  // too; none for a finding on every level's screen.
+  std::optional<int> level;
+  bool andAbove = false;
 };
 
 // What each level's callers see of a menu, for the check to print; the

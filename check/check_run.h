@@ -7,12 +7,15 @@
 
 namespace plexbar {
 
+enum class CheckOutput { Text, Json };
+
 // plexbar --check: reads the configuration (plexbars.cfg, or `configFile`)
 // exactly as a run does and explains it line by line; given a menu name as
 // well, tells for each privilege level whether its menus fit the screen.
-// Writes no file. Returns 0 when nothing needs attention, 1 when something
-// does, 2 when a file named on the command line cannot be read.
+// Writes no file. Prints the report as text, or as one JSON document.
+// Returns 0 when nothing needs attention, 1 when something does, 2 when a
+// file named on the command line cannot be read.
 int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>& configFile,
-             const std::optional<std::string>& menuName);
+             const std::optional<std::string>& menuName, CheckOutput output = CheckOutput::Text);
 
 }  // namespace plexbar
