@@ -12,12 +12,11 @@ int runStudio(const std::vector<std::string>& args, FileSystem& fs, Console& con
   ServeOptions options;
   std::string err;
   if (!parseServeOptions(args, &options, &err)) {
-    console.error("plexview: " + err);
-    console.error("Try 'plexview --serve --help' for more information.");
+    console.errorText(err);
     return kStatusUsage;
   }
   if (options.usage) {
-    console.line(kServeUsage);
+    console.line(serveUsage());
     return kStatusDone;
   }
   try {
