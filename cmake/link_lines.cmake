@@ -1,7 +1,8 @@
-# The link lines are the map's arrows: every target links the libraries whose
-# headers it includes ("config/settings.h" is plexbar_config's), and no
-# others. A wrong line is told like a compiler warning, and fails the
-# configuration where warnings fail the build (PLEXBAR_WERROR).
+# The link lines are the map's arrows (docs/ARCHITECTURE.md): every target
+# links the libraries whose headers it includes ("config/settings.h" is
+# plexbar_config's), and no others, and no library reaches itself. A wrong
+# line is told like a compiler warning, and fails the configuration where
+# warnings fail the build (PLEXBAR_WERROR).
 
 # The folders `files` include from, as "folder/" headers name them.
 function(plexbar_included_folders files out)
@@ -87,6 +88,24 @@ function(plexbar_check_link_lines)
         list(APPEND problems "${target} links ${library} but includes none of its headers")
       endif()
     endforeach()
+  endforeach()
+  # No library reaches itself: the floors have no circle.
+  foreach(library ${libraries})
+    get_target_property(reached ${library} LINK_LIBRARIES)
+    set(seen "")
+    while(reached)
+      list(POP_FRONT reached next)
+      if(NOT next IN_LIST libraries OR next IN_LIST seen)
+        continue()
+      endif()
+      if(next STREQUAL library)
+        list(APPEND problems "${library} reaches itself through its link lines")
+        break()
+      endif()
+      list(APPEND seen ${next})
+      get_target_property(further ${next} LINK_LIBRARIES)
+      list(APPEND reached ${further})
+    endwhile()
   endforeach()
   if(problems)
     list(JOIN problems "\n  " told)
