@@ -51,8 +51,8 @@ std::string plexbarUsage() { return usageText(kPlexbar); }
 std::optional<UsageProblem> parsePlexbarCommandLine(const std::vector<std::string>& args,
                                                     PlexbarCommand* command) {
   Arguments read;
-  ArgumentProblem problem;
-  if (!readArguments(kPlexbar, args, &read, &problem)) return mistake(problem.message);
+  std::string err;
+  if (!readArguments(kPlexbar, args, &read, &err)) return UsageProblem{err};
   PlexbarCommand c;
   for (const std::string& menu : read.operands) {
     if (namesNoFile(menu)) return mistake("'" + menu + "' names no menu file");

@@ -10,6 +10,7 @@
 #include "driver/screen_findings.h"
 #include "menu/file_names.h"
 #include "menu/menu_loader.h"
+#include "platform/argument_reader.h"
 #include "platform/error_sites.h"
 #include "platform/exit_status.h"
 #include "platform/interrupt.h"
@@ -240,8 +241,7 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& co
                Build build) {
   PlexbarCommand command;
   if (std::optional<UsageProblem> problem = parsePlexbarCommandLine(args, &command)) {
-    console.errorText(problem->text);
-    return kStatusUsage;
+    return usageRefused(console, problem->text);
   }
   switch (command.action) {
     case PlexbarAction::Help: console.line(plexbarUsage()); return 0;

@@ -1,6 +1,7 @@
 #include "platform/argument_reader.h"
 
 #include "platform/edit_distance.h"
+#include "platform/exit_status.h"
 #include "platform/upper_case.h"
 
 namespace plexbar {
@@ -42,17 +43,15 @@ std::string listed(const Option& o) {
   return list;
 }
 
-bool refuse(ArgumentProblemKind kind, const Option* option, const std::string& message,
-            ArgumentProblem* problem) {
-  *problem = ArgumentProblem{kind, option, message};
+bool refuse(const CommandLine& line, const std::string& message, std::string* err) {
+  *err = usageMistake(line, message);
   return false;
 }
 
 // The value as read: the listed value it names in any letter case, or
 // itself when it is one of the others.
-bool checkValue(const Option& o, std::string* value, ArgumentProblem* problem) {
-  if (value->empty() && o.emptyIsMissing)
-    return refuse(ArgumentProblemKind::MissingValue, &o, o.name + " needs " + o.needs, problem);
+bool checkValue(const CommandLine& line, const Option& o, std::string* value, std::string* err) {
+  if (value->empty() && o.emptyIsMissing) return refuse(line, o.name + " needs " + o.needs, err);
   if (o.allowed.empty()) return true;
   std::string upper = plainUpper(*value);
   for (const std::string& allowed : o.allowed)
@@ -62,14 +61,13 @@ bool checkValue(const Option& o, std::string* value, ArgumentProblem* problem) {
     }
   if (o.isOtherValue && o.isOtherValue(*value)) return true;
   std::string noun = o.valueNoun.empty() ? "value for " + o.name : o.valueNoun;
-  return refuse(ArgumentProblemKind::ValueNotAllowed, &o,
-                "unknown " + noun + " " + quoted(*value) + "; use " + listed(o), problem);
+  return refuse(line, "unknown " + noun + " " + quoted(*value) + "; use " + listed(o), err);
 }
 
 }  // namespace
 
 bool readArguments(const CommandLine& line, const std::vector<std::string>& args, Arguments* read,
-                   ArgumentProblem* problem) {
+                   std::string* err) {
   Arguments r;
   bool optionsEnded = false;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -88,24 +86,25 @@ bool readArguments(const CommandLine& line, const std::vector<std::string>& args
     const Option* o = declared(line, name);
     if (!o) {
       std::string nearest = nearestOption(line, name);
-      return refuse(ArgumentProblemKind::UnknownOption, nullptr,
+      return refuse(line,
                     "unknown option " + quoted(a) +
                         (line.mode.empty() ? "" : " with " + line.mode) +
                         (nearest.empty() ? "" : "; did you mean " + quoted(nearest) + "?"),
-                    problem);
+                    err);
     }
     GivenOption g{o, "", i};
     if (o->value.empty()) {
       if (eq != std::string::npos)
-        return refuse(ArgumentProblemKind::UnwantedValue, o, o->name + " takes no value", problem);
+        return refuse(line, o->valueRefused.empty() ? o->name + " takes no value" : o->valueRefused,
+                      err);
     } else if (eq != std::string::npos) {
       g.value = a.substr(eq + 1);
     } else if (i + 1 < args.size()) {
       g.value = args[++i];
     } else {
-      return refuse(ArgumentProblemKind::MissingValue, o, o->name + " needs " + o->needs, problem);
+      return refuse(line, o->name + " needs " + o->needs, err);
     }
-    if (!o->value.empty() && !checkValue(*o, &g.value, problem)) return false;
+    if (!o->value.empty() && !checkValue(line, *o, &g.value, err)) return false;
     r.options.push_back(g);
   }
   *read = r;
@@ -122,6 +121,11 @@ std::string usageMistake(const CommandLine& line, const std::string& message,
                          const std::string& between) {
   return line.program + ": " + message + "\n" + between + "Try " + quoted(line.helpCommand) +
          " for more information.\n";
+}
+
+int usageRefused(Console& console, const std::string& mistake) {
+  console.errorText(mistake);
+  return kStatusUsage;
 }
 
 std::string usageText(const CommandLine& line) {

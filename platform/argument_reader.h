@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/console.h"
+
 namespace plexbar {
 
 // One option of a command line, declared once: reading it, refusing it and
@@ -27,6 +29,8 @@ struct Option {
   std::string needs = "a value";  // what a missing value is called: "--config needs a file name"
   bool emptyIsMissing = false;    // "--config=" names no file either
   std::string shown{};            // the usage's left column, when not the name and value
+  // What a switch given a value is told, in place of "--help takes no value".
+  std::string valueRefused{};
 };
 
 // A program's command line: its options, and how it speaks of mistakes.
@@ -57,21 +61,13 @@ struct Arguments {
   std::vector<std::string> operands;  // the rest, in order
 };
 
-enum class ArgumentProblemKind { UnknownOption, MissingValue, UnwantedValue, ValueNotAllowed };
-
-struct ArgumentProblem {
-  ArgumentProblemKind kind = ArgumentProblemKind::UnknownOption;
-  const Option* option = nullptr;  // the option at fault; none when unknown
-  std::string message;             // without the program's name
-};
-
 // Reads `args` (without the program name): an argument starting with '-' is
 // an option until "--"; a long one takes its value as "--name value" or
-// "--name=value", a short one as "-o value". False, with the first problem,
-// when they are not the declared options with their values. The declarations
-// must outlive `read`.
+// "--name=value", a short one as "-o value". False, with the first mistake as
+// the program tells it (usageMistake) in `err`, when they are not the
+// declared options with their values. The declarations must outlive `read`.
 bool readArguments(const CommandLine& line, const std::vector<std::string>& args, Arguments* read,
-                   ArgumentProblem* problem);
+                   std::string* err);
 
 // Whether `name` ("--check") was given.
 bool given(const Arguments& read, const std::string& name);
@@ -81,6 +77,10 @@ bool given(const Arguments& read, const std::string& name);
 // the help. Ends in a newline.
 std::string usageMistake(const CommandLine& line, const std::string& message,
                          const std::string& between = "");
+
+// Prints the mistake (usageMistake's text) on standard error and gives the
+// status of wrong usage, 2.
+int usageRefused(Console& console, const std::string& mistake);
 
 // The usage: the synopsis, a line or more for each option with help, the
 // footer.

@@ -28,7 +28,7 @@ const CommandLine kLine = {
              .valueNoun = "level",
              .otherValues = "a digit",
              .isOtherValue = isDigit},
-            {.name = "--colour"},
+            {.name = "--colour", .valueRefused = "the colour goes with --level"},
             {.name = "--sample-text", .value = "CODE=TEXT", .help = "a long left column"},
             {.name = "--serve", .help = "shown otherwise", .shown = "--serve [DIR]"},
             {.name = "-o", .value = "FILE", .help = "the output"},
@@ -43,12 +43,12 @@ const CommandLine kLine = {
 struct Read {
   bool ok = false;
   Arguments arguments;
-  ArgumentProblem problem;
+  std::string err;
 };
 
 Read read(const std::vector<std::string>& args, const CommandLine& line = kLine) {
   Read r;
-  r.ok = readArguments(line, args, &r.arguments, &r.problem);
+  r.ok = readArguments(line, args, &r.arguments, &r.err);
   return r;
 }
 
@@ -56,7 +56,7 @@ Read read(const std::vector<std::string>& args, const CommandLine& line = kLine)
 
 TEST(ArgumentReader, ValuesInEitherFormAndOperandsInOrder) {
   Read r = read({"a", "--config", "x.cfg", "-o", "-", "--level=high", "-h", "--", "--check", "-"});
-  ASSERT_TRUE(r.ok) << r.problem.message;
+  ASSERT_TRUE(r.ok) << r.err;
   ASSERT_EQ(r.arguments.options.size(), 4u);
   EXPECT_EQ(r.arguments.options[0].option->name, "--config");
   EXPECT_EQ(r.arguments.options[0].value, "x.cfg");
@@ -70,7 +70,7 @@ TEST(ArgumentReader, ValuesInEitherFormAndOperandsInOrder) {
   EXPECT_FALSE(given(r.arguments, "--check"));
 
   r = read({"--config=a=b", "--level", "7", "", "-"});
-  ASSERT_TRUE(r.ok) << r.problem.message;
+  ASSERT_TRUE(r.ok) << r.err;
   EXPECT_EQ(r.arguments.options[0].value, "a=b");
   EXPECT_EQ(r.arguments.options[1].value, "7");
   EXPECT_EQ(r.arguments.operands, (std::vector<std::string>{"", "-"}));
@@ -83,47 +83,33 @@ TEST(ArgumentReader, Mistakes) {
   serve.mode = "--serve";
   struct Case {
     std::vector<std::string> args;
-    ArgumentProblemKind kind;
-    std::string message;
+    std::string message;  // between "tool: " and the pointer to --help
     const CommandLine* line = &kLine;
   } cases[] = {
-      {{"--chek"},
-       ArgumentProblemKind::UnknownOption,
-       "unknown option '--chek'; did you mean '--check'?"},
-      {{"--confi=x"},
-       ArgumentProblemKind::UnknownOption,
-       "unknown option '--confi=x'; did you mean '--config'?"},
-      {{"--color"},
-       ArgumentProblemKind::UnknownOption,
-       "unknown option '--color'; did you mean '--colour'?"},
-      {{"--bogus"}, ArgumentProblemKind::UnknownOption, "unknown option '--bogus'"},
+      {{"--chek"}, "unknown option '--chek'; did you mean '--check'?"},
+      {{"--confi=x"}, "unknown option '--confi=x'; did you mean '--config'?"},
+      {{"--color"}, "unknown option '--color'; did you mean '--colour'?"},
+      {{"--bogus"}, "unknown option '--bogus'"},
       // Short names are too short to guess at, and -o takes no "=".
-      {{"-x"}, ArgumentProblemKind::UnknownOption, "unknown option '-x'"},
-      {{"-rf"}, ArgumentProblemKind::UnknownOption, "unknown option '-rf'"},
-      {{"-"}, ArgumentProblemKind::UnknownOption, "unknown option '-'", &dashed},
-      {{"--rip"},
-       ArgumentProblemKind::UnknownOption,
-       "unknown option '--rip' with --serve",
-       &serve},
-      {{"--config"}, ArgumentProblemKind::MissingValue, "--config needs a file name"},
-      {{"--config="}, ArgumentProblemKind::MissingValue, "--config needs a file name"},
-      {{"x", "-o"}, ArgumentProblemKind::MissingValue, "-o needs a value"},
-      {{"--check=yes"}, ArgumentProblemKind::UnwantedValue, "--check takes no value"},
-      {{"--level", "mid"},
-       ArgumentProblemKind::ValueNotAllowed,
-       "unknown level 'mid'; use LOW, HIGH or a digit"},
-      {{"--level="},
-       ArgumentProblemKind::ValueNotAllowed,
-       "unknown level ''; use LOW, HIGH or a digit"},
+      {{"-x"}, "unknown option '-x'"},
+      {{"-rf"}, "unknown option '-rf'"},
+      {{"-"}, "unknown option '-'", &dashed},
+      {{"--rip"}, "unknown option '--rip' with --serve", &serve},
+      {{"--config"}, "--config needs a file name"},
+      {{"--config="}, "--config needs a file name"},
+      {{"x", "-o"}, "-o needs a value"},
+      {{"--check=yes"}, "--check takes no value"},
+      {{"--colour="}, "the colour goes with --level"},
+      {{"--level", "mid"}, "unknown level 'mid'; use LOW, HIGH or a digit"},
+      {{"--level="}, "unknown level ''; use LOW, HIGH or a digit"},
+      // The first mistake is the one told.
+      {{"--check=1", "--bogus"}, "--check takes no value"},
   };
   for (const Case& c : cases) {
     Read r = read(c.args, *c.line);
     EXPECT_FALSE(r.ok) << c.message;
-    EXPECT_EQ(r.problem.kind, c.kind) << c.message;
-    EXPECT_EQ(r.problem.message, c.message);
+    EXPECT_EQ(r.err, "tool: " + c.message + "\nTry 'tool --help' for more information.\n");
   }
-  // The first mistake is the one told.
-  EXPECT_EQ(read({"--check=1", "--bogus"}).problem.message, "--check takes no value");
 }
 
 TEST(ArgumentReader, UsageAndMistakeTexts) {

@@ -2,8 +2,6 @@
 
 #include "plexbar_version.h"
 
-#include <new>
-
 #include "menu/compiled_menu.h"
 #include "menu/file_names.h"
 #include "platform/argument_reader.h"
@@ -11,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/exit_status.h"
 #include "platform/input_file.h"
+#include "platform/out_of_memory.h"
 #include "platform/output_file.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
@@ -155,17 +154,15 @@ int dump(FileSystem& fs, Output& o, const std::string& input, const std::string&
 // A usage mistake: what was wrong, the usage lines when the command itself
 // is wrong, and where the rest is.
 int wrongUsage(Console& console, const std::string& problem, bool usageLines = true) {
-  console.errorText(usageMistake(kPlexmenu, problem, usageLines ? kUsageLines : ""));
-  return kStatusUsage;
+  return usageRefused(console, usageMistake(kPlexmenu, problem, usageLines ? kUsageLines : ""));
 }
 
 // The run for the command line.
 int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& console) {
   Output o{console};
   Arguments read;
-  ArgumentProblem problem;
-  if (!readArguments(kPlexmenu, args, &read, &problem))
-    return wrongUsage(console, problem.message, false);
+  std::string mistake;
+  if (!readArguments(kPlexmenu, args, &read, &mistake)) return usageRefused(console, mistake);
   std::string output;
   for (const GivenOption& g : read.options) {
     const std::string& name = g.option->name;
@@ -200,12 +197,7 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& co
 }  // namespace
 
 int runPlexmenu(const std::vector<std::string>& args, FileSystem& fs, Console& console) {
-  try {
-    return runCommand(args, fs, console);
-  } catch (const std::bad_alloc&) {
-    console.error("plexmenu: out of memory");
-    return kStatusOutOfMemory;
-  }
+  return runCatchingOutOfMemory(console, "plexmenu", [&] { return runCommand(args, fs, console); });
 }
 
 }  // namespace plexbar

@@ -2,8 +2,6 @@
 
 #include "plexbar_version.h"
 
-#include <new>
-
 #include "config/levels.h"
 #include "menu/compiled_menu.h"
 #include "menu/file_names.h"
@@ -11,8 +9,10 @@
 #include "picture/caller_view.h"
 #include "picture/png_output.h"
 #include "picture/rip_picture.h"
+#include "platform/argument_reader.h"
 #include "platform/exit_status.h"
 #include "platform/input_file.h"
+#include "platform/out_of_memory.h"
 #include "platform/output_file.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
@@ -220,26 +220,16 @@ int showCaller(FileSystem& fs, Console& console, const ViewOptions& o) {
 int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& console) {
   ViewOptions o;
   std::string err;
-  if (!parseViewOptions(args, &o, &err)) {
-    console.errorText(err);
-    return kStatusUsage;
-  }
-  if (o.usage) {
-    console.line(plexviewUsage());
+  if (!parseViewOptions(args, &o, &err)) return usageRefused(console, err);
+  if (o.usage || o.version) {
+    console.line(o.usage ? plexviewUsage() : versionLine("plexview"));
     return kStatusDone;
   }
-  if (o.version) {
-    console.line(versionLine("plexview"));
-    return kStatusDone;
-  }
-  try {
+  return runCatchingOutOfMemory(console, "plexview", [&] {
     if (!o.menu.empty()) return showMenu(fs, console, o.menu);
     if (!o.allDir.empty()) return showAll(fs, console, o);
     return showCaller(fs, console, o);
-  } catch (const std::bad_alloc&) {
-    console.error("plexview: out of memory");
-    return kStatusOutOfMemory;
-  }
+  });
 }
 
 }  // namespace plexbar

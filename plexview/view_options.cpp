@@ -100,7 +100,11 @@ const CommandLine kPlexview = {
                      "caller's screen, redrawn as plexbars.cfg is edited\n"
                      "(plexview --serve --help)",
              .shown = "--serve [DIR]"},
-            {.name = "--help", .shortName = "-h", .help = "show this text"},
+            // The caller's help level once went with --help: say where it went.
+            {.name = "--help",
+             .shortName = "-h",
+             .help = "show this text",
+             .valueRefused = "the caller's help level goes with --help-level"},
             {.name = "--version", .shortName = "-V", .help = "show the version"},
             {.name = "--",
              .help = "what follows is the display file, even when it starts with '-'"},
@@ -155,18 +159,12 @@ bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options
                       std::string* err) {
   ViewOptions& o = *options;
   Arguments read;
-  ArgumentProblem problem;
-  if (!readArguments(kPlexview, args, &read, &problem)) {
-    // The caller's help level once went with --help: say where it went.
-    if (problem.kind == ArgumentProblemKind::UnwantedValue && problem.option->name == "--help")
-      return wrongUsage("the caller's help level goes with --help-level", err);
-    return wrongUsage(problem.message, err);
-  }
+  if (!readArguments(kPlexview, args, &read, err)) return false;
   for (const GivenOption& g : read.options) {
     const std::string& name = g.option->name;
     const std::string& v = g.value;
     if (name == "--help") {
-      // Rather than show the usage to a script that meant a help level.
+      // Nor show the usage to a script that meant a help level.
       if (g.at + 1 < args.size() && isHelpLevel(args[g.at + 1]))
         return wrongUsage("the caller's help level goes with --help-level (--help-level " +
                               plainUpper(args[g.at + 1]) + ")",

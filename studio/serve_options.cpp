@@ -35,6 +35,15 @@ const CommandLine kServe = {
     .footer = "Stops on Ctrl+C. Exit status: 0 stopped, 1 cannot serve, 2 wrong usage.",
 };
 
+bool portNumber(const std::string& text, int* port) {
+  char* end = nullptr;
+  errno = 0;
+  long number = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end || errno || number < 0 || number > 65535) return false;
+  *port = static_cast<int>(number);
+  return true;
+}
+
 }  // namespace
 
 bool asksForStudio(const std::vector<std::string>& args) {
@@ -49,37 +58,24 @@ std::string serveUsage() { return usageText(kServe); }
 
 bool parseServeOptions(const std::vector<std::string>& args, ServeOptions* options,
                        std::string* err) {
-  ServeOptions& o = *options;
   Arguments read;
-  ArgumentProblem problem;
-  if (!readArguments(kServe, args, &read, &problem)) {
-    *err = usageMistake(kServe, problem.message);
-    return false;
+  if (!readArguments(kServe, args, &read, err)) return false;
+  for (const GivenOption& g : read.options) {
+    if (g.option->name == "--help") options->usage = true;
+    if (g.option->name == "--listen") {
+      options->address = g.value;
+      options->addressGiven = true;
+    }
+    if (g.option->name == "--port" && !portNumber(g.value, &options->port)) {
+      *err = usageMistake(kServe, "--port takes a number from 0 to 65535, not '" + g.value + "'");
+      return false;
+    }
   }
   if (read.operands.size() > 1) {
     *err = usageMistake(kServe, "--serve takes one directory");
     return false;
   }
-  if (!read.operands.empty()) o.dir = read.operands[0];
-  for (const GivenOption& g : read.options) {
-    const std::string& name = g.option->name;
-    const std::string& v = g.value;
-    if (name == "--help") {
-      o.usage = true;
-    } else if (name == "--port") {
-      char* end = nullptr;
-      errno = 0;
-      long port = std::strtol(v.c_str(), &end, 10);
-      if (v.empty() || *end || errno || port < 0 || port > 65535) {
-        *err = usageMistake(kServe, "--port takes a number from 0 to 65535, not '" + v + "'");
-        return false;
-      }
-      o.port = static_cast<int>(port);
-    } else if (name == "--listen") {
-      o.address = v;
-      o.addressGiven = true;
-    }
-  }
+  if (!read.operands.empty()) options->dir = read.operands[0];
   return true;
 }
 
