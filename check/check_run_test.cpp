@@ -904,7 +904,7 @@ TEST(Check, JsonOnTheCommandLine) {
   out.clear();
   EXPECT_EQ(runPlexbar({"--json", "main"}, fs, console, Build::Dos), 2);
   EXPECT_EQ(out,
-            "plexbar: option '--json' goes with --check\n"
+            "plexbar: --json goes with --check\n"
             "Try 'plexbar --help' for more information.\n");
 }
 

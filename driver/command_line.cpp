@@ -1,8 +1,39 @@
 #include "driver/command_line.h"
 
+#include "platform/argument_reader.h"
+
 namespace plexbar {
 
 namespace {
+
+const CommandLine kPlexbar = {
+    .program = "plexbar",
+    .helpCommand = "plexbar --help",
+    .options =
+        {
+            {.name = "--check", .help = "check the configuration and write nothing"},
+            {.name = "--config",
+             .value = "FILE",
+             .help = "with --check: the configuration file to check",
+             .needs = "a file name",
+             .emptyIsMissing = true},
+            {.name = "--json", .help = "with --check: the report as JSON"},
+            {.name = "--help", .shortName = "-h", .help = "show this text"},
+            {.name = "--version", .shortName = "-V", .help = "show the version"},
+            {.name = "--", .help = "what follows is a menu name, even when it starts with '-'"},
+        },
+    // A menu named "-" would be "-.MNU": more likely a mistake than a menu.
+    .dashIsOption = true,
+    .synopsis =
+        "usage: plexbar [--] MENU...\n"
+        "       plexbar --check [--json] [--config FILE] [MENU]\n"
+        "Reads each compiled menu MENU.MNU and writes the display file MENU.BBS beside it,\n"
+        "styled by plexbars.cfg in the current directory when there is one.\n",
+    .helpColumn = 17,
+    .footer =
+        "Exit status: 0 done, 1 a menu refused, 2 wrong usage or a menu not found,\n"
+        "other: the code of a failed file operation, 255 interrupted.",
+};
 
 // "", ".", "..", "DIR/" and the like name a directory, never a menu file.
 bool namesNoFile(const std::string& name) {
@@ -10,51 +41,41 @@ bool namesNoFile(const std::string& name) {
   return last.empty() || last == "." || last == "..";
 }
 
-std::string quoted(const std::string& text) { return "'" + text + "'"; }
+UsageProblem mistake(const std::string& message) {
+  return UsageProblem{usageMistake(kPlexbar, message)};
+}
 
 }  // namespace
 
+std::string plexbarUsage() { return usageText(kPlexbar); }
+
 std::optional<UsageProblem> parsePlexbarCommandLine(const std::vector<std::string>& args,
                                                     PlexbarCommand* command) {
+  Arguments read;
+  std::string err;
+  if (!readArguments(kPlexbar, args, &read, &err)) return UsageProblem{err};
   PlexbarCommand c;
-  bool help = false, version = false, check = false, optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (optionsEnded || a.empty() || a[0] != '-') {
-      if (namesNoFile(a)) return UsageProblem{quoted(a) + " names no menu file"};
-      c.menus.push_back(a);
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "-h" || a == "--help") {
-      help = true;
-    } else if (a == "-V" || a == "--version") {
-      version = true;
-    } else if (a == "--check") {
-      check = true;
-    } else if (a == "--json") {
-      c.json = true;
-    } else if (a == "--config" || a.rfind("--config=", 0) == 0) {
-      if (a == "--config" && i + 1 == args.size())
-        return UsageProblem{"option '--config' needs a file name"};
-      std::string file = a == "--config" ? args[++i] : a.substr(9);
-      if (file.empty()) return UsageProblem{"option '--config' needs a file name"};
-      if (c.configFile) return UsageProblem{"option '--config' given twice"};
-      c.configFile = file;
-    } else {
-      return UsageProblem{"unknown option " + quoted(a)};
-    }
+  for (const std::string& menu : read.operands) {
+    if (namesNoFile(menu)) return mistake("'" + menu + "' names no menu file");
+    c.menus.push_back(menu);
   }
-  if (help) {
+  for (const GivenOption& g : read.options) {
+    if (g.option->name != "--config") continue;
+    if (c.configFile) return mistake("--config given twice");
+    c.configFile = g.value;
+  }
+  if (given(read, "--help")) {
     c.action = PlexbarAction::Help;
-  } else if (version) {
+  } else if (given(read, "--version")) {
     c.action = PlexbarAction::Version;
-  } else if (check) {
+  } else if (given(read, "--check")) {
     c.action = PlexbarAction::Check;
-    if (c.menus.size() > 1) return UsageProblem{"--check takes at most one menu"};
+    c.json = given(read, "--json");
+    if (c.menus.size() > 1) return mistake("--check takes at most one menu");
   } else {
-    if (c.configFile) return UsageProblem{"option '--config' goes with --check"};
-    if (c.json) return UsageProblem{"option '--json' goes with --check"};
-    if (c.menus.empty()) return UsageProblem{""};
+    if (c.configFile) return mistake("--config goes with --check");
+    if (given(read, "--json")) return mistake("--json goes with --check");
+    if (c.menus.empty()) return UsageProblem{plexbarUsage() + "\n"};
   }
   *command = c;
   return std::nullopt;

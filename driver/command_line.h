@@ -19,9 +19,10 @@ struct PlexbarCommand {
   bool json = false;                      // --json: the check's report as JSON
 };
 
-// Why the command line was refused; the run prints it and exits with status 2.
+// Why the command line was refused: what the run prints on standard error
+// before it exits with status 2.
 struct UsageProblem {
-  std::string message;  // without the program name; "" asks for the usage text alone
+  std::string text;  // the message and the pointer to --help, or the usage alone
 };
 
 // Reads plexbar's arguments (without the program name). An argument starting
@@ -29,5 +30,8 @@ struct UsageProblem {
 // problem when the arguments make no command.
 std::optional<UsageProblem> parsePlexbarCommandLine(const std::vector<std::string>& args,
                                                     PlexbarCommand* command);
+
+// What --help shows, without a final newline.
+std::string plexbarUsage();
 
 }  // namespace plexbar

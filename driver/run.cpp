@@ -12,6 +12,7 @@
 #include "driver/command_line.h"
 #include "menu/file_names.h"
 #include "menu/menu_loader.h"
+#include "platform/argument_reader.h"
 #include "platform/error_sites.h"
 #include "platform/exit_status.h"
 #include "platform/interrupt.h"
@@ -30,20 +31,6 @@ namespace {
 constexpr int kStatusForeignLink = number(ErrorCode::AccessDenied);
 
 constexpr size_t kDisplayReserve = 512 * 1024;
-
-const char kUsage[] =
-    "usage: plexbar [--] MENU...\n"
-    "       plexbar --check [--json] [--config FILE] [MENU]\n"
-    "Reads each compiled menu MENU.MNU and writes the display file MENU.BBS beside it,\n"
-    "styled by plexbars.cfg in the current directory when there is one.\n"
-    "  --check          check the configuration and write nothing\n"
-    "  --config FILE    with --check: the configuration file to check\n"
-    "  --json           with --check: the report as JSON\n"
-    "  -h, --help       show this text\n"
-    "  -V, --version    show the version\n"
-    "  --               what follows is a menu name, even when it starts with '-'\n"
-    "Exit status: 0 done, 1 a menu refused, 2 wrong usage or a menu not found,\n"
-    "other: the code of a failed file operation, 255 interrupted.";
 
 // The display file's names in other letter cases beside `path`, which a
 // host that opens one of them would find with an old menu. Directories and
@@ -255,16 +242,10 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& co
                Build build) {
   PlexbarCommand command;
   if (std::optional<UsageProblem> problem = parsePlexbarCommandLine(args, &command)) {
-    if (problem->message.empty()) {
-      console.error(kUsage);
-    } else {
-      console.error("plexbar: " + problem->message);
-      console.error("Try 'plexbar --help' for more information.");
-    }
-    return kStatusUsage;
+    return usageRefused(console, problem->text);
   }
   switch (command.action) {
-    case PlexbarAction::Help: console.line(kUsage); return 0;
+    case PlexbarAction::Help: console.line(plexbarUsage()); return 0;
     case PlexbarAction::Version: console.line(versionLine("plexbar")); return 0;
     case PlexbarAction::Check:
       return runCheck(

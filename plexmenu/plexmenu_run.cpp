@@ -2,15 +2,14 @@
 
 #include "plexbar_version.h"
 
-#include <new>
-
 #include "menu/compiled_menu.h"
 #include "menu/file_names.h"
+#include "platform/argument_reader.h"
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/edit_distance.h"
 #include "platform/exit_status.h"
 #include "platform/input_file.h"
+#include "platform/out_of_memory.h"
 #include "platform/output_file.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
@@ -30,24 +29,36 @@ const char kUsageLines[] =
     "usage: plexmenu build MENU.json [-o MENU.MNU]\n"
     "       plexmenu dump MENU [-o MENU.json]\n";
 
-const char kUsageText[] =
-    "\n"
-    "build  writes the compiled menu file that MENU.json describes; without -o it\n"
-    "       is written beside it, named in capitals with .MNU (main.json: MAIN.MNU)\n"
-    "dump   writes the JSON description of a compiled menu file, to standard\n"
-    "       output without -o; bytes a build would not write back by itself are\n"
-    "       kept in the description and named in notes on standard error; MENU is\n"
-    "       found as plexbar finds it (main: MAIN.MNU)\n"
-    "\n"
-    "  -o FILE        the file to write; - for standard output\n"
-    "  --             what follows is a file name, even when it starts with '-'\n"
-    "  -h, --help     show this text\n"
-    "  -V, --version  show the version\n"
-    "Inputs: a description of at most 4 MiB, a compiled menu of at most 72436 bytes.\n"
-    "Exit status: 0 done, 1 error, 2 wrong usage, 203 out of memory.\n";
+const CommandLine kPlexmenu = {
+    .program = "plexmenu",
+    .helpCommand = "plexmenu --help",
+    .options =
+        {
+            {.name = "-o",
+             .value = "FILE",
+             .help = "the file to write; - for standard output",
+             .needs = "one file name",
+             .emptyIsMissing = true},
+            {.name = "--", .help = "what follows is a file name, even when it starts with '-'"},
+            {.name = "--help", .shortName = "-h", .help = "show this text"},
+            {.name = "--version", .shortName = "-V", .help = "show the version"},
+        },
+    .synopsis = std::string(kUsageLines) +
+                "\n"
+                "build  writes the compiled menu file that MENU.json describes; without -o it\n"
+                "       is written beside it, named in capitals with .MNU (main.json: MAIN.MNU)\n"
+                "dump   writes the JSON description of a compiled menu file, to standard\n"
+                "       output without -o; bytes a build would not write back by itself are\n"
+                "       kept in the description and named in notes on standard error; MENU is\n"
+                "       found as plexbar finds it (main: MAIN.MNU)\n"
+                "\n",
+    .helpColumn = 15,
+    .footer =
+        "Inputs: a description of at most 4 MiB, a compiled menu of at most 72436 bytes.\n"
+        "Exit status: 0 done, 1 error, 2 wrong usage, 203 out of memory.\n",
+};
 
 constexpr const char* kStandardOutput = "-";
-constexpr const char* kTryHelp = "Try 'plexmenu --help' for more information.\n";
 
 struct Output {
   Console& console;
@@ -140,54 +151,38 @@ int dump(FileSystem& fs, Output& o, const std::string& input, const std::string&
   return writeOutput(fs, output, json, o.console, &problem) ? kStatusDone : o.fail(problem);
 }
 
-// The nearest command to a mistyped one, or "" when none is near: at most
-// two letters changed, added, dropped or swapped.
-std::string nearestCommand(const std::string& word) {
-  if (word.size() < 3) return "";
-  for (const char* command : {"build", "dump"})
-    if (editDistance(word, command) <= 2) return command;
-  return "";
-}
-
 // A usage mistake: what was wrong, the usage lines when the command itself
 // is wrong, and where the rest is.
 int wrongUsage(Console& console, const std::string& problem, bool usageLines = true) {
-  console.errorText("plexmenu: " + problem + "\n" + (usageLines ? kUsageLines : "") + kTryHelp);
-  return kStatusUsage;
+  return usageRefused(console, usageMistake(kPlexmenu, problem, usageLines ? kUsageLines : ""));
 }
 
 // The run for the command line.
 int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& console) {
   Output o{console};
-  std::vector<std::string> operands;
+  Arguments read;
+  std::string mistake;
+  if (!readArguments(kPlexmenu, args, &read, &mistake)) return usageRefused(console, mistake);
   std::string output;
-  bool outputGiven = false;
-  bool optionsEnded = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (optionsEnded || a.size() < 2 || a[0] != '-') {
-      operands.push_back(a);
-    } else if (a == "--") {
-      optionsEnded = true;
-    } else if (a == "--help" || a == "-h") {
-      console.write(std::string(kUsageLines) + kUsageText);
+  for (const GivenOption& g : read.options) {
+    const std::string& name = g.option->name;
+    if (name == "--help") {
+      console.write(usageText(kPlexmenu));
       return 0;
-    } else if (a == "--version" || a == "-V") {
+    }
+    if (name == "--version") {
       console.line(versionLine("plexmenu"));
       return 0;
-    } else if (a == "-o") {
-      if (i + 1 == args.size() || outputGiven || args[i + 1].empty())
-        return wrongUsage(console, "-o needs one file name", false);
-      output = args[++i];
-      outputGiven = true;
-    } else {
-      return wrongUsage(console, "unknown option '" + a + "'", false);
     }
+    if (name == "-o" && !output.empty())
+      return wrongUsage(console, "-o needs one file name", false);
+    if (name == "-o") output = g.value;
   }
+  const std::vector<std::string>& operands = read.operands;
   if (operands.empty()) return wrongUsage(console, "no command given");
   const std::string& command = operands[0];
   if (command != "build" && command != "dump") {
-    std::string nearest = nearestCommand(command);
+    std::string nearest = nearestWord(command, {"build", "dump"});
     return wrongUsage(console, "unknown command '" + command + "'" +
                                    (nearest.empty() ? "" : "; did you mean '" + nearest + "'?"));
   }
@@ -202,12 +197,7 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& co
 }  // namespace
 
 int runPlexmenu(const std::vector<std::string>& args, FileSystem& fs, Console& console) {
-  try {
-    return runCommand(args, fs, console);
-  } catch (const std::bad_alloc&) {
-    console.error("plexmenu: out of memory");
-    return kStatusOutOfMemory;
-  }
+  return runCatchingOutOfMemory(console, "plexmenu", [&] { return runCommand(args, fs, console); });
 }
 
 }  // namespace plexbar

@@ -435,6 +435,7 @@ TEST(Plexmenu, CommandLine) {
        2,
        "plexmenu: -o needs one file name\nTry 'plexmenu --help' for more information.\n"},
       {{"build", "M.json", "-o", "A", "-o", "B"}, 2, "plexmenu: -o needs one file name\n"},
+      {{"--hepl"}, 2, "plexmenu: unknown option '--hepl'; did you mean '--help'?\n"},
       {{"build", "M.json", "--force"},
        2,
        "plexmenu: unknown option '--force'\nTry 'plexmenu --help' for more information.\n"},

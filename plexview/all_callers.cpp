@@ -4,18 +4,12 @@
 #include <cstdio>
 
 #include "config/levels.h"
-#include "picture/icon_files.h"
+#include "picture/caller_view.h"
 #include "picture/png_output.h"
-#include "picture/rip_parse.h"
 #include "picture/rip_picture.h"
-#include "picture/rip_text.h"
-#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/output_file.h"
-#include "platform/run_error.h"
 #include "plexview/host_text_samples.h"
-#include "reader/avatar.h"
-#include "reader/host_reader.h"
 #include "reader/route_report.h"
 
 namespace plexbar {
@@ -108,57 +102,44 @@ CallerPicture::Area drawnArea(const RipScene& scene) {
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
-// One caller's screen into the directory. A reading refused is the
-// picture's outcome; false, with `err`, when the picture cannot be made or
-// written, which stops them all.
-bool textPicture(FileSystem& fs, const std::string& display, const SectionNames& names,
-                 const std::string& dir, const Caller& caller, CallerPicture* picture,
-                 std::string* err) {
-  Reading reading;
-  if (!readDisplayFile(display, caller, &reading, &picture->outcome)) {
+// One caller's screen into the directory: the text screen, or with
+// `ripKey` the RIP screen. A reading refused is the picture's outcome; false,
+// with `err`, when the picture cannot be made or written, which stops them
+// all.
+bool callerPicture(FileSystem& fs, const std::string& display, const std::string& displayName,
+                   const SectionNames& names, const std::string& dir, const Caller& caller,
+                   const std::string& ripKey, CallerPicture* picture, std::string* err) {
+  CallerView view;
+  if (!viewCaller(display, caller, ripKey, &view, &picture->outcome)) {
     picture->failed = true;
     return true;
   }
-  Screen screen;
-  drawReceived(screen, reading.received, reading.from);
-  picture->outcome = routeSummary(reading, names);
-  picture->sees = seen(reading, names);
-  picture->crop = drawnArea(screen);
-  picture->file = pictureName(caller.level, caller.help);
-  std::string png;
-  return screenPng(screen, &png, err) &&
-         writeOutputFile(fs, joinPath(dir, picture->file), png, err);
-}
-
-bool ripPicture(FileSystem& fs, const std::string& display, const std::string& displayName,
-                const SectionNames& names, const std::string& dir, const Caller& caller,
-                CallerPicture* picture, std::string* err) {
-  Reading reading;
-  if (!readDisplayFile(display, caller, &reading, &picture->outcome)) {
-    picture->failed = true;
-    return true;
+  picture->outcome = routeSummary(view.reading, names);
+  picture->sees = seen(view.reading, names);
+  if (ripKey.empty()) {
+    picture->crop = drawnArea(view.screen);
+    picture->file = pictureName(caller.level, caller.help);
+    std::string png;
+    return screenPng(view.screen, &png, err) &&
+           writeOutputFile(fs, joinPath(dir, picture->file), png, err);
   }
-  picture->outcome = routeSummary(reading, names);
-  picture->sees = seen(reading, names);
-  if (reading.end != DisplayEnd::RipEndOfScene) {
-    if (reading.end == DisplayEnd::EndOfDisplay) {
+  if (!view.rip) {
+    if (view.reading.end == DisplayEnd::EndOfDisplay) {
       picture->outcome += ": no RIP section reached";
       picture->sees += ", as text: no RIP menu";
     }
     return true;
   }
-  RipStream stream = parseRip(reading.received, reading.from);
-  if (!stream.problems.empty()) {
+  if (!view.commands.problems.empty()) {
     picture->failed = true;
-    picture->outcome = "byte " + std::to_string(stream.problems[0].offset) + ": " +
-                       printable(stream.problems[0].message);
+    picture->outcome = firstRipProblem(view.commands);
   }
   picture->file = pictureName(caller.level, kRip);
-  if (!fillSampleText(stream, HostTextSamples{}).empty())
+  if (!fillSampleText(view.commands, HostTextSamples{}).empty())
     picture->outcome += "; labels with sample host text";
+  RipScene scene;
   std::string svg;
-  if (!loadRipFonts(err)) return false;
-  RipScene scene = ripScene(stream, iconsBeside(fs, displayName));
+  if (!drawRipScene(fs, displayName, view.commands, &scene, err)) return false;
   picture->crop = drawnArea(scene);
   return ripSvg(scene, &svg, err) && writeOutputFile(fs, joinPath(dir, picture->file), svg, err);
 }
@@ -179,7 +160,8 @@ bool writeAllCallers(FileSystem& fs, const std::string& display, const std::stri
       CallerPicture picture;
       picture.level = level;
       picture.help = help;
-      if (!textPicture(fs, display, names, dir, Caller{level, help, keys}, &picture, err))
+      if (!callerPicture(fs, display, displayName, names, dir, Caller{level, help, keys}, "",
+                         &picture, err))
         return false;
       pictures->push_back(picture);
     }
@@ -187,8 +169,8 @@ bool writeAllCallers(FileSystem& fs, const std::string& display, const std::stri
     CallerPicture picture;
     picture.level = level;
     picture.help = kRip;
-    if (!ripPicture(fs, display, displayName, names, dir, Caller{level, kNovice, keys + ripKey},
-                    &picture, err))
+    if (!callerPicture(fs, display, displayName, names, dir, Caller{level, kNovice, keys}, ripKey,
+                       &picture, err))
       return false;
     pictures->push_back(picture);
   }

@@ -27,8 +27,12 @@ struct ViewOptions {
   bool version = false;
 };
 
-// Reads plexview's arguments (without the program name); false, with what is
-// wrong with them in `err`, when they make no command.
+// Reads plexview's arguments (without the program name); false, with what to
+// print on standard error in `err` (the mistake, then the pointer to
+// --help), when they make no command.
 bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options, std::string* err);
+
+// What --help shows, without a final newline.
+std::string plexviewUsage();
 
 }  // namespace plexbar

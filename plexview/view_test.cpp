@@ -70,6 +70,15 @@ TEST(View, UsageAndItsMistakes) {
        "plexview: --all shows every privilege and help level"},
       {{"MAIN.BBS", "--keys", "AZ"}, "plexview: 'Z' names no key (keys are 1-8 and A-X)"},
       {{"MAIN.BBS", "--level"}, "plexview: --level needs a value"},
+      // A value not among the few an option takes is told them; a mistyped
+      // option, the one meant.
+      {{"x.bbs", "--level", "BOSS"},
+       "plexview: unknown privilege level 'BOSS'; use TWIT, DISGRACE, LIMITED, NORMAL, WORTHY, "
+       "PRIVIL, FAVORED, EXTRA, CLERK, ASSTSYSOP, SYSOP, HIDDEN or a number from -32768 to 32767\n"
+       "Try 'plexview --help' for more information.\n"},
+      {{"MAIN.BBS", "--help-level", "guru"},
+       "plexview: unknown help level 'guru'; use NOVICE, REGULAR or EXPERT\n"},
+      {{"MAIN.BBS", "--screne"}, "plexview: unknown option '--screne'; did you mean '--screen'?\n"},
       {{"--level", "SYSOP"}, "plexview: no display file given"},
       {{"A.BBS", "B.BBS"}, "plexview: one display file at a time (A.BBS, B.BBS)"},
   };
@@ -468,6 +477,29 @@ TEST(ViewCommandLine, VersionNamesAndCompiledMenusGivenAsDisplayFiles) {
   Outcome missing = run(fs, {longName});
   EXPECT_EQ(missing.output,
             "plexview: menus/xxxxxxxxxxxxxxxxxxxxxx...xxxxxxxxxxxxxxxxxxxxxxxxx.BBS: not found\n");
+}
+
+// A display file plexbar has not made yet: its menu is there.
+TEST(ViewCommandLine, DisplayFileNotMadeYet) {
+  FakeFileSystem fs;
+  fs.addFile("MAIN2.MNU", readSourceFile("menu/testdata/WORKED.MNU"));
+  fs.addFile("Menus/DOORS.MNU", readSourceFile("menu/testdata/WORKED.MNU"));
+  struct {
+    std::vector<std::string> args;
+    std::string output;
+  } cases[] = {
+      {{"main2"},
+       "plexview: main2: not found; the display file is made by plexbar main2 from MAIN2.MNU\n"},
+      {{"Menus/doors.bbs", "--all", "out"},
+       "plexview: Menus/doors.bbs: not found; the display file is made by plexbar Menus/doors from "
+       "Menus/DOORS.MNU\n"},
+      {{"files"}, "plexview: files: not found\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome r = run(fs, c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.output, c.output);
+  }
 }
 
 // A display file is named as plexbar's menu is: "doors" is DOORS.BBS, in any

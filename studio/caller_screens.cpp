@@ -1,13 +1,8 @@
 #include "studio/caller_screens.h"
 
-#include "picture/icon_files.h"
+#include "picture/caller_view.h"
 #include "picture/png_output.h"
-#include "picture/rip_parse.h"
 #include "picture/rip_picture.h"
-#include "picture/rip_scene.h"
-#include "picture/rip_text.h"
-#include "reader/avatar.h"
-#include "reader/host_reader.h"
 #include "reader/route_report.h"
 #include "reader/screen.h"
 
@@ -16,15 +11,6 @@ namespace plexbar {
 namespace {
 
 constexpr size_t kMostPictures = 512;
-
-// The stroked fonts are loaded once and then only read, which threads may do
-// at once; loading is not.
-std::mutex fontMutex;
-
-bool fontsLoaded(std::string* err) {
-  std::lock_guard<std::mutex> lock(fontMutex);
-  return loadRipFonts(err);
-}
 
 }  // namespace
 
@@ -66,51 +52,44 @@ bool drawCallerScreen(FileSystem& dir, const Preview& preview, int level, const 
     screen->failed = true;
     return true;
   }
-  Caller caller{level, help, keys};
-  if (rip && caller.keys.find(preview.settings.RIPKEY) == std::string::npos)
-    caller.keys += preview.settings.RIPKEY;
-  Reading reading;
-  if (!readDisplayFile(preview.display, caller, &reading, &screen->outcome)) {
+  CallerView view;
+  if (!viewCaller(preview.display, Caller{level, help, keys}, rip ? preview.settings.RIPKEY : "",
+                  &view, &screen->outcome)) {
     screen->failed = true;
     return true;
   }
-  std::string outcome = routeSummary(reading, sectionNames(preview.display));
-  bool ripShown = rip && reading.end == DisplayEnd::RipEndOfScene;
-  std::string key = (ripShown ? "R" : textPicture ? "P" : "T") + reading.received;
+  std::string outcome = routeSummary(view.reading, sectionNames(preview.display));
+  std::string key = (view.rip ? "R" : textPicture ? "P" : "T") + view.reading.received;
   if (std::optional<CallerScreen> kept = cache.find(key)) {
     *screen = *kept;
     screen->outcome = outcome;
     return true;
   }
   screen->outcome = outcome;
-  if (!ripShown) {
+  if (!view.rip) {
     if (rip) screen->outcome += ": no RIP section reached; the caller is shown the text screen";
-    Screen drawn;
-    drawReceived(drawn, reading.received, reading.from);
-    for (const Cell& cell : drawn.cells) {
+    for (const Cell& cell : view.screen.cells) {
       screen->cells += static_cast<char>(cell.character);
       screen->cells += static_cast<char>(cell.attribute);
     }
     if (textPicture) {
       screen->mediaType = "image/png";
-      if (!screenPng(drawn, &screen->picture, err)) return false;
+      if (!screenPng(view.screen, &screen->picture, err)) return false;
     }
     if (!rip) cache.keep(key, *screen);
     return true;
   }
-  RipStream stream = parseRip(reading.received, reading.from);
-  if (!stream.problems.empty()) {
+  if (!view.commands.problems.empty()) {
     screen->failed = true;
-    screen->outcome = "byte " + std::to_string(stream.problems[0].offset) + ": " +
-                      printable(stream.problems[0].message);
+    screen->outcome = firstRipProblem(view.commands);
   }
-  if (!fontsLoaded(err)) return false;
-  RipScene scene = ripScene(stream, iconsBeside(dir, preview.displayName));
+  RipScene scene;
+  if (!drawRipScene(dir, preview.displayName, view.commands, &scene, err)) return false;
   for (const RipButtonDrawn& b : scene.buttons) {
     if (!b.mouse) continue;
     ClickableButton button{b.mouse->x0, b.mouse->y0, b.mouse->x1, b.mouse->y1,
                            b.label,     "",          b.hotKey};
-    for (const RipCommand& command : stream.commands)
+    for (const RipCommand& command : view.commands.commands)
       if (command.offset == b.offset) button.hostCommand = command.hostCommand;
     screen->buttons.push_back(button);
   }

@@ -13,23 +13,15 @@ struct ServeOptions {
   bool usage = false;
 };
 
-// Whether the command line asks for the studio.
+// Whether the command line asks for the studio: --serve before any "--".
 bool asksForStudio(const std::vector<std::string>& args);
 
-// False, with what is wrong in `err`.
+// False, with what to print on standard error in `err` (the mistake, then the
+// pointer to --help).
 bool parseServeOptions(const std::vector<std::string>& args, ServeOptions* options,
                        std::string* err);
 
-inline const char kServeUsage[] =
-    "usage: plexview --serve [DIR] [--port N] [--listen ADDR]\n"
-    "Serves a studio for the menus of DIR (default: the current directory) to a web\n"
-    "browser: every caller's screen, the configuration beside them with plexbar --check's\n"
-    "verdict at each line, redrawn as it is edited and as the files change on disk.\n"
-    "Writes plexbars.cfg and display files only when the page's Save or Generate asks.\n"
-    "Open the address it prints: it holds this start's access token.\n"
-    "  --port N        the port to listen on (default: a free one)\n"
-    "  --listen ADDR   listen on ADDR instead of 127.0.0.1 (other machines can then\n"
-    "                  reach the studio; the token is all that stops them)\n"
-    "Stops on Ctrl+C. Exit status: 0 stopped, 1 cannot serve, 2 wrong usage.";
+// What plexview --serve --help shows, without a final newline.
+std::string serveUsage();
 
 }  // namespace plexbar

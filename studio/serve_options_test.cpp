@@ -22,6 +22,21 @@ TEST(ServeOptions, ReadsDirectoryPortAndAddress) {
   EXPECT_TRUE(o.addressGiven);
   EXPECT_TRUE(asksForStudio({"menus", "--serve"}));
   EXPECT_FALSE(asksForStudio({"MAIN.BBS", "--rip"}));
+  // After "--" it names a display file.
+  EXPECT_FALSE(asksForStudio({"--", "--serve"}));
+
+  o = ServeOptions{};
+  ASSERT_TRUE(parseServeOptions({"--serve", "--", "-menus"}, &o, &err));
+  EXPECT_EQ(o.dir, "-menus");
+}
+
+TEST(ServeOptions, MistakesPointToTheStudiosHelp) {
+  ServeOptions o;
+  std::string err;
+  EXPECT_FALSE(parseServeOptions({"--serve", "--prot", "8080"}, &o, &err));
+  EXPECT_EQ(err,
+            "plexview: unknown option '--prot' with --serve; did you mean '--port'?\n"
+            "Try 'plexview --serve --help' for more information.\n");
 }
 
 TEST(ServeOptions, RefusesWhatItCannotUse) {

@@ -1,8 +1,8 @@
 #include "studio/studio_run.h"
 
-#include <new>
-
+#include "platform/argument_reader.h"
 #include "platform/exit_status.h"
+#include "platform/out_of_memory.h"
 #include "studio/serve_options.h"
 #include "studio/studio_server.h"
 
@@ -11,21 +11,13 @@ namespace plexbar {
 int runStudio(const std::vector<std::string>& args, FileSystem& fs, Console& console) {
   ServeOptions options;
   std::string err;
-  if (!parseServeOptions(args, &options, &err)) {
-    console.error("plexview: " + err);
-    console.error("Try 'plexview --serve --help' for more information.");
-    return kStatusUsage;
-  }
+  if (!parseServeOptions(args, &options, &err)) return usageRefused(console, err);
   if (options.usage) {
-    console.line(kServeUsage);
+    console.line(serveUsage());
     return kStatusDone;
   }
-  try {
-    return serveStudio(options, fs, console);
-  } catch (const std::bad_alloc&) {
-    console.error("plexview: out of memory");
-    return kStatusOutOfMemory;
-  }
+  return runCatchingOutOfMemory(console, "plexview",
+                                [&] { return serveStudio(options, fs, console); });
 }
 
 }  // namespace plexbar
