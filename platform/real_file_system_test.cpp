@@ -134,6 +134,47 @@ TEST(RealFileSystem, AnInterruptedReplacementLeavesNoTemporaryFile) {
   }
 }
 
+namespace {
+
+std::string innerFile;
+// A second replacement begun while the first one's file is written, as
+// another thread's would be, and interrupted in its turn.
+void replaceAnotherAtStep(const char* point) {
+  if (strcmp(point, "written") != 0) return;
+  SteppedFileSystem inner;
+  inner.unnamedTemp = false;
+  stopPoint = "written";
+  inner.step = interruptAtStep;
+  inner.replaceFile(innerFile, std::string(100000, 'i'));
+}
+
+}  // namespace
+
+TEST(RealFileSystem, AnInterruptRemovesTheTemporaryFileOfEveryReplacementInProgress) {
+  TempDir one, two;
+  std::string file = one.path + "/MAIN.BBS";
+  innerFile = two.path + "/CHAT.BBS";
+  ASSERT_TRUE(RealFileSystem().replaceFile(file, "old").ok());
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    installInterruptHandler(Build::Os2);
+    SteppedFileSystem outer;
+    outer.unnamedTemp = false;
+    interruptAt = SIGTERM;
+    outer.step = replaceAnotherAtStep;
+    outer.replaceFile(file, std::string(100000, 'o'));
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(readAll(file), "old");
+  EXPECT_EQ(RealFileSystem().listDirectory(one.path), std::vector<std::string>{"MAIN.BBS"});
+  EXPECT_EQ(RealFileSystem().listDirectory(two.path), std::vector<std::string>{});
+}
+
 TEST(RealFileSystem, StaleTemporaryFilesGoButNotThoseOfARunInProgress) {
   TempDir dir;
   std::string d = dir.path + "/";
