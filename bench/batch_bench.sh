@@ -35,7 +35,7 @@ for ((i = 0; i < menus; i++)); do
   names+=("$name")
   outputs+=("$name.BBS")
 done
-"$plexbar" "${names[@]}" >/dev/null
+"$plexbar" "${names[@]}" >/dev/null 2>&1
 display_bytes=$(stat -c %s L000.BBS)
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
