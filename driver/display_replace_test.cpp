@@ -78,6 +78,29 @@ TEST(DisplayReplace, ALinkOfAnotherUserOrALoopIsRefusedAndKept) {
   EXPECT_EQ(entries(s.dir / "menus"), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU"}));
 }
 
+TEST(DisplayReplace, ALinkInPlaceOfADirectoryOfTheTargetIsJudgedToo) {
+  if (geteuid() != 0) GTEST_SKIP() << "a link of another user needs root";
+  // Another user's link to their own file, but through their link to root's
+  // directory: refused as their link to root's file is.
+  Scratch s;
+  spit(s.dir / "MAIN.MNU", workedMenu());
+  fs::create_directories(s.dir / "theirs");
+  fs::create_directories(s.dir / "root");
+  spit(s.dir / "root/passwd", "root's own");
+  ASSERT_EQ(chown((s.dir / "theirs").c_str(), kOtherUser, kOtherGroup), 0);
+  ASSERT_EQ(symlink("../root", (s.dir / "theirs/d").c_str()), 0);
+  ASSERT_EQ(symlink("theirs/d/passwd", (s.dir / "MAIN.BBS").c_str()), 0);
+  for (const char* link : {"theirs/d", "MAIN.BBS"})
+    ASSERT_EQ(lchown((s.dir / link).c_str(), kOtherUser, kOtherGroup), 0);
+  Result r = runProgram("plexbar", {"main"}, s.dir);
+  EXPECT_EQ(r.status, 5);
+  EXPECT_EQ(r.err.substr(r.err.find("plexbar: ")),
+            "plexbar: MAIN.BBS: a link that belongs to neither this user nor the owner of the file "
+            "it points to; it is left as it is\n");
+  EXPECT_EQ(readWholeFile(s.dir / "root/passwd"), "root's own");
+  EXPECT_EQ(entries(s.dir / "root"), std::vector<std::string>{"passwd"});
+}
+
 TEST(DisplayReplace, AStaleNameInAnotherLetterCaseGoesOnTheNextRun) {
   Scratch s;
   spit(s.dir / "MAIN.MNU", workedMenu());

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "driver/run.h"
+#include "platform/run_error.h"
 #include "testsupport/fake_console.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/source_files.h"
@@ -192,6 +193,72 @@ TEST(FaultInjection, EveryConsoleOperationOfARunFailsInTurn) {
     EXPECT_EQ(fs.entries.size(), before.size()) << "operation " << i;
     for (const auto& [op, path] : fs.log)
       EXPECT_TRUE(op != FileOp::Write && op != FileOp::Rename) << "operation " << i << ": " << path;
+  }
+}
+
+}  // namespace plexbar
+
+namespace plexbar {
+
+namespace {
+
+// Two menus here and one in a folder.
+FakeFileSystem severalMenus() {
+  FakeFileSystem fs = scenario("MSG.BBS");
+  std::string menu = *fs.contentsOf("MSG.MNU");
+  fs.addFile("A.MNU", menu);
+  fs.addFile("sub/C.MNU", menu);
+  return fs;
+}
+
+}  // namespace
+
+TEST(FaultInjection, SeveralMenusFlushEachDirectoryOnceAfterItsLastRename) {
+  // Each display file is flushed (its Close) before its rename; each
+  // directory once, after the last rename of the run. A flush that fails is
+  // a warning for each file renamed in that directory, as for one menu.
+  FakeFileSystem clean = severalMenus();
+  std::string shown;
+  FakeConsole reference{&shown};
+  ASSERT_EQ(runPlexbar({"a", "msg", "sub/c"}, clean, reference, Build::Dos), 0) << shown;
+  std::vector<std::string> order;
+  std::vector<size_t> flushes;
+  for (size_t i = 0; i < clean.log.size(); ++i) {
+    auto [op, path] = clean.log[i];
+    if (op == FileOp::Close && path.find(".BBS") == std::string::npos) continue;
+    if (op != FileOp::Close && op != FileOp::Rename && op != FileOp::Flush) continue;
+    order.push_back(std::string(fileOpName(op)) + " " + path);
+    if (op == FileOp::Flush) flushes.push_back(i);
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"close A.BBS.tmp", "rename A.BBS", "close MSG.BBS.tmp",
+                                             "rename MSG.BBS", "close sub/C.BBS.tmp",
+                                             "rename sub/C.BBS", "flush .", "flush sub"}));
+  ASSERT_EQ(flushes.size(), 2u);
+
+  struct {
+    size_t flush;
+    std::vector<std::string> files;
+  } cases[] = {{0, {"A.BBS", "MSG.BBS"}}, {1, {"sub/C.BBS"}}};
+  for (const auto& c : cases) {
+    for (int code : kCodes) {
+      SCOPED_TRACE("flush " + std::to_string(c.flush) + " with " + std::to_string(code));
+      FakeFileSystem fs = severalMenus();
+      fs.failIndex = flushes[c.flush];
+      fs.failCode = code;
+      std::string console;
+      FakeConsole failing{&console};
+      EXPECT_EQ(runPlexbar({"a", "msg", "sub/c"}, fs, failing, Build::Dos), 0) << console;
+      std::string warnings;
+      for (const std::string& file : c.files)
+        warnings +=
+            "plexbar: " + file +
+            ": warning: the new file is in place, but its directory could not be flushed: " +
+            ioFailureCause({code, FileOp::Flush, 0, ""}) + "\n";
+      // What the run showed, then the warnings.
+      EXPECT_EQ(console, shown + warnings);
+      for (const char* file : {"A.BBS", "MSG.BBS", "sub/C.BBS"})
+        EXPECT_EQ(fs.contentsOf(file), clean.contentsOf(file)) << file;
+    }
   }
 }
 

@@ -203,6 +203,26 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console,
   return kStatusDone;
 }
 
+// Several display files: each directory is flushed once, after the last
+// rename in it, and one that cannot be flushed is a warning for each file
+// renamed in it, as for a single file. A run that stops early still flushes.
+struct DirectoryFlushes {
+  FileSystem& fs;
+  bool deferred;
+  DirectoryFlushes(FileSystem& f, bool several) : fs(f), deferred(several) {
+    if (deferred) fs.deferDirectoryFlushes();
+  }
+  ~DirectoryFlushes() {
+    if (deferred) fs.flushDirectories();
+  }
+  void report(Console& console) {
+    if (!deferred) return;
+    deferred = false;
+    for (const FileSystem::FlushWarning& w : fs.flushDirectories())
+      console.error("plexbar: " + w.path + ": warning: " + w.warning);
+  }
+};
+
 // Each menu in turn; one that fails does not stop the others, but a
 // configuration that cannot be read stops them all.
 int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Console& console,
@@ -210,6 +230,7 @@ int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Con
   Configuration configuration;
   int firstStatus = 0;
   std::vector<std::string> failed;
+  DirectoryFlushes flushes(fs, arguments.size() > 1);
   for (const std::string& argument : arguments) {
     // The menu before has its display file in place; an interrupt that came
     // since stops the run here.
@@ -228,6 +249,7 @@ int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Con
     if (firstStatus == 0) firstStatus = status;
     failed.push_back(menuFileNameFor(argument));
   }
+  flushes.report(console);
   if (arguments.size() > 1 && !failed.empty()) {
     std::string list;
     for (const std::string& name : failed) list += (list.empty() ? "" : ", ") + name;

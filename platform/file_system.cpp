@@ -13,6 +13,31 @@ IoStatus FileSystem::readFile(const std::string& path, std::string* contents, si
   });
 }
 
+IoStatus FileSystem::readPiecesByLinkRule(const std::string& path,
+                                          const std::function<bool(const char*, size_t)>& take) {
+  if (stat(path).foreignLink) return ioFailure(EPERM, FileOp::Open, IoSide::Reading, path);
+  return readPieces(path, take);
+}
+
+// Where the file system cannot compare on the file itself, the comparison
+// comes just before the replacement.
+IoStatus FileSystem::replaceFileIfUnchanged(const std::string& path, const std::string& contents,
+                                            const std::optional<std::string>& seen, bool* changed) {
+  *changed = false;
+  std::optional<std::string> current;
+  if (stat(path).exists) {
+    std::string bytes;
+    IoStatus read = readFile(path, &bytes, seen ? seen->size() + 1 : 1);
+    if (!read.ok()) return read;
+    current = bytes;
+  }
+  if (current != seen) {
+    *changed = true;
+    return IoStatus{number(ErrorCode::AccessDenied), FileOp::Rename, ECANCELED, path};
+  }
+  return replaceFile(path, contents);
+}
+
 const char* fileOpName(FileOp op) {
   switch (op) {
     case FileOp::Open: return "open";

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,12 @@ struct FileSystem {
   virtual IoStatus readPieces(const std::string& path,
                               const std::function<bool(const char*, size_t)>& take) = 0;
 
+  // Reads as readPieces does, but follows a symbolic link only where
+  // replaceFile would: a foreign link (FileStat) fails to open (EPERM), as
+  // does a loop of links. For a reader that shows what it reads to others.
+  virtual IoStatus readPiecesByLinkRule(const std::string& path,
+                                        const std::function<bool(const char*, size_t)>& take);
+
   // Writes `contents` to a new file beside `path` and renames it over `path`
   // (open, write, close, rename, then a flush of the directory). On failure
   // `path` is as it was and the new file is gone; once renamed, it succeeds,
@@ -73,6 +80,28 @@ struct FileSystem {
   // is foreign (FileStat), which fails to open, as does a loop of links.
   // A device, FIFO or socket is never replaced: that fails to open.
   virtual IoStatus replaceFile(const std::string& path, const std::string& contents) = 0;
+
+  // Replaces the file as replaceFile does, provided that it still holds
+  // `seen` (nullopt: that there is none), compared on the file itself
+  // immediately before the rename. When it does not, nothing is replaced,
+  // `*changed` is set and the replacement fails as a rename (ECANCELED).
+  virtual IoStatus replaceFileIfUnchanged(const std::string& path, const std::string& contents,
+                                          const std::optional<std::string>& seen, bool* changed);
+
+  // Makes replaceFile leave the flush of its directory after the rename to
+  // flushDirectories, which flushes each such directory once and ends this:
+  // a run of several files pays one flush per directory. Each new file is
+  // still flushed before its rename, so a crash before the directory's
+  // flush leaves old files in place of new ones, never a torn one.
+  virtual void deferDirectoryFlushes() {}
+  // A file renamed in a directory that could not be flushed: its path as
+  // replaceFile was given it, and the warning ("the new file is in place,
+  // but its directory could not be flushed: ...").
+  struct FlushWarning {
+    std::string path;
+    std::string warning;
+  };
+  virtual std::vector<FlushWarning> flushDirectories() { return {}; }
 
   virtual IoStatus removeFile(const std::string& path) = 0;
 

@@ -1,14 +1,24 @@
 #pragma once
+#include <cstdint>
+
 #include "platform/file_system.h"
 
 namespace plexbar {
 
-// Replacing a file never leaves a temporary file behind: the new contents are
-// written to an unnamed file (O_TMPFILE) that gets a name only once complete,
-// and the named temporary files (".plexbar-XXXXXX", and the ".NAME.XXXXXX"
-// of older versions) that a killed run left are removed by the next one.
-// A run holds a lock on its own temporary file, so that a run in progress
-// never loses it.
+// Replacing a file never leaves a temporary file behind, but for a run
+// killed (SIGKILL, a power cut) between naming the complete file and
+// renaming it: the new contents are written to an unnamed file (O_TMPFILE)
+// that gets a name only once complete, and the named temporary files
+// (".plexbar-XXXXXX", and the ".NAME.XXXXXX" of older versions) that a killed
+// run left are removed by the next one. A run holds a lock on its own
+// temporary file, so that a run in progress never loses it.
+//
+// POSIX: a replacement finds the directory that the file lies in once, as a
+// descriptor, and does everything after through it, so that a directory
+// swapped meanwhile cannot send the file elsewhere; it follows a chain of
+// symbolic links itself, a component at a time, applying the link rule
+// (FileStat::foreignLink) to every link on the way, also one in place of a
+// directory.
 struct RealFileSystem : FileSystem {
   FileStat stat(const std::string& path) override;
   std::vector<std::string> listDirectory(const std::string& dir) override;
@@ -17,16 +27,49 @@ struct RealFileSystem : FileSystem {
   IoStatus replaceFile(const std::string& path, const std::string& contents) override;
   IoStatus removeFile(const std::string& path) override;
   IoStatus createDirectory(const std::string& path) override;
+#ifndef _WIN32
+  IoStatus readPiecesByLinkRule(const std::string& path,
+                                const std::function<bool(const char*, size_t)>& take) override;
+  IoStatus replaceFileIfUnchanged(const std::string& path, const std::string& contents,
+                                  const std::optional<std::string>& seen, bool* changed) override;
+  void deferDirectoryFlushes() override { deferFlushes_ = true; }
+  std::vector<FlushWarning> flushDirectories() override;
+  RealFileSystem() = default;
+  RealFileSystem(const RealFileSystem&) = delete;
+  RealFileSystem& operator=(const RealFileSystem&) = delete;
+  ~RealFileSystem() override;
+#endif
 
  protected:
   // Where a test steps in: whether an unnamed temporary file is tried (false:
   // the named one of file systems without them), and each point a replacement
   // reaches ("created", "written", "named", "renamed"), and the errno with
   // which a call of the replacement ("fchown", "fchmod", "close", "fsync
-  // directory") fails instead of being made (0 makes it).
+  // directory") or of a read ("poll", "read") fails instead of being made (0
+  // makes it).
   virtual bool unnamedTempFiles() const { return true; }
   virtual void reached(const char* /*point*/) {}
   virtual int injectedFault(const char* /*call*/) { return 0; }
+
+#ifndef _WIN32
+ private:
+  IoStatus replace(const std::string& path, const std::string& contents,
+                   const std::optional<std::string>* seen, bool* changed);
+  void flushLater(int dirFd, const std::string& path);
+  void flushPending();
+
+  // A directory whose flush is deferred: open, or the errno of its opening.
+  struct Unflushed {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    int fd = -1;
+    int openErr = 0;
+    std::vector<std::string> paths;
+  };
+  bool deferFlushes_ = false;
+  std::vector<Unflushed> unflushed_;
+  std::vector<FlushWarning> flushWarnings_;
+#endif
 };
 
 }  // namespace plexbar

@@ -31,7 +31,7 @@ std::vector<std::string> DirFileSystem::listDirectory(const std::string& path) {
 IoStatus DirFileSystem::readPieces(const std::string& path,
                                    const std::function<bool(const char*, size_t)>& take) {
   if (!isPlainEntryName(path)) return noEntry(FileOp::Open, path);
-  IoStatus status = base.readPieces(dir + "/" + path, take);
+  IoStatus status = base.readPiecesByLinkRule(dir + "/" + path, take);
   status.path = path;
   return status;
 }
@@ -41,6 +41,23 @@ IoStatus DirFileSystem::replaceFile(const std::string& path, const std::string& 
   IoStatus status = base.replaceFile(dir + "/" + path, contents);
   status.path = path;
   return status;
+}
+
+IoStatus DirFileSystem::replaceFileIfUnchanged(const std::string& path, const std::string& contents,
+                                               const std::optional<std::string>& seen,
+                                               bool* changed) {
+  *changed = false;
+  if (!isPlainEntryName(path)) return noEntry(FileOp::Open, path);
+  IoStatus status = base.replaceFileIfUnchanged(dir + "/" + path, contents, seen, changed);
+  status.path = path;
+  return status;
+}
+
+std::vector<FileSystem::FlushWarning> DirFileSystem::flushDirectories() {
+  std::vector<FlushWarning> warnings = base.flushDirectories();
+  for (FlushWarning& w : warnings)
+    if (w.path.compare(0, dir.size() + 1, dir + "/") == 0) w.path.erase(0, dir.size() + 1);
+  return warnings;
 }
 
 IoStatus DirFileSystem::removeFile(const std::string& path) {

@@ -118,16 +118,17 @@ SaveOutcome saveConfiguration(FileSystem& dir, const std::string& text,
                               const std::string& loadedVersion, std::string* message,
                               std::string* newVersion) {
   ConfigurationFile old = readConfigurationFile(dir);
-  if (old.tooLarge) {
-    *message = old.name + " is larger than 256 KiB, more than the studio edits; nothing was saved";
-    return SaveOutcome::Refused;
-  }
-  if (old.version != loadedVersion) {
+  auto changedOnDisk = [&] {
     *message = old.name +
                " changed on disk since the page loaded it; nothing was saved. "
                "Reload it (your edits are lost) or copy your edits and reload.";
     return SaveOutcome::ChangedOnDisk;
+  };
+  if (old.tooLarge) {
+    *message = old.name + " is larger than 256 KiB, more than the studio edits; nothing was saved";
+    return SaveOutcome::Refused;
   }
+  if (old.version != loadedVersion) return changedOnDisk();
   std::string bytes;
   uint32_t missing = 0;
   if (!cp437FromUtf8(text, &bytes, &missing)) {
@@ -144,7 +145,12 @@ SaveOutcome saveConfiguration(FileSystem& dir, const std::string& text,
     for (char c : bytes) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     bytes = crlf;
   }
-  IoStatus status = dir.replaceFile(old.name, bytes);
+  // What was compared above is compared again on the file itself as it is
+  // replaced: an editor's write in between is not overwritten.
+  bool changed = false;
+  IoStatus status = dir.replaceFileIfUnchanged(
+      old.name, bytes, old.exists ? std::optional<std::string>(old.bytes) : std::nullopt, &changed);
+  if (changed) return changedOnDisk();
   if (!status.ok()) {
     *message = old.name + ": cannot be saved: " + ioFailureCause(status) + "; the old file is kept";
     return SaveOutcome::Refused;

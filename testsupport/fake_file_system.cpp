@@ -91,6 +91,24 @@ IoStatus FakeFileSystem::readPieces(const std::string& path,
 }
 
 IoStatus FakeFileSystem::replaceFile(const std::string& path, const std::string& contents) {
+  return replace(path, contents, nullptr, nullptr);
+}
+
+IoStatus FakeFileSystem::replaceFileIfUnchanged(const std::string& path,
+                                                const std::string& contents,
+                                                const std::optional<std::string>& seen,
+                                                bool* changed) {
+  return replace(path, contents, &seen, changed);
+}
+
+bool FakeFileSystem::holds(const std::string& path, const std::optional<std::string>& seen) {
+  if (beforeCheck) beforeCheck();
+  return contentsOf(path) == seen;
+}
+
+IoStatus FakeFileSystem::replace(const std::string& path, const std::string& contents,
+                                 const std::optional<std::string>* seen, bool* changed) {
+  if (changed) *changed = false;
   std::string temp = path + ".tmp";
   if (int code = check(FileOp::Open, temp)) return {code, FileOp::Open, 0, path};
   if (!stat(parentOf(path)).exists) return {3, FileOp::Open, 0, path};
@@ -103,6 +121,9 @@ IoStatus FakeFileSystem::replaceFile(const std::string& path, const std::string&
     entries[temp].contents = contents;
     if (int code = check(FileOp::Close, temp)) {
       status = {code, FileOp::Close, 0, path};
+    } else if (seen && !holds(path, *seen)) {
+      *changed = true;
+      status = {number(ErrorCode::AccessDenied), FileOp::Rename, ECANCELED, path};
     } else if (int code = check(FileOp::Rename, path)) {
       status = {code, FileOp::Rename, 0, path};
     } else {
@@ -114,7 +135,13 @@ IoStatus FakeFileSystem::replaceFile(const std::string& path, const std::string&
         if (target != entries.end()) fresh.readOnly = target->second.readOnly;
         entries[path] = fresh;
         // The directory's flush, after the new file is in place.
-        if (int code = check(FileOp::Flush, path))
+        if (deferringFlushes) {
+          std::string dir = parentOf(path).empty() ? "." : parentOf(path);
+          auto it = std::find_if(unflushed.begin(), unflushed.end(),
+                                 [&](const auto& u) { return u.first == dir; });
+          if (it == unflushed.end()) it = unflushed.insert(unflushed.end(), {dir, {}});
+          it->second.push_back(path);
+        } else if (int code = check(FileOp::Flush, path))
           status.warnings.push_back(
               "the new file is in place, but its directory could not be flushed: " +
               ioFailureCause({code, FileOp::Flush, 0, path}));
@@ -123,6 +150,19 @@ IoStatus FakeFileSystem::replaceFile(const std::string& path, const std::string&
   }
   entries.erase(temp);
   return status;
+}
+
+std::vector<FileSystem::FlushWarning> FakeFileSystem::flushDirectories() {
+  std::vector<FlushWarning> warnings;
+  for (const auto& [dir, paths] : unflushed)
+    if (int code = check(FileOp::Flush, dir))
+      for (const std::string& path : paths)
+        warnings.push_back(
+            {path, "the new file is in place, but its directory could not be flushed: " +
+                       ioFailureCause({code, FileOp::Flush, 0, dir})});
+  unflushed.clear();
+  deferringFlushes = false;
+  return warnings;
 }
 
 IoStatus FakeFileSystem::removeFile(const std::string& path) {

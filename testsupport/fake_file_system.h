@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <new>
 #include <optional>
@@ -46,11 +47,27 @@ struct FakeFileSystem : FileSystem {
                       const std::function<bool(const char*, size_t)>& take) override;
   static constexpr size_t kPieceBytes = 4096;
   IoStatus replaceFile(const std::string& path, const std::string& contents) override;
+  // Compares after the new file's close, before its rename; `beforeCheck`,
+  // when set, runs just before the comparison (another editor's write).
+  IoStatus replaceFileIfUnchanged(const std::string& path, const std::string& contents,
+                                  const std::optional<std::string>& seen, bool* changed) override;
+  std::function<void()> beforeCheck;
   IoStatus removeFile(const std::string& path) override;
   IoStatus createDirectory(const std::string& path) override;
 
+  // Deferred, a directory's flush is one counted operation (a Flush of the
+  // directory, "." for the current one) in flushDirectories, in the order
+  // the directories were first written in.
+  void deferDirectoryFlushes() override { deferringFlushes = true; }
+  std::vector<FlushWarning> flushDirectories() override;
+  bool deferringFlushes = false;
+  std::vector<std::pair<std::string, std::vector<std::string>>> unflushed;
+
  private:
   int check(FileOp op, const std::string& path);
+  IoStatus replace(const std::string& path, const std::string& contents,
+                   const std::optional<std::string>* seen, bool* changed);
+  bool holds(const std::string& path, const std::optional<std::string>& seen);
 };
 
 // Every read fails as an allocation that fails would.

@@ -3,15 +3,16 @@
 
 namespace plexbar {
 
-// The real file system with a test's hands on a replacement: the temporary
-// file of file systems without unnamed files, a call at each point, and a
-// system call refused on demand.
+// The real file system with a test's hands on a replacement and a read: the
+// temporary file of file systems without unnamed files, a call at each
+// point, and a system call refused on demand.
 struct SteppedFileSystem : RealFileSystem {
   bool unnamedTemp = true;
   // Called at each point of a replacement ("created", "written", "named"),
   // so that a test can interrupt the run there.
   void (*step)(const char* point) = nullptr;
-  // The errno with which a named call of the replacement fails; 0 makes it.
+  // The errno with which a named call of the replacement or of a read
+  // (real_file_system.h) fails; 0 makes it.
   int (*fault)(const char* call) = nullptr;
 
  protected:

@@ -134,6 +134,47 @@ TEST(RealFileSystem, AnInterruptedReplacementLeavesNoTemporaryFile) {
   }
 }
 
+namespace {
+
+std::string innerFile;
+// A second replacement begun while the first one's file is written, as
+// another thread's would be, and interrupted in its turn.
+void replaceAnotherAtStep(const char* point) {
+  if (strcmp(point, "written") != 0) return;
+  SteppedFileSystem inner;
+  inner.unnamedTemp = false;
+  stopPoint = "written";
+  inner.step = interruptAtStep;
+  inner.replaceFile(innerFile, std::string(100000, 'i'));
+}
+
+}  // namespace
+
+TEST(RealFileSystem, AnInterruptRemovesTheTemporaryFileOfEveryReplacementInProgress) {
+  TempDir one, two;
+  std::string file = one.path + "/MAIN.BBS";
+  innerFile = two.path + "/CHAT.BBS";
+  ASSERT_TRUE(RealFileSystem().replaceFile(file, "old").ok());
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    installInterruptHandler(Build::Os2);
+    SteppedFileSystem outer;
+    outer.unnamedTemp = false;
+    interruptAt = SIGTERM;
+    outer.step = replaceAnotherAtStep;
+    outer.replaceFile(file, std::string(100000, 'o'));
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(readAll(file), "old");
+  EXPECT_EQ(RealFileSystem().listDirectory(one.path), std::vector<std::string>{"MAIN.BBS"});
+  EXPECT_EQ(RealFileSystem().listDirectory(two.path), std::vector<std::string>{});
+}
+
 TEST(RealFileSystem, StaleTemporaryFilesGoButNotThoseOfARunInProgress) {
   TempDir dir;
   std::string d = dir.path + "/";
@@ -462,6 +503,196 @@ TEST(RealFileSystem, AnInterruptJustAfterTheRenameWaits) {
     EXPECT_EQ(readAll(file), "new");
     EXPECT_EQ(RealFileSystem().listDirectory(dir.path),
               (std::vector<std::string>{"MAIN.BBS", "returned"}));
+  }
+}
+
+}  // namespace plexbar
+
+namespace plexbar {
+
+namespace {
+
+// A named call refused with `faultErrno` the first `faultTimes` times.
+const char* faultCall;
+int faultErrno;
+int faultTimes;
+int refuseSomeTimes(const char* call) {
+  if (strcmp(call, faultCall) != 0 || faultTimes == 0) return 0;
+  if (faultTimes > 0) --faultTimes;
+  return faultErrno;
+}
+
+}  // namespace
+
+TEST(RealFileSystem, AReadThatMakesNoProgressEndsWithAnError) {
+  // A file of the kernel's with nothing to give (/proc/kmsg: not ready, or
+  // "try again" for ever) and reads interrupted without end fail the read;
+  // a few interruptions do not.
+  struct {
+    const char* call;
+    int err;
+    int times;  // -1: every time
+    int code;   // 0: the file is read
+  } cases[] = {
+      {"poll", EAGAIN, -1, 100}, {"read", EAGAIN, -1, 100}, {"read", EINTR, -1, 100},
+      {"read", EINTR, 5, 0},     {"poll", EINTR, 5, 0},
+  };
+  TempDir dir;
+  std::string file = dir.path + "/MAIN.MNU";
+  ASSERT_TRUE(RealFileSystem().replaceFile(file, "menu").ok());
+  for (auto c : cases) {
+    SCOPED_TRACE(std::string(c.call) + " " + strerror(c.err) + " " + std::to_string(c.times));
+    SteppedFileSystem fs;
+    faultCall = c.call;
+    faultErrno = c.err;
+    faultTimes = c.times;
+    fs.fault = refuseSomeTimes;
+    std::string contents;
+    IoStatus s = fs.readFile(file, &contents);
+    EXPECT_EQ(s.code, c.code);
+    if (c.code != 0) {
+      EXPECT_EQ(s.op, FileOp::Read);
+      EXPECT_EQ(s.err, c.err);
+    } else {
+      EXPECT_EQ(contents, "menu");
+    }
+  }
+}
+
+TEST(RealFileSystem, AReplacementIfUnchangedComparesTheFileItReplaces) {
+  // Another writer's file put in place between the caller's read and the
+  // rename is kept; the same bytes, or still no file, are replaced.
+  struct {
+    const char* what;
+    std::optional<std::string> before;   // on disk when the caller looks
+    std::optional<std::string> written;  // put there by another writer once the new file is named
+    bool replaced;
+  } cases[] = {
+      {"unchanged", "old", std::nullopt, true},
+      {"rewritten", "old", "theirs", false},
+      {"rewritten with more", "old", "older", false},
+      {"rewritten with less", "old", "ol", false},
+      {"still no file", std::nullopt, std::nullopt, true},
+      {"made meanwhile", std::nullopt, "theirs", false},
+  };
+  for (auto c : cases) {
+    for (bool unnamed : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (unnamed ? ", unnamed" : ", named"));
+      TempDir dir;
+      static std::string file;
+      static std::optional<std::string> written;
+      file = dir.path + "/plexbars.cfg";
+      written = c.written;
+      if (c.before) {
+        ASSERT_TRUE(RealFileSystem().replaceFile(file, *c.before).ok());
+      }
+      SteppedFileSystem fs;
+      fs.unnamedTemp = unnamed;
+      fs.step = [](const char* point) {
+        if (strcmp(point, "named") == 0 && written) std::ofstream(file) << *written;
+      };
+      bool changed = true;
+      IoStatus s = fs.replaceFileIfUnchanged(file, "mine", c.before, &changed);
+      EXPECT_EQ(s.ok(), c.replaced);
+      EXPECT_EQ(changed, !c.replaced);
+      if (!c.replaced) {
+        EXPECT_EQ(s.op, FileOp::Rename);
+        EXPECT_EQ(s.err, ECANCELED);
+      }
+      EXPECT_EQ(readAll(file), c.replaced ? "mine" : *c.written);
+      EXPECT_EQ(fs.listDirectory(dir.path), std::vector<std::string>{"plexbars.cfg"});
+    }
+  }
+}
+
+namespace {
+
+int directoryFlushes;
+const char* failingFlushes;  // the fault of the directory flushes, nullptr: none
+int countDirectoryFlushes(const char* call) {
+  if (strcmp(call, "fsync directory") != 0) return 0;
+  ++directoryFlushes;
+  return failingFlushes ? EIO : 0;
+}
+
+}  // namespace
+
+TEST(RealFileSystem, DeferredDirectoryFlushesComeOncePerDirectory) {
+  // Three files in one directory and one in another: two flushes, after the
+  // last rename; one that fails is a warning for each file renamed there.
+  for (bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "failing" : "flushing");
+    TempDir dir;
+    std::string a = dir.path + "/a/", b = dir.path + "/b/";
+    std::filesystem::create_directory(a);
+    std::filesystem::create_directory(b);
+    ASSERT_EQ(symlink("a", (dir.path + "/same").c_str()), 0);  // a by another name
+    SteppedFileSystem fs;
+    directoryFlushes = 0;
+    failingFlushes = fails ? "fail" : nullptr;
+    fs.fault = countDirectoryFlushes;
+    fs.deferDirectoryFlushes();
+    for (const std::string& file :
+         {a + "ONE.BBS", b + "TWO.BBS", a + "THREE.BBS", dir.path + "/same/FOUR.BBS"}) {
+      IoStatus s = fs.replaceFile(file, "new");
+      ASSERT_TRUE(s.ok()) << file;
+      EXPECT_TRUE(s.warnings.empty()) << file;
+    }
+    EXPECT_EQ(directoryFlushes, 0);
+    std::vector<FileSystem::FlushWarning> warnings = fs.flushDirectories();
+    EXPECT_EQ(directoryFlushes, 2);
+    std::vector<std::string> warned;
+    for (const auto& w : warnings) {
+      warned.push_back(w.path);
+      EXPECT_EQ(w.warning,
+                "the new file is in place, but its directory could not be flushed: "
+                "Input/output error");
+    }
+    EXPECT_EQ(warned, fails ? (std::vector<std::string>{a + "ONE.BBS", a + "THREE.BBS",
+                                                        dir.path + "/same/FOUR.BBS", b + "TWO.BBS"})
+                            : std::vector<std::string>{});
+    // Deferring ends with the flush: the next replacement flushes at once.
+    IoStatus after = fs.replaceFile(a + "ONE.BBS", "newer");
+    EXPECT_TRUE(after.ok());
+    EXPECT_EQ(after.warnings.size(), fails ? 1u : 0u);
+    EXPECT_EQ(directoryFlushes, 3);
+    EXPECT_EQ(readAll(a + "FOUR.BBS"), "new");
+  }
+}
+
+TEST(RealFileSystem, ALinkInPlaceOfADirectoryIsJudgedLikeAnyOther) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of another user need root";
+  // Another user's link to their own file, through a directory of theirs that
+  // is itself a link: to a directory of theirs it is followed, to root's it
+  // is not, whatever the file there.
+  for (bool toRoots : {false, true}) {
+    SCOPED_TRACE(toRoots ? "to root's directory" : "to their own directory");
+    TempDir dir;
+    std::string d = dir.path + "/";
+    for (const char* sub : {"theirs", "theirs/real", "root"})
+      std::filesystem::create_directory(d + sub);
+    std::ofstream(d + "theirs/real/passwd") << "theirs";
+    std::ofstream(d + "root/passwd") << "root's";
+    for (const char* p : {"theirs", "theirs/real", "theirs/real/passwd"})
+      ASSERT_EQ(chown((d + p).c_str(), kOtherUser, kOtherUser), 0);
+    ASSERT_EQ(symlink(toRoots ? "../root" : "real", (d + "theirs/d").c_str()), 0);
+    ASSERT_EQ(symlink("theirs/d/passwd", (d + "MAIN.BBS").c_str()), 0);
+    for (const char* p : {"theirs/d", "MAIN.BBS"})
+      ASSERT_EQ(lchown((d + p).c_str(), kOtherUser, kOtherUser), 0);
+
+    RealFileSystem fs;
+    EXPECT_EQ(fs.stat(d + "MAIN.BBS").foreignLink, toRoots);
+    std::string read;
+    IoStatus r = fs.readFile(d + "MAIN.BBS", &read);  // plexbar's own reads follow any link
+    EXPECT_TRUE(r.ok());
+    r = fs.readPiecesByLinkRule(d + "MAIN.BBS", [](const char*, size_t) { return true; });
+    EXPECT_EQ(r.code, toRoots ? 5 : 0);
+    IoStatus s = fs.replaceFile(d + "MAIN.BBS", "menu");
+    EXPECT_EQ(s.code, toRoots ? 5 : 0);
+    EXPECT_EQ(readAll(d + "root/passwd"), "root's");
+    EXPECT_EQ(readAll(d + "theirs/real/passwd"), toRoots ? "theirs" : "menu");
+    EXPECT_EQ(statOf(d + "theirs/real/passwd").st_uid, kOtherUser);
+    EXPECT_EQ(fs.listDirectory(d + "root"), std::vector<std::string>{"passwd"});
   }
 }
 

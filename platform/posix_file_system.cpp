@@ -1,0 +1,615 @@
+#include "platform/real_file_system.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/interrupt.h"
+#include "platform/temp_file_names.h"
+
+namespace plexbar {
+
+namespace {
+
+IoStatus readFailure(FileOp op, const std::string& path) {
+  return ioFailure(errno, op, IoSide::Reading, path);
+}
+IoStatus writeFailure(FileOp op, const std::string& path) {
+  return ioFailure(errno, op, IoSide::Writing, path);
+}
+
+const char kNotFlushed[] = "the new file is in place, but its directory could not be flushed: ";
+
+// A descriptor, closed when it goes.
+struct Fd {
+  int fd = -1;
+  Fd() = default;
+  explicit Fd(int f) : fd(f) {}
+  Fd(Fd&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    std::swap(fd, other.fd);
+    return *this;
+  }
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+  int release() { return std::exchange(fd, -1); }
+};
+
+std::string directoryOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return "";
+  return path.substr(0, slash + 1);
+}
+
+std::string baseNameOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A test's fault for a call: true, with errno set, as if the system had
+// refused it.
+bool refusedByTest(int err) {
+  if (err != 0) errno = err;
+  return err != 0;
+}
+
+// Where the file of a path lies: its directory, open, and its name there;
+// the owners of the links followed on the way; or why it was not found.
+struct Place {
+  Fd dir;
+  std::string name;
+  std::vector<uid_t> linkOwners;
+  bool loop = false;
+  int err = 0;
+};
+
+// Puts the parts of `path` before those still to be looked up.
+void prependParts(const std::string& path, std::deque<std::string>* rest) {
+  std::vector<std::string> parts;
+  for (size_t at = 0; at <= path.size();) {
+    size_t slash = std::min(path.find('/', at), path.size());
+    std::string part = path.substr(at, slash - at);
+    if (!part.empty() && part != ".") parts.push_back(std::move(part));
+    at = slash + 1;
+  }
+  rest->insert(rest->begin(), parts.begin(), parts.end());
+}
+
+// Finds where `path` leads. Its directory is looked up as the system does,
+// as whoever named it meant; from there each step is taken from the
+// directory reached before it, and a symbolic link met on the way (the file's
+// own name, or a directory in a link's target) is read and its target looked
+// up in turn, so that the owner of every link is known and nothing that
+// changes meanwhile can make the steps disagree.
+Place locate(const std::string& path) {
+  Place place;
+  const std::string dir = directoryOf(path);
+  place.dir = Fd(::open(dir.empty() ? "." : dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (place.dir.fd < 0) {
+    place.err = errno;
+    return place;
+  }
+  std::deque<std::string> rest;
+  prependParts(baseNameOf(path), &rest);
+  // The system gives up after 40 links; so does this.
+  size_t links = 0;
+  while (!rest.empty()) {
+    std::string part = std::move(rest.front());
+    rest.pop_front();
+    Fd next(::openat(place.dir.fd, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st;
+    if (next.fd < 0 || fstat(next.fd, &st) != 0) {
+      // The file yet to be made.
+      if (rest.empty() && errno == ENOENT) {
+        place.name = part;
+        return place;
+      }
+      place.err = errno;
+      return place;
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (++links > 40) {
+        place.loop = true;
+        return place;
+      }
+      char buf[PATH_MAX];
+      ssize_t n = readlinkat(next.fd, "", buf, sizeof buf);
+      if (n <= 0 || n == static_cast<ssize_t>(sizeof buf)) {
+        place.err = n < 0 ? errno : ENAMETOOLONG;
+        return place;
+      }
+      place.linkOwners.push_back(st.st_uid);
+      std::string target(buf, static_cast<size_t>(n));
+      if (target.front() == '/') {
+        place.dir = Fd(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
+        if (place.dir.fd < 0) {
+          place.err = errno;
+          return place;
+        }
+      }
+      prependParts(target, &rest);
+      continue;
+    }
+    if (rest.empty()) {
+      place.name = part;
+      return place;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+      place.err = ENOTDIR;
+      return place;
+    }
+    place.dir = std::move(next);
+  }
+  // A path, or a link's target, that ends at a directory.
+  place.name = ".";
+  return place;
+}
+
+enum class Links { None, Followed, Loop, Foreign };
+
+// A chain is followed only where each link belongs to the running user or
+// to `endOwner`, the owner of the file it ends at (of its directory, for a
+// file yet to be made; none when neither is found): anyone else could make
+// a run write where they may not. A loop fails as the system's lookup does.
+Links judge(const Place& place, std::optional<uid_t> endOwner) {
+  if (place.loop) return Links::Loop;
+  if (place.linkOwners.empty()) return Links::None;
+  for (uid_t owner : place.linkOwners)
+    if (owner != geteuid() && (!endOwner || owner != *endOwner)) return Links::Foreign;
+  return Links::Followed;
+}
+
+std::optional<uid_t> endOwnerOf(const Place& place) {
+  struct stat st;
+  if (place.err != 0 || place.loop) return std::nullopt;
+  if (fstatat(place.dir.fd, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ||
+      fstat(place.dir.fd, &st) == 0)
+    return st.st_uid;
+  return std::nullopt;
+}
+
+// Reads the file open as `fd` to its end, or until `take` has had enough,
+// and closes it. Only a regular file is read. It was opened without waiting
+// (a FIFO would wait for a writer for ever) and is read as files are, by
+// reads that wait; a file of the kernel's that has nothing to give now
+// (/proc/kmsg) and reads that make no progress end the read with an error.
+IoStatus readAndClose(int opened, const std::string& path,
+                      const std::function<bool(const char*, size_t)>& take,
+                      const std::function<bool(const char*)>& refused) {
+  Fd fd(opened);
+  struct stat st;
+  if (fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    int err = fstat(fd.fd, &st) != 0 ? errno : S_ISDIR(st.st_mode) ? EISDIR : EPERM;
+    return ioFailure(err, FileOp::Open, IoSide::Reading, path);
+  }
+  int flags = fcntl(fd.fd, F_GETFL);
+  if (flags >= 0) fcntl(fd.fd, F_SETFL, flags & ~O_NONBLOCK);
+  char buf[65536];
+  // Interrupted calls in a row: a few are signals arriving, many a loop.
+  int interrupted = 0;
+  for (;;) {
+    // A file on a disk is always ready: only a file that waits for events
+    // is not.
+    struct pollfd ready = {fd.fd, POLLIN, 0};
+    int polled = refused("poll") ? -1 : poll(&ready, 1, 0);
+    if (polled == 0) errno = EAGAIN;
+    ssize_t n = polled > 0 ? (refused("read") ? -1 : ::read(fd.fd, buf, sizeof buf)) : -1;
+    if (n < 0) {
+      if (errno == EINTR && ++interrupted < 1000) continue;
+      return readFailure(FileOp::Read, path);
+    }
+    interrupted = 0;
+    if (n == 0 || !take(buf, static_cast<size_t>(n))) break;
+  }
+  if (::close(fd.release()) != 0) return readFailure(FileOp::Close, path);
+  return {};
+}
+
+// Removes the temporary files that killed runs left in `dir`. A run in
+// progress holds a lock on its own, so that one is passed over.
+void removeStaleTempFiles(int dir, const std::string& target) {
+  int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* d = fdopendir(listed);
+  if (!d) {
+    ::close(listed);
+    return;
+  }
+  while (dirent* e = readdir(d)) {
+    if (!isOurTempName(e->d_name, target)) continue;
+    Fd fd(::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.fd < 0) continue;
+    struct stat st;
+    if (fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd.fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlinkat(dir, e->d_name, 0);
+  }
+  closedir(d);
+}
+
+// Gives the new file the old one's owner and group, as far as this process
+// may: a user may give a file of theirs only to a group they are in. Says
+// what could not be kept.
+void keepOwner(int fd, const struct stat& old, const std::function<bool(const char*)>& refused,
+               std::vector<std::string>* warnings) {
+  struct stat now;
+  if (fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
+  if (!refused("fchown") && fchown(fd, old.st_uid, old.st_gid) == 0) return;
+  int err = errno;
+  bool groupKept = now.st_gid == old.st_gid ||
+                   (!refused("fchown") && fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0);
+  bool ownerKept = now.st_uid == old.st_uid;
+  std::string lost = !groupKept && !ownerKept ? "owner and group (" + std::to_string(old.st_uid) +
+                                                    ":" + std::to_string(old.st_gid) + ")"
+                     : !ownerKept ? "owner (" + std::to_string(old.st_uid) + ")"
+                                  : "group (" + std::to_string(old.st_gid) + ")";
+  warnings->push_back("the old file's " + lost + " could not be kept: " + strerror(err));
+}
+
+// Without this a write past `ulimit -f` kills the process with no word;
+// ignored, the write fails with "File too large" like any other.
+void ignoreFileSizeSignal() {
+  struct sigaction sa;
+  if (sigaction(SIGXFSZ, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
+}
+
+// Holds back the signals that the interrupt handler catches, so that a
+// temporary file's creation and its registration for removal happen as one.
+struct SignalsHeld {
+  sigset_t old;
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    sigaddset(&held, SIGINT);
+    sigaddset(&held, SIGTERM);
+    sigaddset(&held, SIGHUP);
+    sigprocmask(SIG_BLOCK, &held, &old);
+  }
+  ~SignalsHeld() { sigprocmask(SIG_SETMASK, &old, nullptr); }
+};
+
+// A fresh temporary name, ".plexbar-" and six of mkstemp's letters.
+bool randomTempName(std::string* temp) {
+  *temp = std::string(kTempPrefix) + std::string(kTempRandom, 'X');
+  unsigned char random[kTempRandom];
+  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+  for (size_t i = 0; i < kTempRandom; ++i)
+    (*temp)[temp->size() - kTempRandom + i] = kTempAlphabet[random[i] % (sizeof kTempAlphabet - 1)];
+  return true;
+}
+
+// Creates a named temporary file in `dir`, locked and registered for removal
+// on an interrupt. A lock taken on a file that a stale-file sweep removed
+// meanwhile finds it unlinked, and another is made. On failure `temp` is
+// empty: the last name tried is not ours to remove.
+int createNamedTemp(int dir, std::string* temp, PendingTempFile& pending,
+                    const std::function<void(const char*)>& reached) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (!randomTempName(temp)) break;
+    SignalsHeld held;
+    int fd = ::openat(dir, temp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      break;
+    }
+    reached("created");
+    pending.set(dir, temp->c_str());
+    struct stat st;
+    if (flock(fd, LOCK_EX) == 0 && fstat(fd, &st) == 0 && st.st_nlink > 0) return fd;
+    pending.clear();
+    ::close(fd);
+  }
+  int err = errno;
+  temp->clear();
+  errno = err;
+  return -1;
+}
+
+// Gives the complete unnamed file a temporary name in `dir`.
+bool linkUnnamed(int fd, int dir, std::string* temp, PendingTempFile& pending) {
+  char proc[64];
+  snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (!randomTempName(temp)) break;
+    SignalsHeld held;
+    int linked = linkat(AT_FDCWD, proc, dir, temp->c_str(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno == ENOENT) linked = linkat(fd, "", dir, temp->c_str(), AT_EMPTY_PATH);
+    if (linked == 0) {
+      pending.set(dir, temp->c_str());
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  // The last name tried is not ours: a failure must not remove it.
+  int err = errno;
+  temp->clear();
+  errno = err;
+  return false;
+}
+
+bool writeAll(int fd, const std::string& contents, int* err) {
+  size_t done = 0;
+  while (done < contents.size()) {
+    ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *err = n < 0 ? errno : ENOSPC;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Flushes the directory open as `dir` (O_PATH) to disk; the errno of what
+// failed, 0 when done.
+int flushDirectory(int dir, const std::function<bool(const char*)>& refused) {
+  Fd d(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (d.fd < 0 || refused("fsync directory") ||
+      (fsync(d.fd) != 0 && errno != EINVAL && errno != EROFS))
+    return errno;
+  return 0;
+}
+
+}  // namespace
+
+FileStat RealFileSystem::stat(const std::string& path) {
+  FileStat result;
+  if (path.empty()) return result;
+  // Only a link in the file's own place is judged: the directories of the
+  // path are followed as their user named them.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    Place place = locate(path);
+    result.foreignLink = judge(place, endOwnerOf(place)) == Links::Foreign;
+  }
+  if (::stat(path.c_str(), &st) != 0) return result;
+  result.exists = true;
+  result.isDirectory = S_ISDIR(st.st_mode);
+  result.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  result.special = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
+  return result;
+}
+
+std::vector<std::string> RealFileSystem::listDirectory(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* d = opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (dirent* e = readdir(d)) {
+    std::string name = e->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+IoStatus RealFileSystem::readPieces(const std::string& path,
+                                    const std::function<bool(const char*, size_t)>& take) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer for ever.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return readFailure(FileOp::Open, path);
+  return readAndClose(fd, path, take,
+                      [this](const char* call) { return refusedByTest(injectedFault(call)); });
+}
+
+IoStatus RealFileSystem::readPiecesByLinkRule(
+    const std::string& path, const std::function<bool(const char*, size_t)>& take) {
+  Place place = locate(path);
+  switch (judge(place, endOwnerOf(place))) {
+    case Links::Loop: return ioFailure(ELOOP, FileOp::Open, IoSide::Reading, path);
+    case Links::Foreign: return ioFailure(EPERM, FileOp::Open, IoSide::Reading, path);
+    case Links::None:
+    case Links::Followed: break;
+  }
+  if (place.err != 0) return ioFailure(place.err, FileOp::Open, IoSide::Reading, path);
+  // A link put in the file's place since it was looked up is not followed.
+  int fd =
+      ::openat(place.dir.fd, place.name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return readFailure(FileOp::Open, path);
+  return readAndClose(fd, path, take,
+                      [this](const char* call) { return refusedByTest(injectedFault(call)); });
+}
+
+IoStatus RealFileSystem::replaceFile(const std::string& path, const std::string& contents) {
+  return replace(path, contents, nullptr, nullptr);
+}
+
+IoStatus RealFileSystem::replaceFileIfUnchanged(const std::string& path,
+                                                const std::string& contents,
+                                                const std::optional<std::string>& seen,
+                                                bool* changed) {
+  return replace(path, contents, &seen, changed);
+}
+
+IoStatus RealFileSystem::replace(const std::string& path, const std::string& contents,
+                                 const std::optional<std::string>* seen, bool* changed) {
+  if (changed) *changed = false;
+  auto refused = [this](const char* call) { return refusedByTest(injectedFault(call)); };
+
+  // The directory is found once; every step after works in it. The owner and
+  // the permissions are those of the file found there, which the links are
+  // judged by too.
+  Place place = locate(path);
+  const int dir = place.dir.fd;
+  const std::string& name = place.name;
+  struct stat old;
+  const bool replacing =
+      place.err == 0 && !place.loop && fstatat(dir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  std::optional<uid_t> endOwner = replacing ? std::optional<uid_t>(old.st_uid) : endOwnerOf(place);
+  switch (judge(place, endOwner)) {
+    case Links::Loop: return ioFailure(ELOOP, FileOp::Open, IoSide::Writing, path);
+    case Links::Foreign: return ioFailure(EPERM, FileOp::Open, IoSide::Writing, path);
+    case Links::None:
+    case Links::Followed: break;
+  }
+  if (place.err != 0) return ioFailure(place.err, FileOp::Open, IoSide::Writing, path);
+  // A device, FIFO or socket is never replaced, nor a link put in the file's
+  // place since its chain was followed.
+  if (replacing && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode))
+    return ioFailure(EPERM, FileOp::Open, IoSide::Writing, path);
+  ignoreFileSizeSignal();
+
+  // The new file takes the permissions a plain create would give it, or the
+  // old file's when it replaces one, but never its set-user-ID or
+  // set-group-ID bit: the new owner may differ from the one they were set for.
+  mode_t mode;
+  if (replacing) {
+    mode = old.st_mode & 07777 & ~(S_ISUID | S_ISGID);
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+
+  removeStaleTempFiles(dir, name);
+
+  // Unnamed while it is written: a run killed now leaves nothing.
+  std::string temp;
+  PendingTempFile pending;
+  Fd file(unnamedTempFiles() ? ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
+  const bool unnamed = file.fd >= 0;
+  if (unnamed) reached("created");
+  if (!unnamed) {
+    if (unnamedTempFiles() && (errno == ENOENT || errno == ENOTDIR))
+      return writeFailure(FileOp::Open, path);
+    file = Fd(createNamedTemp(dir, &temp, pending, [this](const char* point) { reached(point); }));
+    if (file.fd < 0) return writeFailure(FileOp::Open, path);
+  }
+  // The lock tells the sweep of stale files that this run is alive; it
+  // stays with the file once the file has a name.
+  if (unnamed) flock(file.fd, LOCK_EX);
+
+  IoStatus status;
+  // The owner before the mode: a change of owner may clear mode bits.
+  if (replacing) keepOwner(file.fd, old, refused, &status.warnings);
+  if (refused("fchmod") || fchmod(file.fd, mode) != 0) status = writeFailure(FileOp::Open, path);
+  int err = 0;
+  if (status.ok() && !writeAll(file.fd, contents, &err))
+    status = ioFailure(err, FileOp::Write, IoSide::Writing, path);
+  if (status.ok() && fsync(file.fd) != 0 && errno != EINVAL && errno != EROFS)
+    status = writeFailure(FileOp::Write, path);
+  if (status.ok()) reached("written");
+  if (status.ok() && unnamed && !linkUnnamed(file.fd, dir, &temp, pending))
+    status = writeFailure(FileOp::Close, path);
+  if (status.ok()) reached("named");
+  // The file that is about to be replaced, as late as can be.
+  if (status.ok() && seen) {
+    std::optional<std::string> current;
+    int fd = ::openat(dir, name.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+      const size_t limit = *seen ? (*seen)->size() + 1 : 1;
+      current.emplace();
+      status = readAndClose(
+          fd, path,
+          [&](const char* data, size_t size) {
+            current->append(data, std::min(size, limit - current->size()));
+            return current->size() < limit;
+          },
+          refused);
+    } else if (errno != ENOENT) {
+      status = readFailure(FileOp::Open, path);
+    }
+    if (status.ok() && current != *seen) {
+      *changed = true;
+      status = IoStatus{number(ErrorCode::AccessDenied), FileOp::Rename, ECANCELED, path};
+    }
+  }
+  // From the rename on the run has succeeded: an interrupt waits for the
+  // caller (interrupt.h), and what fails after it is only a warning.
+  bool renamed = false;
+  if (status.ok()) {
+    holdInterrupts();
+    renamed = ::renameat(dir, temp.c_str(), dir, name.c_str()) == 0;
+    if (!renamed) status = writeFailure(FileOp::Rename, path);
+  }
+  if (!renamed && !temp.empty()) ::unlinkat(dir, temp.c_str(), 0);
+  pending.clear();
+  if (!renamed) releaseInterrupts();
+  if (renamed) reached("renamed");
+  int closeErr = refused("close") ? errno : 0;
+  if (::close(file.release()) != 0) closeErr = errno;
+  if (!renamed) return status;
+  if (closeErr != 0)
+    status.warnings.push_back(std::string("the new file is in place, but closing it failed: ") +
+                              strerror(closeErr));
+
+  // The rename lasts through a power loss only once the directory is on disk.
+  if (deferFlushes_) {
+    flushLater(dir, path);
+  } else if (int flushErr = flushDirectory(dir, refused)) {
+    status.warnings.push_back(kNotFlushed + std::string(strerror(flushErr)));
+  }
+  return status;
+}
+
+void RealFileSystem::flushLater(int dir, const std::string& path) {
+  struct stat st {};
+  fstat(dir, &st);
+  for (Unflushed& u : unflushed_)
+    if (u.device == st.st_dev && u.inode == st.st_ino) {
+      u.paths.push_back(path);
+      return;
+    }
+  // Each directory waiting is an open descriptor: past a few, those are
+  // flushed now.
+  if (unflushed_.size() == 64) flushPending();
+  Unflushed u;
+  u.device = st.st_dev;
+  u.inode = st.st_ino;
+  u.fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (u.fd < 0) u.openErr = errno;
+  u.paths.push_back(path);
+  unflushed_.push_back(std::move(u));
+}
+
+void RealFileSystem::flushPending() {
+  for (Unflushed& u : unflushed_) {
+    int err = u.openErr;
+    if (u.fd >= 0) {
+      if (refusedByTest(injectedFault("fsync directory")) ||
+          (fsync(u.fd) != 0 && errno != EINVAL && errno != EROFS))
+        err = errno;
+      ::close(u.fd);
+    }
+    if (err != 0)
+      for (const std::string& path : u.paths)
+        flushWarnings_.push_back({path, kNotFlushed + std::string(strerror(err))});
+  }
+  unflushed_.clear();
+}
+
+std::vector<FileSystem::FlushWarning> RealFileSystem::flushDirectories() {
+  flushPending();
+  deferFlushes_ = false;
+  return std::exchange(flushWarnings_, {});
+}
+
+RealFileSystem::~RealFileSystem() { flushPending(); }
+
+IoStatus RealFileSystem::removeFile(const std::string& path) {
+  if (::unlink(path.c_str()) != 0) return writeFailure(FileOp::Remove, path);
+  return {};
+}
+
+IoStatus RealFileSystem::createDirectory(const std::string& path) {
+  if (::mkdir(path.c_str(), 0777) != 0) return writeFailure(FileOp::Open, path);
+  return {};
+}
+
+}  // namespace plexbar
