@@ -19,7 +19,6 @@ const state = {
   previewing: false,
   previewAgain: false,
   drawn: 0,            // bumped by each preview: late screens of an older one are dropped
-  caretLine: -1,       // the configuration line being edited, from 0
   paletteLine: -1,     // the line whose palette is open, from 0
 };
 // When each stage of the last edit was reached, and the preview shown (the
@@ -237,53 +236,69 @@ function layoutEditor() {
   const total = heights.reduce((a, b) => a + b, 0);
   config.style.height = `${total + 2 * padTop}px`;
 
+  // Rows are updated in place: one replaced between a press and a release
+  // would lose the click.
   const gutter = $('gutter');
   const verdicts = $('verdicts');
-  gutter.textContent = '';
-  verdicts.textContent = '';
-  for (let i = 0; i < lines.length; i++) {
+  while (gutter.childElementCount > lines.length) gutter.lastChild.remove();
+  while (verdicts.childElementCount > lines.length) verdicts.lastChild.remove();
+  while (gutter.childElementCount < lines.length) {
+    const i = gutter.childElementCount;
     const row = document.createElement('div');
     row.className = 'row';
     row.dataset.line = i + 1;
-    row.style.height = `${heights[i]}px`;
     const number = document.createElement('span');
     number.textContent = i + 1;
     number.setAttribute('aria-hidden', 'true');
     row.appendChild(number);
+    gutter.appendChild(row);
+    const verdict = document.createElement('div');
+    verdict.className = 'row';
+    verdict.dataset.line = i + 1;
+    verdict.appendChild(document.createElement('span'));
+    verdicts.appendChild(verdict);
+  }
+  for (let i = 0; i < lines.length; i++) {
+    const height = `${heights[i]}px`;
+    const row = gutter.children[i];
+    if (row.style.height !== height) row.style.height = height;
     const item = colourLine(lines[i]);
-    if (item) {
-      const swatch = document.createElement('button');
+    let swatch = row.querySelector('.swatch');
+    if (item && !swatch) {
+      swatch = document.createElement('button');
       swatch.type = 'button';
       swatch.className = 'swatch';
-      paintSwatch(swatch, item);
       swatch.addEventListener('click', (event) => {
         event.stopPropagation();
         if (state.paletteLine === i && !$('palette').hidden) closePalette();
         else openPalette(i, swatch);
       });
       row.appendChild(swatch);
+    } else if (!item && swatch) {
+      swatch.remove();
     }
-    gutter.appendChild(row);
+    if (item) paintSwatch(swatch, item);
 
-    const verdict = document.createElement('div');
-    verdict.className = 'row';
-    verdict.dataset.line = i + 1;
-    verdict.style.height = `${heights[i]}px`;
+    const verdict = verdicts.children[i];
+    if (verdict.style.height !== height) verdict.style.height = height;
     const items = state.check.lines[i + 1] || [];
     const worst = items.find((x) => x.kind === 'attention') || items.find((x) => x.kind === 'note') || items[0];
-    if (worst) {
-      const span = document.createElement('span');
-      span.textContent = (worst.kind === 'attention' ? '! ' : worst.kind === 'note' ? '~ ' : '') +
-        items.map((x) => x.text).join('; ');
-      verdict.classList.add(worst.kind);
+    const text = !worst ? '' : (worst.kind === 'attention' ? '! ' : worst.kind === 'note' ? '~ ' : '') +
+      items.map((x) => x.text).join('; ');
+    const span = verdict.firstChild;
+    if (span.textContent !== text) {
+      span.textContent = text;
+      verdict.classList.remove('attention', 'note', 'did');
+      if (worst) verdict.classList.add(worst.kind);
       verdict.title = items.map((x) => x.text).join('\n');
-      verdict.appendChild(span);
+      span.hidden = !text;
     }
-    verdicts.appendChild(verdict);
   }
-  state.caretLine = -1;
   showCaretLine();
-  if (!$('palette').hidden) showPalette();
+  if (!$('palette').hidden) {
+    showPalette();
+    placePalette();
+  }
 }
 
 // Marks the line being edited (or whose palette is open); its note shows in
@@ -293,12 +308,13 @@ function showCaretLine() {
   let line = -1;
   if (document.activeElement === config) line = config.value.slice(0, config.selectionStart).split('\n').length - 1;
   else if (!$('palette').hidden) line = state.paletteLine;
-  if (line === state.caretLine) return;
   for (const column of [$('gutter'), $('verdicts')]) {
-    if (state.caretLine >= 0 && column.children[state.caretLine]) column.children[state.caretLine].classList.remove('current');
-    if (line >= 0 && column.children[line]) column.children[line].classList.add('current');
+    const before = column.querySelector('.current');
+    const now = line >= 0 ? column.children[line] : null;
+    if (before === now) continue;
+    if (before) before.classList.remove('current');
+    if (now) now.classList.add('current');
   }
-  state.caretLine = line;
 }
 
 // plexbar --check's report: what each line did, and each level's fit.
@@ -350,19 +366,34 @@ function openPalette(line, swatch) {
   const box = $('palette');
   box.hidden = false;
   showPalette();
-  const r = swatch.parentNode.getBoundingClientRect();
-  const w = box.offsetWidth;
-  const h = box.offsetHeight;
-  // Below the line (above it when there is no room), so the line stays in sight.
-  box.style.left = `${Math.max(4, Math.min(window.innerWidth - w - 4, r.right - 20))}px`;
-  box.style.top = `${r.bottom + 4 + h <= window.innerHeight ? r.bottom + 4 : Math.max(4, r.top - h - 4)}px`;
+  placePalette();
   const chosen = box.querySelector('.chip.chosen') || box.querySelector('.chip');
   if (chosen) chosen.focus({ preventScroll: true });
   showCaretLine();
 }
 
+// Below its line (above it when there is no room), so the line stays in
+// sight, and right of the swatches, which stay free to be clicked; it follows the line as the editor scrolls, and closes when the line
+// leaves the editor.
+function placePalette() {
+  const box = $('palette');
+  const row = $('gutter').children[state.paletteLine];
+  if (box.hidden || !row) return;
+  const r = row.getBoundingClientRect();
+  const editor = $('editor').getBoundingClientRect();
+  if (r.bottom < editor.top || r.top > editor.bottom) {
+    closePalette();
+    return;
+  }
+  const w = box.offsetWidth;
+  const h = box.offsetHeight;
+  box.style.left = `${Math.max(4, Math.min(window.innerWidth - w - 4, r.right + 8))}px`;
+  box.style.top = `${r.bottom + 4 + h <= window.innerHeight ? r.bottom + 4 : Math.max(4, r.top - h - 4)}px`;
+}
+
 function closePalette() {
   $('palette').hidden = true;
+  $('palette').dataset.line = '';
   state.paletteLine = -1;
   showCaretLine();
 }
@@ -376,6 +407,11 @@ function showPalette() {
     closePalette();
     return;
   }
+  // Drawn again only when its line changed: a chip replaced between a press
+  // and a release would lose the click.
+  const line = configLines()[index];
+  if (box.dataset.line === String(index + 1) && box.dataset.text === line) return;
+  box.dataset.text = line;
   const seen = colourSeen(item);
   box.textContent = '';
   box.dataset.line = index + 1;
@@ -837,7 +873,9 @@ function showPicked(figure, key, what) {
   if (options.length === 0) text += `: no option of ${figure.dataset.name} has the hot key ${key}`;
   else text += ': ' + options.map((o) => `option ${o.slot} "${o.text.trim()}", host command ${o.command}`).join('; ');
   for (const other of document.querySelectorAll('.screen .answer')) if (other.parentNode !== figure) other.textContent = '';
-  figure.querySelector('.answer').textContent = text;
+  const answer = figure.querySelector('.answer');
+  answer.textContent = text;
+  answer.scrollIntoView({ block: 'nearest' });
 }
 
 function hotKey(figure, event) {
@@ -997,6 +1035,7 @@ function start() {
     if (document.activeElement === config) showCaretLine();
   });
   new ResizeObserver(() => layoutEditor()).observe($('editor'));
+  $('editor').addEventListener('scroll', placePalette);
   document.addEventListener('mousedown', (event) => {
     if (!$('palette').hidden && !$('palette').contains(event.target) && !event.target.classList.contains('swatch')) {
       closePalette();
