@@ -297,7 +297,19 @@ async function testDesigning(browser) {
     assert.ok(note.visible, 'its note shows whole, over the lines below');
 
     step('layout at three window sizes');
+    // With an answer under a screen; the note of the line edited stays whole.
+    await (await page.waitForSelector('.screen[data-level="-2"][data-rip="1"] .rip-button[data-host-command="M"]')).click();
+    assert.equal(await page.$eval(`#verdicts .row[data-line="${misspelt}"]`, (row) => row.classList.contains('current')), true);
     for (const [w, h] of [[1280, 720], [1366, 768], [1920, 1080]]) await checkLayout(page, w, h, shots);
+    const palette = path.join(shots, 'studio-palette.png');
+    await page.setViewport({ width: 1366, height: 768 });
+    const headerColour = `#gutter .row[data-line="${await lineStarting(page, 'M_RIP_HEADERCOLOR')}"] .swatch`;
+    await page.$eval(headerColour, (s) => s.scrollIntoView({ block: 'center' }));
+    await page.click(headerColour);
+    assert.equal(await page.$eval('#palette', (p) => p.hidden), false);
+    await page.screenshot({ path: palette });
+    step(`a palette: screenshot in ${palette}`);
+    assert.match(await page.$eval('#palette .seen', (s) => s.textContent), /the title bar: green \(2\); there the colour is the number given/);
 
     step('the palette writes a colour in the form of its line');
     const before = await page.$eval('.screen[data-level="2"][data-rip="0"]', (f) => f.dataset.signature);

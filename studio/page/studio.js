@@ -20,6 +20,7 @@ const state = {
   previewAgain: false,
   drawn: 0,            // bumped by each preview: late screens of an older one are dropped
   paletteLine: -1,     // the line whose palette is open, from 0
+  editLine: -1,        // the line last edited or picked for, from 0
 };
 // When each stage of the last edit was reached, and the preview shown (the
 // benchmark and the browser test read these).
@@ -196,6 +197,9 @@ function colourSeen(item) {
 }
 
 function paintSwatch(swatch, item) {
+  const key = `${item.keyword} ${item.token}`;
+  if (swatch.dataset.key === key && font) return;
+  swatch.dataset.key = key;
   const seen = colourSeen(item);
   swatch.classList.toggle('unset', !!seen.unset);
   swatch.textContent = '';
@@ -217,24 +221,38 @@ function paintSwatch(swatch, item) {
 
 const configLines = () => $('config').value.split('\n');
 
+const EDITOR_PAD = 4;  // the text's padding, as studio.css sets it
+const measured = { width: -1, heights: new Map() };
+
+// How high each line stands as the text wraps it, measured in a hidden copy
+// of the text's box; only lines not measured at this width before.
+function lineHeights(config, lines) {
+  const width = config.clientWidth - 2 * EDITOR_PAD;
+  if (width !== measured.width || measured.heights.size > 5000) {
+    measured.width = width;
+    measured.heights.clear();
+  }
+  const missing = [...new Set(lines.filter((l) => !measured.heights.has(l)))];
+  if (missing.length) {
+    const mirror = $('mirror');
+    mirror.style.width = `${width}px`;
+    mirror.textContent = '';
+    for (const line of missing) mirror.appendChild(document.createElement('div')).textContent = line || ' ';
+    missing.forEach((line, i) => measured.heights.set(line, mirror.children[i].offsetHeight));
+    mirror.textContent = '';
+  }
+  return lines.map((l) => measured.heights.get(l));
+}
+
 // The rows beside the text, one a line, each as high as its line wraps:
 // number and swatch on the left, what the line did on the right.
 function layoutEditor() {
   const config = $('config');
   const lines = configLines();
-  const mirror = $('mirror');
-  const style = getComputedStyle(config);
-  const padTop = parseFloat(style.paddingTop);
-  mirror.style.width = `${config.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight)}px`;
-  while (mirror.childElementCount < lines.length) mirror.appendChild(document.createElement('div'));
-  while (mirror.childElementCount > lines.length) mirror.lastChild.remove();
-  lines.forEach((line, i) => {
-    const text = line || ' ';
-    if (mirror.children[i].textContent !== text) mirror.children[i].textContent = text;
-  });
-  const heights = [...mirror.children].map((d) => d.offsetHeight);
+  const heights = lineHeights(config, lines);
   const total = heights.reduce((a, b) => a + b, 0);
-  config.style.height = `${total + 2 * padTop}px`;
+  const height = `${total + 2 * EDITOR_PAD}px`;
+  if (config.style.height !== height) config.style.height = height;
 
   // Rows are updated in place: one replaced between a press and a release
   // would lose the click.
@@ -302,12 +320,13 @@ function layoutEditor() {
 }
 
 // Marks the line being edited (or whose palette is open); its note shows in
-// full.
+// full, and stays so while a screen is tried.
 function showCaretLine() {
   const config = $('config');
-  let line = -1;
+  let line = state.editLine;
   if (document.activeElement === config) line = config.value.slice(0, config.selectionStart).split('\n').length - 1;
   else if (!$('palette').hidden) line = state.paletteLine;
+  state.editLine = line;
   for (const column of [$('gutter'), $('verdicts')]) {
     const before = column.querySelector('.current');
     const now = line >= 0 ? column.children[line] : null;
@@ -429,6 +448,10 @@ function showPalette() {
   const what = document.createElement('div');
   what.className = 'seen';
   what.textContent = 'the caller sees ' + seen.text;
+  if (item.kind === 'rip') {
+    const n = ripColourSeen(item.part, 0).colour === 0 ? 'the number given' : '15 minus the number given';
+    what.textContent += `; there the colour is ${n}`;
+  }
   box.appendChild(what);
   const a = item.value === null ? 0 : item.value & 255;
   const row = (label, role, count, rgb, chosen, valueOf, describe) => {
@@ -788,6 +811,10 @@ async function drawScreen(figure, previewId, generation, given) {
     img.removeAttribute('src');
     img.hidden = false;
     canvas.hidden = true;
+    const pic = figure.querySelector('.pic');
+    pic.style.removeProperty('--aspect');
+    pic.style.removeProperty('--shown');
+    delete figure.dataset.shown;
   }
   figure.dataset.signature = screen.cells || screen.picture || '';
   figure.classList.remove('stale');
