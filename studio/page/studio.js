@@ -798,13 +798,19 @@ async function drawScreen(figure, previewId, generation, given) {
   let cut = '';
   if (screen.cells) {
     cut = cropPicture(figure, COLUMNS * CELL_W, ROWS, CELL_H, drawCells(canvas, screen.cells), 1);
+    delete figure.dataset.cut;
     img.hidden = true;
     canvas.hidden = false;
   } else if (screen.picture) {
-    img.src = screen.picture;
-    await img.decode().catch(() => {});
-    if (generation !== state.drawn) return;
-    if (img.naturalWidth) cut = cropPicture(figure, img.naturalWidth, img.naturalHeight, 1, pictureRows(img), 6);
+    // A picture as before (a RIP screen an edit of text colours left alone)
+    // keeps its cut: finding it reads every pixel.
+    if (screen.picture !== figure.dataset.signature || figure.dataset.cut === undefined) {
+      img.src = screen.picture;
+      await img.decode().catch(() => {});
+      if (generation !== state.drawn) return;
+      figure.dataset.cut = img.naturalWidth ? cropPicture(figure, img.naturalWidth, img.naturalHeight, 1, pictureRows(img), 6) : '';
+    }
+    cut = figure.dataset.cut;
     img.hidden = false;
     canvas.hidden = true;
   } else {
@@ -815,6 +821,7 @@ async function drawScreen(figure, previewId, generation, given) {
     pic.style.removeProperty('--aspect');
     pic.style.removeProperty('--shown');
     delete figure.dataset.shown;
+    delete figure.dataset.cut;
   }
   figure.dataset.signature = screen.cells || screen.picture || '';
   figure.classList.remove('stale');
