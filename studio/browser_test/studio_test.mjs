@@ -1,6 +1,8 @@
 // The studio in a real browser: edits a colour and sees the screen change,
 // clicks a RIP button, saves, generates, sees a change on disk, and tries
-// the refusals a browser's door into the sysop's files must make.
+// the refusals a browser's door into the sysop's files must make; picks
+// colours from the palette, enlarges screens, and takes screenshots at three
+// window sizes (into $STUDIO_SCREENSHOTS, or build/studio-screenshots).
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -71,10 +73,6 @@ async function testExamples(browser) {
   const studio = await startStudio(dir);
   try {
     const page = await openStudio(browser, studio);
-    if (process.env.STUDIO_SCREENSHOT) {
-      await page.screenshot({ path: process.env.STUDIO_SCREENSHOT });
-      step(`screenshot in ${process.env.STUDIO_SCREENSHOT}`);
-    }
     const menus = await page.$$eval('#menus option', (os) => os.map((o) => o.value));
     assert.deepEqual(menus, ['CHAT', 'FILES', 'MAIN', 'MESSAGE', 'SETTINGS']);
     const screens = await page.$$eval('.screen', (fs) => fs.length);
@@ -112,12 +110,12 @@ async function testExamples(browser) {
     step('a RIP button and a hot key say which option they are');
     const ripButton = await page.waitForSelector('.screen[data-level="2"][data-rip="1"] .rip-button[data-host-command="M"]', { timeout: TIMEOUT });
     await ripButton.click();
-    const picked = await page.$eval('#picked', (p) => p.textContent);
+    const picked = await answerAt(page, '.screen[data-level="2"][data-rip="1"]');
     assert.match(picked, /RIP button "Message menu\s*" sends the host "M"/);
     assert.match(picked, /option 1 "Message menu", host command 101/);
     await page.focus('.screen[data-level="2"][data-rip="0"]');
     await page.keyboard.press('g');
-    assert.match(await page.$eval('#picked', (p) => p.textContent), /"Goodbye", host command 301/);
+    assert.match(await answerAt(page, '.screen[data-level="2"][data-rip="0"]'), /"Goodbye", host command 301/);
 
     step('save writes the file, keeping its mode');
     await page.click('#save');
@@ -165,6 +163,224 @@ async function testExamples(browser) {
     assert.ok(fs.readFileSync(bbs).equals(fs.readFileSync(path.join(expected, 'MAIN.BBS'))), 'the same bytes as plexbar');
 
     await refusals(studio, configPath);
+    await page.close();
+  } finally {
+    studio.child.kill('SIGTERM');
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// The answer to a click or a hot key, shown under the screen.
+function answerAt(page, screen) {
+  return page.$eval(`${screen} .answer`, (a) => a.textContent);
+}
+
+const configLine = (page, n) => page.evaluate((n) => document.getElementById('config').value.split('\n')[n - 1], n);
+const lineStarting = (page, start) =>
+  page.evaluate((start) => document.getElementById('config').value.split('\n').findIndex((l) => l.startsWith(start)) + 1, start);
+
+// Opens the palette of the line that starts with `start` and picks colour
+// `colour` of row `role` (fg, bg, or colour); returns the line as written.
+async function pick(page, start, role, colour) {
+  const line = await lineStarting(page, start);
+  assert.ok(line > 0, `a line starting "${start}"`);
+  const swatch = `#gutter .row[data-line="${line}"] .swatch`;
+  await page.$eval(swatch, (s) => s.scrollIntoView({ block: 'center' }));
+  // A click on the swatch of the line whose palette is open closes it.
+  if (!(await page.$eval('#palette', (p, line) => !p.hidden && p.dataset.line === String(line), line))) await page.click(swatch);
+  await page.click(`#palette .chip[data-role="${role}"][data-colour="${colour}"]`);
+  return configLine(page, line);
+}
+
+// Pixels of colour `rgb` in a box of the SYSOP RIP screen's picture.
+async function ripPixels(page, [x0, y0, x1, y1], rgb) {
+  return page.evaluate(async (box, rgb) => {
+    const img = document.querySelector('.screen[data-level="10"][data-rip="1"] img');
+    if (!img.complete || !img.naturalWidth || !img.src) return -1;
+    const c = document.createElement('canvas');
+    c.width = img.naturalWidth;
+    c.height = img.naturalHeight;
+    c.getContext('2d').drawImage(img, 0, 0);
+    const [x0, y0, x1, y1] = box;
+    const data = c.getContext('2d').getImageData(x0, y0, x1 - x0 + 1, y1 - y0 + 1).data;
+    let count = 0;
+    for (let i = 0; i < data.length; i += 4) if (data[i] === rgb[0] && data[i + 1] === rgb[1] && data[i + 2] === rgb[2]) count++;
+    return count;
+  }, [x0, y0, x1, y1], rgb);
+}
+
+async function waitForRipPixels(page, box, rgb, least, what) {
+  const deadline = Date.now() + TIMEOUT;
+  for (;;) {
+    const found = await ripPixels(page, box, rgb);
+    if (found >= least) return;
+    if (Date.now() > deadline) assert.fail(`${what}: ${found} pixels of ${rgb} where ${least} were wanted`);
+    await new Promise((r) => setTimeout(r, 100));
+  }
+}
+
+// The layout at a window size: the editor stays in view while the screens
+// scroll, a text screen is shown legibly and only down to its last row,
+// lines wrap instead of running out of sight.
+async function checkLayout(page, width, height, shots) {
+  await page.setViewport({ width, height });
+  await page.waitForFunction(() => !document.querySelector('.screen.stale'), { timeout: TIMEOUT });
+  const file = path.join(shots, `studio-${width}.png`);
+  await page.screenshot({ path: file });
+  step(`${width}x${height}: screenshot in ${file}`);
+  const layout = await page.evaluate(() => {
+    const screen = document.querySelector('.screen[data-level="2"][data-rip="0"]');
+    const config = document.getElementById('config');
+    const callers = document.getElementById('callers');
+    callers.scrollTop = callers.scrollHeight;
+    const editor = document.getElementById('editor').getBoundingClientRect();
+    const result = {
+      pageScrolls: document.scrollingElement.scrollHeight > window.innerHeight,
+      screensScrolled: callers.scrollTop > 0,
+      editorInView: editor.top >= 0 && editor.bottom <= window.innerHeight && editor.height > 150,
+      editorWidth: editor.width,
+      textWidth: screen.querySelector('canvas').getBoundingClientRect().width,
+      textShown: screen.querySelector('.pic').getBoundingClientRect().height,
+      textFull: screen.querySelector('canvas').getBoundingClientRect().height,
+      rowsShown: Number(screen.dataset.shown),
+      linesRunOver: config.scrollWidth > config.clientWidth,
+    };
+    callers.scrollTop = 0;
+    return result;
+  });
+  assert.equal(layout.pageScrolls, false, `${width}: the page itself does not scroll`);
+  assert.ok(layout.screensScrolled, `${width}: the screens scroll`);
+  assert.ok(layout.editorInView, `${width}: the editor stays in view`);
+  assert.ok(layout.editorWidth >= 430, `${width}: the editor is ${layout.editorWidth} px wide`);
+  // 80 columns of 9 pixels: at 500 px a glyph is over 6 pixels wide.
+  assert.ok(layout.textWidth >= 500, `${width}: a text screen is ${layout.textWidth} px wide`);
+  assert.ok(layout.rowsShown < 25 && Math.abs(layout.textShown - layout.textFull * layout.rowsShown / 25) < 1,
+    `${width}: the text screen is shown down to row ${layout.rowsShown}: ${layout.textShown} of ${layout.textFull} px`);
+  assert.equal(layout.linesRunOver, false, `${width}: long lines wrap`);
+}
+
+async function testDesigning(browser) {
+  const dir = examplesCopy();
+  const studio = await startStudio(dir);
+  const shots = process.env.STUDIO_SCREENSHOTS || path.join(buildDir, 'studio-screenshots');
+  fs.mkdirSync(shots, { recursive: true });
+  try {
+    const page = await openStudio(browser, studio);
+
+    step('a note read in full on its line');
+    // A misspelt keyword and a line longer than the editor is wide.
+    await page.evaluate(() => {
+      const c = document.getElementById('config');
+      c.value = c.value.replace('NHEADER $3F', 'NHEADR $1E\nNHEADER $3F');
+      c.value += 'NHEADER $3F ; a long comment of words that runs on well past the width of the editor at every window size tried\n';
+      c.dispatchEvent(new Event('input'));
+    });
+    await page.waitForFunction(() => /did you mean NHEADER/.test(document.getElementById('verdicts').textContent), { timeout: TIMEOUT });
+    const misspelt = await lineStarting(page, 'NHEADR');
+    await page.evaluate((n) => {
+      const c = document.getElementById('config');
+      const at = c.value.split('\n').slice(0, n - 1).join('\n').length + 2;
+      c.focus();
+      c.setSelectionRange(at, at);
+    }, misspelt);
+    const note = await page.$eval(`#verdicts .row[data-line="${misspelt}"]`, (row) => {
+      row.scrollIntoView({ block: 'center' });
+      const span = row.querySelector('span');
+      const r = span.getBoundingClientRect();
+      const last = span.getClientRects();
+      const bottom = last[last.length - 1].bottom - 4;
+      return { current: row.classList.contains('current'), text: span.textContent,
+        visible: span.contains(document.elementFromPoint(r.left + 12, bottom)) && r.height > row.getBoundingClientRect().height };
+    });
+    assert.ok(note.current, 'the line being edited is marked');
+    assert.match(note.text, /! not read: unknown keyword "NHEADR"; did you mean NHEADER\?/);
+    assert.ok(note.visible, 'its note shows whole, over the lines below');
+
+    step('layout at three window sizes');
+    // With an answer under a screen; the note of the line edited stays whole.
+    await (await page.waitForSelector('.screen[data-level="-2"][data-rip="1"] .rip-button[data-host-command="M"]')).click();
+    assert.equal(await page.$eval(`#verdicts .row[data-line="${misspelt}"]`, (row) => row.classList.contains('current')), true);
+    for (const [w, h] of [[1280, 720], [1366, 768], [1920, 1080]]) await checkLayout(page, w, h, shots);
+    const palette = path.join(shots, 'studio-palette.png');
+    await page.setViewport({ width: 1366, height: 768 });
+    const headerColour = `#gutter .row[data-line="${await lineStarting(page, 'M_RIP_HEADERCOLOR')}"] .swatch`;
+    await page.$eval(headerColour, (s) => s.scrollIntoView({ block: 'center' }));
+    await page.click(headerColour);
+    assert.equal(await page.$eval('#palette', (p) => p.hidden), false);
+    await page.screenshot({ path: palette });
+    step(`a palette: screenshot in ${palette}`);
+    assert.match(await page.$eval('#palette .seen', (s) => s.textContent), /the title bar: green \(2\); there the colour is the number given/);
+
+    step('the palette writes a colour in the form of its line');
+    const before = await page.$eval('.screen[data-level="2"][data-rip="0"]', (f) => f.dataset.signature);
+    assert.equal(await pick(page, 'NHEADER $3F', 'bg', 1), 'NHEADER $1F             ; the title bar');
+    assert.equal(await pick(page, 'NHEADER $1F', 'fg', 14), 'NHEADER $1E             ; the title bar');
+    assert.match(await page.$eval(`#gutter .row[data-line="${await lineStarting(page, 'NHEADER $1E')}"] .swatch`, (s) => s.title),
+      /the title bar: yellow on blue/);
+    assert.equal(await pick(page, 'NBACKGROUND', 'colour', 4),
+      'NBACKGROUND 4           ; panel background, 0-7 (give it before the foreground)');
+    await waitForNewFocusPicture(page, before);
+    // Lines of other forms: a decimal attribute, a keyword in lower case,
+    // RIP colours that are not yet set.
+    await page.evaluate(() => {
+      const c = document.getElementById('config');
+      c.value = c.value.replace('N_RIP_BUTTONTEXT 15', 'N_RIP_BUTTONTEXT 15\nnlowshadow 16\nN_RIP_BACKGROUND 9\nN_RIP_HEADERTEXT $f');
+      c.dispatchEvent(new Event('input'));
+    });
+    assert.equal(await pick(page, 'nlowshadow', 'fg', 15), 'nlowshadow 31');
+    await page.click('#palette input[type="checkbox"]');
+    assert.equal(await configLine(page, await lineStarting(page, 'nlowshadow')), 'nlowshadow 159', 'blinking adds 128');
+
+    step('RIP colours are picked as the caller sees them');
+    // Each is picked by the colour seen, and found so in the picture: the
+    // title bar and the panel show the number given, the title's letters 15
+    // minus it.
+    const red = [170, 0, 0];
+    const brown = [170, 85, 0];
+    const yellow = [255, 255, 85];
+    assert.equal(await pick(page, 'N_RIP_HEADERCOLOR', 'colour', 4), 'N_RIP_HEADERCOLOR 4     ; RIP colours, 0-15, by colour group');
+    await waitForRipPixels(page, [72, 17, 120, 39], red, 49 * 23, 'the title bar is red');
+    assert.equal(await pick(page, 'N_RIP_BACKGROUND', 'colour', 6), 'N_RIP_BACKGROUND 6');
+    await waitForRipPixels(page, [600, 54, 610, 58], brown, 11 * 5, 'the panel is brown');
+    assert.equal(await pick(page, 'N_RIP_HEADERTEXT', 'colour', 14), 'N_RIP_HEADERTEXT $1     ; white button labels on the main menus');
+    await waitForRipPixels(page, [250, 18, 440, 40], yellow, 100, 'the title is written in yellow');
+    const chosen = await page.$eval('#palette .chip.chosen', (c) => c.dataset.colour);
+    assert.equal(chosen, '14', 'the palette marks the colour seen');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$eval('#palette', (p) => p.hidden), true);
+
+    step('a screen enlarged to 1:1 and 2x, and back');
+    const text = '.screen[data-level="2"][data-rip="0"]';
+    const rip = '.screen[data-level="2"][data-rip="1"]';
+    const width = (sel) => page.$eval(`${sel} .full`, (e) => e.getBoundingClientRect().width);
+    const fitted = await width(text);
+    await page.click(`${text} .zoom button[data-zoom="1"]`);
+    assert.equal(await width(text), 720);
+    await page.click(`${text} .zoom button[data-zoom="2"]`);
+    assert.equal(await width(text), 1440);
+    await page.click(`${rip} .zoom button[data-zoom="2"]`);
+    assert.equal(await width(rip), 1280);
+    await page.click(`${text} .zoom button[data-zoom="0"]`);
+    assert.equal(await width(text), fitted);
+    await page.focus(rip);
+    await page.keyboard.press('Escape');
+    assert.notEqual(await width(rip), 1280, 'Escape fits the screen again');
+
+    step('the answer to a click or a hot key shows at its screen');
+    const button = await page.waitForSelector(`.screen[data-level="10"][data-rip="1"] .rip-button[data-host-command="G"]`, { timeout: TIMEOUT });
+    await button.click();
+    assert.match(await answerAt(page, '.screen[data-level="10"][data-rip="1"]'), /sends the host "G": option \d+ "Goodbye", host command 301/);
+    const shown = await page.$$eval('.screen .answer', (as) => as.filter((a) => a.textContent).length);
+    assert.equal(shown, 1, 'one answer, at the screen clicked');
+    const answerBox = await page.$eval('.screen[data-level="10"][data-rip="1"] .answer', (a) => {
+      const r = a.getBoundingClientRect();
+      return r.top >= 0 && r.bottom <= window.innerHeight;
+    });
+    assert.ok(answerBox, 'the answer is in view');
+    await page.focus('.screen[data-level="10"][data-rip="0"]');
+    await page.keyboard.press('m');
+    assert.match(await answerAt(page, '.screen[data-level="10"][data-rip="0"]'), /SYSOP typed "m": option 1 "Message menu"/);
+    assert.equal(await answerAt(page, '.screen[data-level="10"][data-rip="1"]'), '', 'the earlier answer is gone');
     await page.close();
   } finally {
     studio.child.kill('SIGTERM');
@@ -235,6 +451,7 @@ async function testManyMenus(browser) {
 const browser = await launchBrowser();
 try {
   await testExamples(browser);
+  await testDesigning(browser);
   await testManyMenus(browser);
   step('passed');
 } finally {

@@ -12,18 +12,22 @@ const state = {
   configVersion: '',   // the fingerprint of plexbars.cfg as the page loaded it
   dirty: false,        // edits not saved
   preview: null,       // the server's latest preview of the menu
+  check: { lines: {}, fit: [], summary: '' },  // its --check report, by line
   keys: '',
   focus: { level: 2, help: null, rip: false },
   diskVersion: 0,
   previewing: false,
   previewAgain: false,
   drawn: 0,            // bumped by each preview: late screens of an older one are dropped
+  paletteLine: -1,     // the line whose palette is open, from 0
+  editLine: -1,        // the line last edited or picked for, from 0
 };
 // When each stage of the last edit was reached, and the preview shown (the
 // benchmark and the browser test read these).
 window.studioTimes = {};
 window.studioPreviewId = () => state.preview && state.preview.id;
 
+// Every request to the server goes through here.
 async function api(path, body) {
   const init = body === undefined ? {} : {
     method: 'POST',
@@ -44,6 +48,7 @@ async function api(path, body) {
 function say(text, kind) {
   const m = $('message');
   m.textContent = text;
+  m.title = text;
   m.className = kind || '';
 }
 
@@ -52,17 +57,282 @@ function markDirty(dirty) {
   $('dirty').textContent = dirty ? '(edited, not saved)' : '';
 }
 
+// --- colours as the caller sees them ---
+
+const COLOUR_NAMES = ['black', 'blue', 'green', 'cyan', 'red', 'magenta', 'brown', 'light grey',
+  'dark grey', 'light blue', 'light green', 'light cyan', 'light red', 'light magenta', 'yellow', 'white'];
+// The 16 colours of the screens (the text screens' own are taken from the
+// font sheet once it is loaded).
+const SCREEN_RGB = [[0, 0, 0], [0, 0, 170], [0, 170, 0], [0, 170, 170], [170, 0, 0], [170, 0, 170],
+  [170, 85, 0], [170, 170, 170], [85, 85, 85], [85, 85, 255], [85, 255, 85], [85, 255, 255],
+  [255, 85, 85], [255, 85, 255], [255, 255, 85], [255, 255, 255]];
+const textRgb = (c) => (font ? font.fg[c] : SCREEN_RGB[c]);
+const css = (rgb) => `rgb(${rgb[0]},${rgb[1]},${rgb[2]})`;
+const colourName = (c) => `${COLOUR_NAMES[c]} (${c})`;
+
+// What a caller sees of each RIP colour keyword: the element it colours and
+// the colour there for the number given. Some parts are held as 15 - n; the
+// header's panel and title bar are pressed-in buttons, whose face and edges
+// the terminal draws in the complements of the colours held, so those show
+// n again, while the title's text is drawn as held. This table is the one
+// place that knows it.
+const RIP_COLOUR_PARTS = {
+  BUTTONCOL: { element: 'the face of the option buttons', held15: false, pressed: false },
+  BUTTONTEXT: { element: 'the labels of the option buttons', held15: false, pressed: false },
+  BUTTONINVSHADOW: { element: 'the light edge of the option buttons', held15: false, pressed: false },
+  BUTTONSHADOW: { element: 'the dark edge of the option buttons', held15: false, pressed: false },
+  MENUFORE: { element: 'the frame around the menu', held15: false, pressed: false },
+  MENUNORMALSHADOW: { element: 'the light edge of the frame', held15: false, pressed: false },
+  MENUINVSHADOW: { element: 'the dark edge of the frame', held15: false, pressed: false },
+  BACKGROUND: { element: 'the panel inside the frame', held15: true, pressed: true },
+  NORMALSHADOW: { element: 'the top edge of the panel and of the title bar', held15: true, pressed: true },
+  INVSHADOW: { element: 'the bottom edge of the panel and of the title bar', held15: true, pressed: true },
+  HEADERCOLOR: { element: 'the title bar', held15: true, pressed: true },
+  HEADERTEXT: { element: 'the title text', held15: true, pressed: false },
+};
+
+// The colour (0-15) a caller sees for RIP part `part` given `n`, and where.
+function ripColourSeen(part, n) {
+  const p = RIP_COLOUR_PARTS[part];
+  const given = Math.min(15, Math.max(0, n));
+  const held = p.held15 ? 15 - given : given;
+  return { colour: p.pressed ? 15 - held : held, element: p.element };
+}
+
+// The number to give `part` for the caller to see `colour`.
+function ripValueFor(part, colour) {
+  for (let n = 0; n < 16; n++) if (ripColourSeen(part, n).colour === colour) return n;
+  return colour;
+}
+
+// --- colour values in the configuration's lines ---
+
+const RIP_KEYWORD = new RegExp(`(CH|N|M|F|C)_RIP_(${Object.keys(RIP_COLOUR_PARTS).join('|')})`);
+const TEXT_KEYWORD = /(CH|N|M|F|C)(OPTBACK|LBACK|HEADER|HIGHSHADOW|LOWSHADOW|BACKGROUND|FOREGROUND)/;
+const TEXT_PARTS = {
+  OPTBACK: 'the square left of the title', HEADER: 'the title bar', LBACK: 'the option texts',
+  HIGHSHADOW: 'the bottom and right box edges', LOWSHADOW: 'the top and left box edges',
+  BACKGROUND: 'the panel', FOREGROUND: 'the panel text',
+};
+
+// A line's colour value, taken apart as plexbar reads it: the keyword token
+// is the text before the first blank, the value the next word up to a blank
+// or ";". Null for a line that sets no colour.
+function colourLine(line) {
+  if (line.startsWith(';')) return null;
+  const blank = line.indexOf(' ');
+  const keyword = (blank < 0 ? line : line.slice(0, blank)).replace(/[a-z]/g, (c) => c.toUpperCase());
+  let m;
+  let item;
+  if ((m = RIP_KEYWORD.exec(keyword))) {
+    item = { kind: 'rip', keyword: m[0], part: m[2] };
+  } else if ((m = TEXT_KEYWORD.exec(keyword))) {
+    const kind = m[2] === 'BACKGROUND' ? 'background' : m[2] === 'FOREGROUND' ? 'foreground' : 'attribute';
+    item = { kind, keyword: m[0], part: m[2] };
+  } else {
+    return null;
+  }
+  let start;
+  let end;
+  item.prefix = '';
+  if (blank < 0) {
+    // No blank: the line is its own value, never a number; a value written
+    // into it goes after the keyword.
+    start = end = line.includes(';') ? line.indexOf(';') : line.length;
+    item.prefix = ' ';
+    item.token = '';
+  } else {
+    start = blank + 1;
+    while (line[start] === ' ') start++;
+    end = start;
+    while (end < line.length && line[end] !== ' ' && line[end] !== ';') end++;
+    item.token = line.slice(start, end);
+  }
+  item.start = start;
+  item.end = end;
+  item.hex = item.token.startsWith('$');
+  item.value = readNumber(item.token);
+  return item;
+}
+
+function readNumber(token) {
+  let n;
+  if (/^[+-]?[0-9]+$/.test(token)) n = parseInt(token, 10);
+  else if (/^\$[0-9a-fA-F]+$/.test(token)) n = parseInt(token.slice(1), 16);
+  else return null;
+  return n >= -2147483648 && n <= 2147483647 ? n : null;
+}
+
+// `n` written as the line writes its value: "$" and hexadecimal digits (as
+// many as before, in the same letter case) or decimal.
+function formatValue(item, n) {
+  if (!item.hex) return String(n);
+  const digits = item.token.length - 1;
+  let hex = n.toString(16).padStart(Math.max(digits, item.kind === 'attribute' ? 2 : 1), '0');
+  hex = /[a-f]/.test(item.token) ? hex : hex.toUpperCase();
+  return '$' + hex;
+}
+
+// What the caller sees of a colour line: { fg, bg, blink, text } for text
+// attributes, { colour, text } for the others; colours are 0-15.
+function colourSeen(item) {
+  const n = item.value;
+  if (item.kind === 'rip') {
+    // A RIP colour that is no number counts as 0.
+    const seen = ripColourSeen(item.part, n === null ? 0 : n);
+    return { colour: seen.colour, text: `${seen.element}: ${colourName(seen.colour)}` + (n === null ? ' (no number: taken as 0)' : '') };
+  }
+  const where = TEXT_PARTS[item.part];
+  if (n === null) return { unset: true, text: `${where}: no number, the line sets nothing` };
+  const a = n & 255;
+  if (item.kind === 'foreground') return { colour: a & 15, text: `${where}: ${colourName(a & 15)}` };
+  if (item.kind === 'background') {
+    const blink = (a & 8) !== 0;
+    return { colour: a & 7, blink, text: `${where}: ${colourName(a & 7)}` + (blink ? ', its text blinking' : '') };
+  }
+  const fg = a & 15;
+  const bg = (a >> 4) & 7;
+  const blink = (a & 128) !== 0;
+  return { fg, bg, blink, text: `${where}: ${COLOUR_NAMES[fg]} on ${COLOUR_NAMES[bg]}` + (blink ? ', blinking' : '') };
+}
+
+function paintSwatch(swatch, item) {
+  const key = `${item.keyword} ${item.token}`;
+  if (swatch.dataset.key === key && font) return;
+  swatch.dataset.key = key;
+  const seen = colourSeen(item);
+  swatch.classList.toggle('unset', !!seen.unset);
+  swatch.textContent = '';
+  swatch.style.background = '';
+  if (seen.unset) {
+    swatch.textContent = '?';
+  } else if (item.kind === 'attribute') {
+    swatch.style.background = css(textRgb(seen.bg));
+    swatch.style.color = css(textRgb(seen.fg));
+    swatch.textContent = 'A';
+  } else {
+    swatch.style.background = css(item.kind === 'rip' ? SCREEN_RGB[seen.colour] : textRgb(seen.colour));
+  }
+  swatch.title = `${item.keyword} ${item.token}: ${seen.text}. Click for the colours.`;
+  swatch.setAttribute('aria-label', swatch.title);
+}
+
 // --- the configuration and its verdicts ---
 
-function showLineNumbers() {
-  const count = $('config').value.split('\n').length;
-  const numbers = $('numbers');
-  if (numbers.childElementCount === count) return;
-  numbers.textContent = '';
-  for (let i = 1; i <= count; i++) {
-    const d = document.createElement('div');
-    d.textContent = i;
-    numbers.appendChild(d);
+const configLines = () => $('config').value.split('\n');
+
+const EDITOR_PAD = 4;  // the text's padding, as studio.css sets it
+const measured = { width: -1, heights: new Map() };
+
+// How high each line stands as the text wraps it, measured in a hidden copy
+// of the text's box; only lines not measured at this width before.
+function lineHeights(config, lines) {
+  const width = config.clientWidth - 2 * EDITOR_PAD;
+  if (width !== measured.width || measured.heights.size > 5000) {
+    measured.width = width;
+    measured.heights.clear();
+  }
+  const missing = [...new Set(lines.filter((l) => !measured.heights.has(l)))];
+  if (missing.length) {
+    const mirror = $('mirror');
+    mirror.style.width = `${width}px`;
+    mirror.textContent = '';
+    for (const line of missing) mirror.appendChild(document.createElement('div')).textContent = line || ' ';
+    missing.forEach((line, i) => measured.heights.set(line, mirror.children[i].offsetHeight));
+    mirror.textContent = '';
+  }
+  return lines.map((l) => measured.heights.get(l));
+}
+
+// The rows beside the text, one a line, each as high as its line wraps:
+// number and swatch on the left, what the line did on the right.
+function layoutEditor() {
+  const config = $('config');
+  const lines = configLines();
+  const heights = lineHeights(config, lines);
+  const total = heights.reduce((a, b) => a + b, 0);
+  const height = `${total + 2 * EDITOR_PAD}px`;
+  if (config.style.height !== height) config.style.height = height;
+
+  // Rows are updated in place: one replaced between a press and a release
+  // would lose the click.
+  const gutter = $('gutter');
+  const verdicts = $('verdicts');
+  while (gutter.childElementCount > lines.length) gutter.lastChild.remove();
+  while (verdicts.childElementCount > lines.length) verdicts.lastChild.remove();
+  while (gutter.childElementCount < lines.length) {
+    const i = gutter.childElementCount;
+    const row = document.createElement('div');
+    row.className = 'row';
+    row.dataset.line = i + 1;
+    const number = document.createElement('span');
+    number.textContent = i + 1;
+    number.setAttribute('aria-hidden', 'true');
+    row.appendChild(number);
+    gutter.appendChild(row);
+    const verdict = document.createElement('div');
+    verdict.className = 'row';
+    verdict.dataset.line = i + 1;
+    verdict.appendChild(document.createElement('span'));
+    verdicts.appendChild(verdict);
+  }
+  for (let i = 0; i < lines.length; i++) {
+    const height = `${heights[i]}px`;
+    const row = gutter.children[i];
+    if (row.style.height !== height) row.style.height = height;
+    const item = colourLine(lines[i]);
+    let swatch = row.querySelector('.swatch');
+    if (item && !swatch) {
+      swatch = document.createElement('button');
+      swatch.type = 'button';
+      swatch.className = 'swatch';
+      swatch.addEventListener('click', (event) => {
+        event.stopPropagation();
+        if (state.paletteLine === i && !$('palette').hidden) closePalette();
+        else openPalette(i, swatch);
+      });
+      row.appendChild(swatch);
+    } else if (!item && swatch) {
+      swatch.remove();
+    }
+    if (item) paintSwatch(swatch, item);
+
+    const verdict = verdicts.children[i];
+    if (verdict.style.height !== height) verdict.style.height = height;
+    const items = state.check.lines[i + 1] || [];
+    const worst = items.find((x) => x.kind === 'attention') || items.find((x) => x.kind === 'note') || items[0];
+    const text = !worst ? '' : (worst.kind === 'attention' ? '! ' : worst.kind === 'note' ? '~ ' : '') +
+      items.map((x) => x.text).join('; ');
+    const span = verdict.firstChild;
+    if (span.textContent !== text) {
+      span.textContent = text;
+      verdict.classList.remove('attention', 'note', 'did');
+      if (worst) verdict.classList.add(worst.kind);
+      verdict.title = items.map((x) => x.text).join('\n');
+      span.hidden = !text;
+    }
+  }
+  showCaretLine();
+  if (!$('palette').hidden) {
+    showPalette();
+    placePalette();
+  }
+}
+
+// Marks the line being edited (or whose palette is open); its note shows in
+// full, and stays so while a screen is tried.
+function showCaretLine() {
+  const config = $('config');
+  let line = state.editLine;
+  if (document.activeElement === config) line = config.value.slice(0, config.selectionStart).split('\n').length - 1;
+  else if (!$('palette').hidden) line = state.paletteLine;
+  state.editLine = line;
+  for (const column of [$('gutter'), $('verdicts')]) {
+    const before = column.querySelector('.current');
+    const now = line >= 0 ? column.children[line] : null;
+    if (before === now) continue;
+    if (before) before.classList.remove('current');
+    if (now) now.classList.add('current');
   }
 }
 
@@ -94,23 +364,9 @@ function parseCheck(text) {
   return { lines, fit, summary };
 }
 
-function showCheck(check) {
-  const count = $('config').value.split('\n').length;
-  const verdicts = $('verdicts');
-  verdicts.textContent = '';
-  for (let i = 1; i <= count; i++) {
-    const d = document.createElement('div');
-    const items = check.lines[i] || [];
-    const worst = items.find((x) => x.kind === 'attention') || items.find((x) => x.kind === 'note') || items[0];
-    if (worst) {
-      d.textContent = (worst.kind === 'attention' ? '! ' : worst.kind === 'note' ? '~ ' : '') +
-        items.map((x) => x.text).join('; ');
-      d.className = worst.kind;
-      d.title = items.map((x) => x.text).join('\n');
-    }
-    verdicts.appendChild(d);
-  }
-  verdicts.scrollTop = $('config').scrollTop;
+function showCheck() {
+  const check = state.check;
+  layoutEditor();
   const fit = $('fit');
   fit.textContent = '';
   for (const item of check.fit) {
@@ -122,6 +378,152 @@ function showCheck(check) {
   $('summary').textContent = check.summary ? 'check: ' + check.summary : '';
 }
 
+// --- the palette ---
+
+function openPalette(line, swatch) {
+  state.paletteLine = line;
+  const box = $('palette');
+  box.hidden = false;
+  showPalette();
+  placePalette();
+  const chosen = box.querySelector('.chip.chosen') || box.querySelector('.chip');
+  if (chosen) chosen.focus({ preventScroll: true });
+  showCaretLine();
+}
+
+// Below its line (above it when there is no room), so the line stays in
+// sight, and right of the swatches, which stay free to be clicked; it follows the line as the editor scrolls, and closes when the line
+// leaves the editor.
+function placePalette() {
+  const box = $('palette');
+  const row = $('gutter').children[state.paletteLine];
+  if (box.hidden || !row) return;
+  const r = row.getBoundingClientRect();
+  const editor = $('editor').getBoundingClientRect();
+  if (r.bottom < editor.top || r.top > editor.bottom) {
+    closePalette();
+    return;
+  }
+  const w = box.offsetWidth;
+  const h = box.offsetHeight;
+  box.style.left = `${Math.max(4, Math.min(window.innerWidth - w - 4, r.right + 8))}px`;
+  box.style.top = `${r.bottom + 4 + h <= window.innerHeight ? r.bottom + 4 : Math.max(4, r.top - h - 4)}px`;
+}
+
+function closePalette() {
+  $('palette').hidden = true;
+  $('palette').dataset.line = '';
+  state.paletteLine = -1;
+  showCaretLine();
+}
+
+// Fills the palette from its line as the line now stands.
+function showPalette() {
+  const box = $('palette');
+  const index = state.paletteLine;
+  const item = index >= 0 ? colourLine(configLines()[index] || '') : null;
+  if (!item) {
+    closePalette();
+    return;
+  }
+  // Drawn again only when its line changed: a chip replaced between a press
+  // and a release would lose the click.
+  const line = configLines()[index];
+  if (box.dataset.line === String(index + 1) && box.dataset.text === line) return;
+  box.dataset.text = line;
+  const seen = colourSeen(item);
+  box.textContent = '';
+  box.dataset.line = index + 1;
+  const close = document.createElement('button');
+  close.type = 'button';
+  close.className = 'close';
+  close.textContent = '×';
+  close.title = 'Close (Esc)';
+  close.addEventListener('click', closePalette);
+  box.appendChild(close);
+  const title = document.createElement('div');
+  title.className = 'title';
+  title.textContent = `line ${index + 1}: ${item.keyword} ${item.token}`;
+  box.appendChild(title);
+  const what = document.createElement('div');
+  what.className = 'seen';
+  what.textContent = 'the caller sees ' + seen.text;
+  if (item.kind === 'rip') {
+    const n = ripColourSeen(item.part, 0).colour === 0 ? 'the number given' : '15 minus the number given';
+    what.textContent += `; there the colour is ${n}`;
+  }
+  box.appendChild(what);
+  const a = item.value === null ? 0 : item.value & 255;
+  const row = (label, role, count, rgb, chosen, valueOf, describe) => {
+    const heading = document.createElement('div');
+    heading.textContent = label;
+    box.appendChild(heading);
+    const chips = document.createElement('div');
+    chips.className = 'chips';
+    for (let c = 0; c < count; c++) {
+      const chip = document.createElement('button');
+      chip.type = 'button';
+      chip.className = 'chip' + (c === chosen ? ' chosen' : '');
+      chip.dataset.role = role;
+      chip.dataset.colour = c;
+      chip.style.background = css(rgb(c));
+      chip.textContent = c;
+      chip.title = describe(c);
+      chip.addEventListener('click', () => writeColour(index, valueOf(c)));
+      chips.appendChild(chip);
+    }
+    box.appendChild(chips);
+  };
+  if (item.kind === 'attribute') {
+    const fg = a & 15;
+    const bg = (a >> 4) & 7;
+    row('foreground', 'fg', 16, textRgb, seen.unset ? -1 : fg, (c) => (a & 0xf0) | c,
+      (c) => `${COLOUR_NAMES[c]} on ${COLOUR_NAMES[bg]}: ${formatValue(item, (a & 0xf0) | c)}`);
+    row('background', 'bg', 8, textRgb, seen.unset ? -1 : bg, (c) => (a & 0x8f) | (c << 4),
+      (c) => `${COLOUR_NAMES[fg]} on ${COLOUR_NAMES[c]}: ${formatValue(item, (a & 0x8f) | (c << 4))}`);
+    const label = document.createElement('label');
+    const blink = document.createElement('input');
+    blink.type = 'checkbox';
+    blink.checked = (a & 128) !== 0;
+    blink.addEventListener('change', () => writeColour(index, blink.checked ? a | 128 : a & 127));
+    label.append(blink, ' blinking (+128; the pictures show it steady)');
+    box.appendChild(label);
+  } else if (item.kind === 'rip') {
+    const part = RIP_COLOUR_PARTS[item.part];
+    row(`${part.element}, as the caller sees it`, 'colour', 16, (c) => SCREEN_RGB[c], seen.colour, (c) => ripValueFor(item.part, c),
+      (c) => `${colourName(c)}: ${item.keyword} ${formatValue(item, ripValueFor(item.part, c))}`);
+  } else {
+    const count = item.kind === 'background' ? 8 : 16;
+    row(TEXT_PARTS[item.part], 'colour', count, textRgb, seen.unset ? -1 : seen.colour, (c) => c,
+      (c) => `${colourName(c)}: ${item.keyword} ${formatValue(item, c)}`);
+  }
+}
+
+// Writes `n` as the value of line `index`, in the line's own form, as an edit
+// of the text (the editor's undo takes it back).
+function writeColour(index, n) {
+  const config = $('config');
+  const lines = configLines();
+  const item = colourLine(lines[index]);
+  if (!item) return;
+  let at = 0;
+  for (let i = 0; i < index; i++) at += lines[i].length + 1;
+  let text = item.prefix + formatValue(item, n);
+  let end = item.end;
+  // A comment after the value keeps its column while blanks allow.
+  const blanks = /^ +(?=\S)/.exec(lines[index].slice(end));
+  if (blanks) {
+    end += blanks[0].length;
+    text += ' '.repeat(Math.max(1, blanks[0].length - (text.length - (item.end - item.start))));
+  }
+  config.focus({ preventScroll: true });
+  config.setSelectionRange(at + item.start, at + end);
+  if (!document.execCommand('insertText', false, text)) {
+    config.setRangeText(text, at + item.start, at + end, 'end');
+    config.dispatchEvent(new Event('input'));
+  }
+}
+
 // --- the callers' screens ---
 
 // Text screens are drawn here from their cells, with the glyphs and colours
@@ -129,6 +531,8 @@ function showCheck(check) {
 // for each edit.
 const CELL_W = 9;
 const CELL_H = 16;
+const COLUMNS = 80;
+const ROWS = 25;
 let font = null;
 
 async function loadFont() {
@@ -162,24 +566,30 @@ async function loadFont() {
   const bg = [];
   for (let c = 0; c < 16; c++) fg.push(at(c * CELL_W + 4, 5 * CELL_H + 8));
   for (let c = 0; c < 8; c++) bg.push(at(c * CELL_W + 4, 6 * CELL_H + 8));
-  font = { masks, fg, bg };
+  // Whether a glyph sets any pixel: a cell is drawn on when it does in a
+  // colour other than black, or when its background is not black.
+  const ink = new Uint8Array(256);
+  for (let i = 0; i < masks.length; i++) if (masks[i]) ink[Math.floor(i / (CELL_W * CELL_H))] = 1;
+  font = { masks, ink, fg, bg };
 }
 
+// Draws the 80x25 cells; returns the rows down to the last one drawn on.
 function drawCells(canvas, cellsBase64) {
   const cells = Uint8Array.from(atob(cellsBase64), (c) => c.charCodeAt(0));
-  canvas.width = 80 * CELL_W;
-  canvas.height = 25 * CELL_H;
+  canvas.width = COLUMNS * CELL_W;
+  canvas.height = ROWS * CELL_H;
   const context = canvas.getContext('2d');
   const image = context.createImageData(canvas.width, canvas.height);
   const out = image.data;
-  for (let cell = 0; cell < 80 * 25; cell++) {
+  let rows = 0;
+  for (let cell = 0; cell < COLUMNS * ROWS; cell++) {
     const glyph = cells[cell * 2];
     const attribute = cells[cell * 2 + 1];
     // Blinking shows steady, as in the pictures.
     const fore = font.fg[attribute & 15];
     const back = font.bg[(attribute >> 4) & 7];
-    const x0 = (cell % 80) * CELL_W;
-    const y0 = Math.floor(cell / 80) * CELL_H;
+    const x0 = (cell % COLUMNS) * CELL_W;
+    const y0 = Math.floor(cell / COLUMNS) * CELL_H;
     for (let y = 0; y < CELL_H; y++) {
       let o = ((y0 + y) * canvas.width + x0) * 4;
       let m = (glyph * CELL_H + y) * CELL_W;
@@ -191,8 +601,39 @@ function drawCells(canvas, cellsBase64) {
         out[o + 3] = 255;
       }
     }
+    if ((attribute & 0x70) || (font.ink[glyph] && (attribute & 15))) rows = Math.floor(cell / COLUMNS) + 1;
   }
   context.putImageData(image, 0, 0);
+  return rows;
+}
+
+// The rows of a picture down to its last pixel that is not black.
+function pictureRows(img) {
+  const canvas = document.createElement('canvas');
+  canvas.width = img.naturalWidth;
+  canvas.height = img.naturalHeight;
+  const context = canvas.getContext('2d');
+  context.drawImage(img, 0, 0);
+  const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  for (let y = canvas.height - 1; y >= 0; y--) {
+    for (let i = y * canvas.width * 4, end = i + canvas.width * 4; i < end; i += 4) {
+      if (pixels[i] || pixels[i + 1] || pixels[i + 2]) return y + 1;
+    }
+  }
+  return 0;
+}
+
+// Shows a picture of `rows` rows of `rowHeight` pixels down to the row
+// `drawn`, and `margin` rows more so that the cut shows; says what is cut.
+function cropPicture(figure, width, rows, rowHeight, drawn, margin) {
+  const shown = Math.min(rows, Math.max(drawn + margin, 2 * margin));
+  const pic = figure.querySelector('.pic');
+  pic.style.setProperty('--aspect', `${width} / ${shown * rowHeight}`);
+  pic.style.setProperty('--shown', shown / rows);
+  figure.style.setProperty('--natural', `${width}px`);
+  figure.dataset.shown = shown;
+  if (shown === rows) return '';
+  return rowHeight === 1 ? ` (pixel rows ${shown}-${rows - 1} black, not shown)` : ` (rows ${shown + 1}-${rows} blank, not shown)`;
 }
 
 function levelCards() {
@@ -209,29 +650,34 @@ function levelCards() {
   if (screens.dataset.key !== key) {
     screens.dataset.key = key;
     screens.textContent = '';
-    const fits = parseCheck(p.check).fit;
     for (const l of p.levels) {
       const card = document.createElement('div');
       card.className = 'level';
       card.dataset.level = l.level;
+      card.dataset.name = l.name;
       const h = document.createElement('h3');
       h.textContent = `${l.name}: help level ${l.help}` + (l.hasMenu ? '' : ', no menu');
       card.appendChild(h);
       const fitLine = document.createElement('div');
       fitLine.className = 'fitline';
       card.appendChild(fitLine);
-      for (const w of wanted.filter((x) => x.level === l.level)) card.appendChild(screenFigure(w));
+      const shots = document.createElement('div');
+      shots.className = 'shots';
+      for (const w of wanted.filter((x) => x.level === l.level)) shots.appendChild(screenFigure(w));
+      card.appendChild(shots);
       screens.appendChild(card);
     }
   }
-  const fits = parseCheck(p.check).fit;
   for (const card of screens.children) {
-    const name = card.querySelector('h3').textContent.split(':')[0];
-    const line = fits.filter((f) => f.text.startsWith(name + ':')).map((f) => f.text.slice(name.length + 2));
+    const name = card.dataset.name;
+    const line = state.check.fit.filter((f) => f.text.startsWith(name + ':')).map((f) => f.text.slice(name.length + 2));
     card.querySelector('.fitline').textContent = line.join('; ');
   }
   return [...screens.querySelectorAll('.screen')];
 }
+
+const ZOOMS = [['fit', 0, 'The screen fitted to its card'], ['1:1', 1, 'A pixel of the screen to a pixel'],
+  ['2×', 2, 'Two pixels to a pixel of the screen']];
 
 function screenFigure(w) {
   const figure = document.createElement('figure');
@@ -241,25 +687,68 @@ function screenFigure(w) {
   figure.dataset.help = w.help;
   figure.dataset.rip = w.rip ? '1' : '0';
   figure.dataset.name = w.name;
+  figure.dataset.zoom = '0';
+  const bar = document.createElement('div');
+  bar.className = 'bar';
+  const what = document.createElement('span');
+  what.className = 'what';
+  what.textContent = `${w.name}, ${w.rip ? 'RIP' : w.help}`;
+  bar.appendChild(what);
+  const zoom = document.createElement('span');
+  zoom.className = 'zoom';
+  for (const [label, z, title] of ZOOMS) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = label;
+    b.title = title;
+    b.dataset.zoom = z;
+    b.classList.toggle('on', z === 0);
+    b.addEventListener('click', () => setZoom(figure, z));
+    zoom.appendChild(b);
+  }
+  bar.appendChild(zoom);
+  figure.appendChild(bar);
+  const frame = document.createElement('div');
+  frame.className = 'frame';
   const pic = document.createElement('div');
   pic.className = 'pic';
-  pic.style.position = 'relative';
+  const full = document.createElement('div');
+  full.className = 'full';
   const img = document.createElement('img');
   img.alt = `${w.name} ${w.rip ? 'RIP' : w.help} screen`;
-  pic.appendChild(img);
+  full.appendChild(img);
   const canvas = document.createElement('canvas');
   canvas.setAttribute('role', 'img');
   canvas.setAttribute('aria-label', img.alt);
   canvas.hidden = true;
-  pic.appendChild(canvas);
-  figure.appendChild(pic);
+  full.appendChild(canvas);
+  pic.appendChild(full);
+  frame.appendChild(pic);
+  figure.appendChild(frame);
+  const answer = document.createElement('div');
+  answer.className = 'answer';
+  answer.setAttribute('role', 'status');
+  figure.appendChild(answer);
   const caption = document.createElement('figcaption');
   caption.textContent = `${w.rip ? 'RIP' : w.help}: drawing…`;
   figure.appendChild(caption);
   figure.addEventListener('focus', () => setFocus(figure));
-  figure.addEventListener('click', () => figure.focus());
-  figure.addEventListener('keydown', (event) => hotKey(figure, event));
+  figure.addEventListener('click', () => figure.focus({ preventScroll: true }));
+  figure.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && figure.dataset.zoom !== '0') setZoom(figure, 0);
+    else if (event.target === figure) hotKey(figure, event);
+  });
   return figure;
+}
+
+// Enlarges a screen to 1:1 or 2x (it then takes its card's width and scrolls
+// within), or fits it to its card again.
+function setZoom(figure, zoom) {
+  figure.dataset.zoom = zoom;
+  figure.style.setProperty('--zoom', zoom);
+  figure.classList.toggle('zoomed', zoom > 0);
+  for (const b of figure.querySelectorAll('.zoom button')) b.classList.toggle('on', Number(b.dataset.zoom) === zoom);
+  figure.scrollIntoView({ block: 'nearest' });
 }
 
 // The caller in focus as the server takes it; the help level is the
@@ -306,27 +795,41 @@ async function drawScreen(figure, previewId, generation, given) {
   if (generation !== state.drawn) return;
   const img = figure.querySelector('img');
   const canvas = figure.querySelector('canvas');
+  let cut = '';
   if (screen.cells) {
-    drawCells(canvas, screen.cells);
+    cut = cropPicture(figure, COLUMNS * CELL_W, ROWS, CELL_H, drawCells(canvas, screen.cells), 1);
+    delete figure.dataset.cut;
     img.hidden = true;
     canvas.hidden = false;
   } else if (screen.picture) {
-    img.src = screen.picture;
-    await img.decode().catch(() => {});
+    // A picture as before (a RIP screen an edit of text colours left alone)
+    // keeps its cut: finding it reads every pixel.
+    if (screen.picture !== figure.dataset.signature || figure.dataset.cut === undefined) {
+      img.src = screen.picture;
+      await img.decode().catch(() => {});
+      if (generation !== state.drawn) return;
+      figure.dataset.cut = img.naturalWidth ? cropPicture(figure, img.naturalWidth, img.naturalHeight, 1, pictureRows(img), 6) : '';
+    }
+    cut = figure.dataset.cut;
     img.hidden = false;
     canvas.hidden = true;
   } else {
     img.removeAttribute('src');
     img.hidden = false;
     canvas.hidden = true;
+    const pic = figure.querySelector('.pic');
+    pic.style.removeProperty('--aspect');
+    pic.style.removeProperty('--shown');
+    delete figure.dataset.shown;
+    delete figure.dataset.cut;
   }
   figure.dataset.signature = screen.cells || screen.picture || '';
   figure.classList.remove('stale');
   figure.classList.toggle('failed', screen.failed);
   figure.querySelector('figcaption').textContent =
-    `${figure.dataset.rip === '1' ? 'RIP' : figure.dataset.help}: ${screen.outcome}`;
-  const pic = figure.querySelector('.pic');
-  for (const old of pic.querySelectorAll('.rip-button')) old.remove();
+    `${figure.dataset.rip === '1' ? 'RIP' : figure.dataset.help}: ${screen.outcome}${cut}`;
+  const full = figure.querySelector('.full');
+  for (const old of full.querySelectorAll('.rip-button')) old.remove();
   if (screen.rip) {
     for (const b of screen.buttons) {
       if (!b.hostCommand && !b.label) continue;
@@ -341,10 +844,12 @@ async function drawScreen(figure, previewId, generation, given) {
       area.dataset.hostCommand = b.hostCommand;
       area.addEventListener('click', (event) => {
         event.stopPropagation();
-        figure.focus();
+        figure.focus({ preventScroll: true });
+        for (const old of document.querySelectorAll('.rip-button.picked')) old.classList.remove('picked');
+        area.classList.add('picked');
         showPicked(figure, b.hostCommand, `RIP button "${b.label}" sends the host "${b.hostCommand}"`);
       });
-      pic.appendChild(area);
+      full.appendChild(area);
     }
   }
 }
@@ -392,7 +897,8 @@ async function drawScreens(focusScreen, focusAsked) {
   window.studioTimes.allShown = performance.now();
 }
 
-// What a caller who types `key` (or clicks a button sending it) gets.
+// What a caller who types `key` (or clicks a button sending it) gets, shown
+// under that caller's screen.
 function showPicked(figure, key, what) {
   const level = Number(figure.dataset.level);
   const options = state.preview.options.filter((o) => o.level <= level &&
@@ -400,12 +906,16 @@ function showPicked(figure, key, what) {
   let text = what;
   if (options.length === 0) text += `: no option of ${figure.dataset.name} has the hot key ${key}`;
   else text += ': ' + options.map((o) => `option ${o.slot} "${o.text.trim()}", host command ${o.command}`).join('; ');
-  $('picked').textContent = text;
+  for (const other of document.querySelectorAll('.screen .answer')) if (other.parentNode !== figure) other.textContent = '';
+  const answer = figure.querySelector('.answer');
+  answer.textContent = text;
+  answer.scrollIntoView({ block: 'nearest' });
 }
 
 function hotKey(figure, event) {
   if (event.ctrlKey || event.altKey || event.metaKey || event.key.length !== 1) return;
   event.preventDefault();
+  for (const old of document.querySelectorAll('.rip-button.picked')) old.classList.remove('picked');
   showPicked(figure, event.key, `${figure.dataset.name} typed "${event.key}"`);
 }
 
@@ -428,9 +938,12 @@ async function preview() {
       state.preview = p;
       window.studioTimes.previewed = performance.now();
       $('console').textContent = p.console + `(exit status ${p.status})`;
-      showCheck(parseCheck(p.check));
+      state.check = parseCheck(p.check);
       showKeys();
-      if (!state.previewAgain) await drawScreens(p.focus, asked);
+      // The screen in focus first, then the notes beside the text.
+      const drawing = state.previewAgain ? null : drawScreens(p.focus, asked);
+      showCheck();
+      await drawing;
     } while (state.previewAgain);
   } catch (error) {
     say(error.message, 'bad');
@@ -441,7 +954,10 @@ async function preview() {
 
 async function loadMenus() {
   const data = await api('/api/menus');
-  $('dir').textContent = data.dir;
+  // Cut at its start when long: the end names the directory.
+  $('dir').textContent = '';
+  $('dir').appendChild(document.createElement('bdi')).textContent = data.dir;
+  $('dir').title = data.dir;
   state.menus = data.menus;
   const select = $('menus');
   const before = state.menu;
@@ -469,7 +985,7 @@ async function loadConfig(force) {
   if ($('config').value !== c.text) $('config').value = c.text;
   state.configVersion = c.version;
   markDirty(false);
-  showLineNumbers();
+  layoutEditor();
 }
 
 function showKeys() {
@@ -532,6 +1048,7 @@ async function generate(all) {
     say(all ? 'generating every menu…' : `generating ${state.menu}…`);
     const r = await api('/api/generate', all ? { all: true } : { menu: state.menu });
     $('console').textContent = r.console + `(exit status ${r.status})`;
+    $('run-box').open = true;
     const unsaved = state.dirty ? ' (from plexbars.cfg as saved: your edits are not saved)' : '';
     say((r.status === 0 ? 'generated' : `plexbar ended with status ${r.status}`) + unsaved, r.status === 0 ? 'good' : 'bad');
   } catch (error) {
@@ -544,12 +1061,22 @@ function start() {
   config.addEventListener('input', () => {
     window.studioTimes = { edited: performance.now() };
     markDirty(true);
-    showLineNumbers();
     preview();
+    layoutEditor();
   });
-  config.addEventListener('scroll', () => {
-    $('verdicts').scrollTop = config.scrollTop;
-    $('numbers').scrollTop = config.scrollTop;
+  for (const event of ['keyup', 'click', 'focus', 'select']) config.addEventListener(event, showCaretLine);
+  document.addEventListener('selectionchange', () => {
+    if (document.activeElement === config) showCaretLine();
+  });
+  new ResizeObserver(() => layoutEditor()).observe($('editor'));
+  $('editor').addEventListener('scroll', placePalette);
+  document.addEventListener('mousedown', (event) => {
+    if (!$('palette').hidden && !$('palette').contains(event.target) && !event.target.classList.contains('swatch')) {
+      closePalette();
+    }
+  });
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Escape' && !$('palette').hidden) closePalette();
   });
   $('menus').addEventListener('change', () => {
     state.menu = $('menus').value;
