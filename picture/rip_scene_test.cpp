@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "testsupport/source_files.h"
+
 namespace plexbar {
 namespace {
 
@@ -30,18 +34,73 @@ TEST(RipScene, AnOptionButtonAsTheTerminalDrawsIt) {
       sceneOf(std::string(kOptionStyle) + "!|Y02000400!|1U0U3W4N4B2900<>Quit to main      <>Q\r\n");
   ASSERT_EQ(scene.buttons.size(), 1u);
   const RipButtonDrawn& b = scene.buttons[0];
-  // The terminal's own listing of this button: (28,138)-(169,157) key=Q.
+  // Clicked on the original terminal: its bevelled frame answers, and no
+  // pixel beyond it (picture/testdata/click_areas.txt).
   ASSERT_TRUE(b.mouse);
   EXPECT_EQ(b.mouse->x0, 28);
   EXPECT_EQ(b.mouse->y0, 138);
-  EXPECT_EQ(b.mouse->x1, 169);
-  EXPECT_EQ(b.mouse->y1, 157);
+  EXPECT_EQ(b.mouse->x1, 168);
+  EXPECT_EQ(b.mouse->y1, 156);
   EXPECT_EQ(
       ripButtonListing(scene),
-      "0 offset=54 mouse=28,138,169,157 key=Q selected=0 face=30,140,166,154:13 faceAt=31,141 "
+      "0 offset=54 mouse=28,138,168,156 key=Q selected=0 face=30,140,166,154:13 faceAt=31,141 "
       "frame=28,138,168,156:15,5,7 bevel=2 topAt=98,138 bottomAt=98,156 labelBox=46,143,113,155 "
       "icon=- "
       "label=Quit to main      \n");
+}
+
+// Clicks on the original terminal at the edges of buttons of bevels 0 to 3,
+// one with its corners swapped, and a button whose icon is missing: a
+// click answers on the bevelled frame and nowhere beyond it, and not at all
+// on the missing icon's placeholder.
+TEST(RipScene, ClickAreasAsTheOriginalAnswersThem) {
+  const RipStream stream = parseRip(readSourceFile("picture/testdata/click_areas.rip"), {});
+  const RipScene scene = ripScene(stream, [](const std::string&) { return std::nullopt; });
+  std::istringstream clicks(readSourceFile("picture/testdata/click_areas.txt"));
+  int checked = 0;
+  for (std::string line; std::getline(clicks, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    int x = 0, y = 0;
+    char sent[8] = "";
+    ASSERT_EQ(sscanf(line.c_str(), "%d,%d %7s", &x, &y, sent), 3) << line;
+    std::string answered = "-";
+    for (const RipButtonDrawn& b : scene.buttons)
+      if (b.mouse && x >= b.mouse->x0 && x <= b.mouse->x1 && y >= b.mouse->y0 && y <= b.mouse->y1)
+        for (const RipCommand& c : stream.commands)
+          if (c.offset == b.offset) answered = c.hostCommand;
+    EXPECT_EQ(answered, sent) << "a click at " << x << "," << y;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 48);
+}
+
+// A hostile stream's buttons cost what they show: nothing off the screen,
+// a few shapes each on it, however wide their bevels.
+TEST(RipScene, DrawingOffTheScreenCostsNothing) {
+  // Bevels of 600 pixels, beyond the screen from (1295,1295) on; of 1295
+  // over all of it.
+  std::string off = "!|1B00000201DSGO0F000F000D00000E07000000\r\n";
+  std::string on = "!|1B00000201DSZZ0F000F000D00000E07000000\r\n";
+  for (int i = 0; i < 1000; ++i) {
+    off += "!|1UZZZZZZZZ0000<><>\r\n";
+    on += "!|1UHZ9QI09R0000<><>\r\n";  // (647,350)-(648,351)
+  }
+  const RipScene gone = ripScene(parseRip(off, {}), {});
+  EXPECT_EQ(gone.buttons.size(), 1000u);
+  EXPECT_TRUE(gone.shapes.empty());
+
+  const RipScene over = ripScene(parseRip(on, {}), {});
+  EXPECT_LE(over.shapes.size(), 9u * 1000u);
+  for (const RipShape& s : over.shapes) {
+    if (s.kind == RipShape::Fill) {
+      EXPECT_TRUE(s.box.x0 >= 0 && s.box.y0 >= 0 && s.box.x1 < 640 && s.box.y1 < 350);
+    } else if (s.kind == RipShape::Slant) {
+      const int first = s.slant.at, last = s.slant.at + (s.slant.lines - 1) * s.slant.step;
+      const int across = s.slant.vertical ? 640 : 350;
+      EXPECT_TRUE(first >= 0 && first < across && last >= 0 && last < across);
+      EXPECT_LE(s.slant.lines, across);
+    }
+  }
 }
 
 TEST(RipScene, ASelectedButtonShowsEveryColourInverted) {
