@@ -84,6 +84,7 @@ struct Builder {
   std::optional<std::vector<int>> style;
   RipTextStyle textStyle;
   int colour = 15;
+  std::map<std::string, bool> unreadable;  // icon files missing (false) or no valid icon
 
   // A box, cut to the screen; nothing when none of it is on it.
   void fill(int x0, int y0, int x1, int y1, int c) {
@@ -156,13 +157,20 @@ struct Builder {
               : *b;
   }
 
-  const IconImage* icon(const std::string& fileName) {
+  // The icon file's image; nullptr when there is none, or (`invalid`) when
+  // the file is there but no valid icon.
+  const IconImage* icon(const std::string& fileName, bool* invalid) {
     auto it = scene.icons.find(fileName);
     if (it != scene.icons.end()) return &it->second;
-    std::optional<std::string> bytes = iconSource ? iconSource(fileName) : std::nullopt;
-    std::optional<IconImage> image = bytes ? decodeIcon(*bytes) : std::nullopt;
-    if (!image) return nullptr;
-    return &scene.icons.emplace(fileName, std::move(*image)).first->second;
+    auto known = unreadable.find(fileName);
+    if (known == unreadable.end()) {
+      std::optional<std::string> bytes = iconSource ? iconSource(fileName) : std::nullopt;
+      std::optional<IconImage> image = bytes ? decodeIcon(*bytes) : std::nullopt;
+      if (image) return &scene.icons.emplace(fileName, std::move(*image)).first->second;
+      known = unreadable.emplace(fileName, bytes.has_value()).first;
+    }
+    *invalid = known->second;
+    return nullptr;
   }
 
   // The bevel of `b` pixels inside the frame f, in the colours shown: the
@@ -205,11 +213,11 @@ struct Builder {
     drawn.label = shownLabel(command.label);
 
     const IconImage* image = nullptr;
-    bool iconAsked = false;
+    bool iconAsked = false, invalidIcon = false;
     if (flags & kIconButton) {
       drawn.icon = iconFileName(command.icon);
       iconAsked = !drawn.icon.empty();
-      if (iconAsked) image = icon(drawn.icon);
+      if (iconAsked) image = icon(drawn.icon, &invalidIcon);
     }
     // The original terminal draws an icon it cannot read as its placeholder
     // alone, whatever the style, and an icon button whose orientation is
@@ -219,7 +227,7 @@ struct Builder {
       if (image)
         iconOnly(drawn, *image, left, top, s, selected, flags & kMouseButton);
       else
-        missingIcon(drawn, left, top);
+        missingIcon(drawn, left, top, invalidIcon);
       scene.buttons.push_back(drawn);
       return;
     }
@@ -296,9 +304,12 @@ struct Builder {
   // What the original terminal draws for an icon file it lacks: a dotted
   // light red box 38 pixels high around "Button Icon NAME" and "not
   // available" in its own small letters (six pixels a letter). Nothing there
-  // answers a click.
-  void missingIcon(RipButtonDrawn& drawn, int left, int top) {
-    const std::string first = "Button Icon " + drawn.icon, second = "not available";
+  // answers a click. For a file that is there but no valid icon the
+  // terminal draws nothing, or lines across the screen, or black; here the
+  // box says what is wrong with it.
+  void missingIcon(RipButtonDrawn& drawn, int left, int top, bool invalid) {
+    const std::string first = "Button Icon " + drawn.icon,
+                      second = invalid ? "is no valid .ICN" : "not available";
     const int width = 6 * static_cast<int>(first.size());
     const RipBox box{left, top, left + width + 18, top + 37};
     // Each side is drawn from its start, lit on the third and fourth pixel of
@@ -453,7 +464,7 @@ std::string bandPoint(const RipButtonDrawn& b, int y) {
 }  // namespace
 
 RipScene ripScene(const RipStream& stream, const IconSource& icons) {
-  Builder builder{{}, icons, std::nullopt, {}, 15};
+  Builder builder{{}, icons, std::nullopt, {}, 15, {}};
   for (const RipCommand& command : stream.commands) {
     if (!command.known) continue;
     const std::vector<int>& v = command.numbers;

@@ -154,6 +154,44 @@ TEST(RipScene, IconButtonsAreTheirIconAlone) {
   EXPECT_EQ(texts, (std::vector<std::string>{"Button Icon MAIL.ICN", "not available"}));
 }
 
+// An icon the terminal cannot draw, in any orientation: its placeholder
+// alone, without the button's bevel, face, label or click area; for a file
+// that is there but no valid icon, the placeholder says so.
+TEST(RipScene, AnIconThatCannotBeDrawnIsItsPlaceholder) {
+  struct Case {
+    const char* orientation;
+    std::optional<std::string> file;
+    const char* says;
+  };
+  const Case cases[] = {
+      {"06", std::nullopt, "not available"},
+      {"02", std::nullopt, "not available"},
+      {"06", "RIP icon file\r\n", "is no valid .ICN"},
+      {"02", std::string("\x1F\x00\x1F\x00", 4), "is no valid .ICN"},
+  };
+  for (const Case& c : cases) {
+    const std::string commands = std::string("!|1B0000") + c.orientation +
+                                 "02VA0001000F080700020D07000000\r\n"
+                                 "!|1U0U284N2N2A00mail<>Read mail<>R\r\n";
+    RipScene scene = sceneOf(commands, [&](const std::string&) { return c.file; });
+    ASSERT_EQ(scene.buttons.size(), 1u);
+    EXPECT_EQ(ripButtonListing(scene),
+              "0 offset=43 mouse=- key=R selected=0 face=- faceAt=- frame=- bevel=0 topAt=- "
+              "bottomAt=- labelBox=31,81,167,116 icon=MAIL.ICN label=Read mail\n")
+        << c.orientation << " " << c.says;
+    std::vector<std::string> texts;
+    for (const RipShape& s : scene.shapes) {
+      EXPECT_TRUE(s.kind == RipShape::Text || s.kind == RipShape::Fill) << c.says;
+      if (s.kind == RipShape::Fill) {
+        EXPECT_EQ(s.colour, 12) << c.says;  // the dotted box
+      } else if (s.kind == RipShape::Text) {
+        texts.push_back(s.text);
+      }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"Button Icon MAIL.ICN", c.says})) << c.orientation;
+  }
+}
+
 // The header's title buttons are pressed in: the original terminal draws
 // their label in its own colour (black in the default headers), not inverted
 // with the button, and a pixel lower than a raised button's.
