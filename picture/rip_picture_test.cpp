@@ -132,11 +132,17 @@ TEST(RipPicture, BevelsAsTheOriginalDrawsThem) {
        "corners given the wrong way round: put in order, the face "
        "filled; corners that meet: a bevel without a face"},
       {"swapped_corners_on_brown", "the same on another background"},
+      {"icon_frames", "an icon alone (orientation 6) in bevels of 1 to 6 pixels, all outside it"},
+      {"icon_frames_black_and_corner_0",
+       "icons alone and an icon button, their bands black and their corners colour 0"},
   };
+  const std::string icon = readSourceFile("picture/testdata/TEST.ICN");
   for (const Case& c : cases) {
     const std::string base = std::string("picture/testdata/") + c.name;
     Picture theirs = pictureOfPng(readSourceFile(base + ".png"));
-    Picture ours = pictureOf(readSourceFile(base + ".rip"));
+    Picture ours = pictureOf(readSourceFile(base + ".rip"), [&](const std::string& name) {
+      return name == "TEST.ICN" ? std::optional<std::string>(icon) : std::nullopt;
+    });
     ASSERT_EQ(theirs.width, 640) << c.name;
     ASSERT_EQ(theirs.height, 350) << c.name;
     int differ = 0;
@@ -164,29 +170,6 @@ TEST(RipPicture, TheHotKeyInTheUnderlineColourAndUnderlined) {
   p = pictureOf(std::string(kOptionStyle) + "!|1U0U3W4N4B2X00<>Quit<>i\r\n");
   EXPECT_EQ(p.at(83, 144), 15);
   for (int x = 98; x < 106; ++x) EXPECT_EQ(p.at(x, 153), 14) << x;
-}
-
-// The original terminal frames an icon with two rings from one pixel outside
-// it inwards, over its edge: bright top and left, dark bottom and right,
-// each ring's corners grey.
-TEST(RipPicture, AnIconsOwnPixelsInItsFrame) {
-  std::string icon = {5, 0, 4, 0};  // 6 by 5, red
-  for (int row = 0; row < 5; ++row) icon += {0x00, char(0xFC), 0x00, 0x00};
-  Picture p = pictureOf(
-      "!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<>Read mail<>R\r\n",
-      [&](const std::string&) { return icon; });
-  struct Dot {
-    int x, y, colour;
-  };
-  const Dot dots[] = {
-      {29, 79, 7}, {30, 79, 15}, {35, 79, 15}, {36, 79, 7}, {29, 82, 15},
-      {36, 82, 8}, {29, 85, 7},  {33, 85, 8},  {36, 85, 7},  // the outer ring
-      {30, 80, 7}, {31, 80, 15}, {30, 81, 15}, {35, 80, 7}, {35, 82, 8},
-      {33, 84, 8}, {30, 84, 7},  {35, 84, 7},  // the inner ring, on the icon's edge
-      {31, 81, 4}, {34, 83, 4},                // the icon
-      {37, 82, 0}, {40, 80, 0},  {98, 87, 0},  // nothing of the command's box, no label
-  };
-  for (const Dot& d : dots) EXPECT_EQ(p.at(d.x, d.y), d.colour) << d.x << "," << d.y;
 }
 
 // A missing icon: the original terminal's dotted light red box, 38 pixels

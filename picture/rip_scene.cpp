@@ -225,7 +225,7 @@ struct Builder {
     // answering a click, the corners given ignored.
     if (iconAsked && (!image || s[kOrientation] > 4)) {
       if (image)
-        iconOnly(drawn, *image, left, top, s, selected, flags & kMouseButton);
+        iconOnly(drawn, *image, left, top, b, s, selected, flags & kMouseButton);
       else
         missingIcon(drawn, left, top, invalidIcon);
       scene.buttons.push_back(drawn);
@@ -270,33 +270,21 @@ struct Builder {
     scene.buttons.push_back(drawn);
   }
 
-  // The icon at its own size, framed as the original terminal frames it:
-  // two rings from one pixel outside the icon inwards (over the icon's own
-  // edge), bright on the top and left, dark on the bottom and right, each
-  // ring's corners in the corner colour.
-  void iconOnly(RipButtonDrawn& drawn, const IconImage& image, int left, int top,
+  // The icon at its own size in the style's bevel, all of it outside the
+  // icon, as around any button's face.
+  void iconOnly(RipButtonDrawn& drawn, const IconImage& image, int left, int top, int b,
                 const std::vector<int>& s, bool selected, bool mouse) {
     const int right = left + image.width, bottom = top + image.height;
     picture(left, top, image, selected);
-    if (image.width > 2 && image.height > 2) {  // what the frame leaves of it
-      drawn.face = RipBox{left + 1, top + 1, right - 2, bottom - 2};
-      drawn.faceColour = shown(image.at(1, 1), selected);
-    }
-    if ((s[kFlags] & kBevelEffect) && s[kCorner] != 0) {
-      drawn.bevel = 2;
-      drawn.frame = RipBox{left - 1, top - 1, right, bottom};
+    drawn.face = RipBox{left, top, right - 1, bottom - 1};
+    drawn.faceColour = shown(image.at(0, 0), selected);
+    if (b > 0) {
+      drawn.bevel = b;
+      drawn.frame = RipBox{left - b, top - b, right + b - 1, bottom + b - 1};
       drawn.bright = shown(s[kBright], selected);
       drawn.dark = shown(s[kDark], selected);
       drawn.corner = shown(s[kCorner], selected);
-      for (int r = 0; r < 2; ++r) {
-        const int x0 = left - 1 + r, y0 = top - 1 + r, x1 = right - r, y1 = bottom - r;
-        fill(x0, y0, x1, y0, drawn.bright);
-        fill(x0, y0, x0, y1, drawn.bright);
-        fill(x0, y1, x1, y1, drawn.dark);
-        fill(x1, y0, x1, y1, drawn.dark);
-        for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}})
-          fill(x, y, x, y, drawn.corner);
-      }
+      bevel(drawn.frame, b, drawn.bright, drawn.dark, drawn.corner);
     }
     if (mouse) drawn.mouse = RipBox{left, top, right - 1, bottom - 1};
   }
@@ -316,15 +304,12 @@ struct Builder {
     // every four: top left to right, right side down, bottom right to left,
     // left side up.
     const int w = box.x1 - box.x0, h = box.y1 - box.y0;
-    for (int k = 0; k <= w; ++k) {
-      if (k % 4 < 2) continue;
-      fill(box.x0 + k, box.y0, box.x0 + k, box.y0, kPlaceholderColour);
-      fill(box.x1 - k, box.y1, box.x1 - k, box.y1, kPlaceholderColour);
-    }
-    for (int k = 0; k <= h; ++k) {
-      if (k % 4 < 2) continue;
-      fill(box.x1, box.y0 + k, box.x1, box.y0 + k, kPlaceholderColour);
-      fill(box.x0, box.y1 - k, box.x0, box.y1 - k, kPlaceholderColour);
+    for (int k : {2, 3}) {  // every fourth pixel from the third, and from the fourth
+      const int across = w >= k ? (w - k) / 4 + 1 : 0, down = h >= k ? (h - k) / 4 + 1 : 0;
+      slant({true, box.x0 + k, 4, across, box.y0, box.y0, 0, 0}, kPlaceholderColour);
+      slant({true, box.x1 - k, -4, across, box.y1, box.y1, 0, 0}, kPlaceholderColour);
+      slant({false, box.y0 + k, 4, down, box.x1, box.x1, 0, 0}, kPlaceholderColour);
+      slant({false, box.y1 - k, -4, down, box.x0, box.x0, 0, 0}, kPlaceholderColour);
     }
     const RipTextStyle small{kPlaceholderFont, kPlaceholderSize};
     const int x = left + 12;

@@ -23,9 +23,10 @@ struct RipBox {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // inclusive
 };
 
-// Lines of pixels that shift by a pixel from one to the next, as a bevel's
-// band or its diagonal seam: line i lies at row (or column) at + i * step and
-// covers from + i * grow0 to to + i * grow1, inclusive.
+// Lines of pixels, each shifted from the one before, as a bevel's band or its
+// diagonal seam, or the dots of a dotted line: line i lies at row (or
+// column) at + i * step and covers from + i * grow0 to to + i * grow1,
+// inclusive.
 struct RipSlant {
   bool vertical = false;  // the lines are columns
   int at = 0, step = 1, lines = 0;

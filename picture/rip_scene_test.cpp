@@ -134,8 +134,8 @@ TEST(RipScene, IconButtonsAreTheirIconAlone) {
   EXPECT_EQ(asked, std::vector<std::string>{"MAIL.ICN"});
   ASSERT_EQ(found.buttons.size(), 1u);
   EXPECT_EQ(ripButtonListing(found),
-            "0 offset=43 mouse=30,80,35,84 key=R selected=0 face=31,81,34,83:4 faceAt=31,81 "
-            "frame=29,79,36,85:15,8,7 bevel=2 topAt=32,79 bottomAt=32,85 labelBox=- icon=MAIL.ICN "
+            "0 offset=43 mouse=30,80,35,84 key=R selected=0 face=30,80,35,84:15 faceAt=30,80 "
+            "frame=29,79,36,85:15,8,7 bevel=1 topAt=32,79 bottomAt=32,85 labelBox=- icon=MAIL.ICN "
             "label=Read mail\n");
   for (const RipShape& s : found.shapes) EXPECT_NE(s.kind, RipShape::Text);
 
@@ -181,8 +181,8 @@ TEST(RipScene, AnIconThatCannotBeDrawnIsItsPlaceholder) {
         << c.orientation << " " << c.says;
     std::vector<std::string> texts;
     for (const RipShape& s : scene.shapes) {
-      EXPECT_TRUE(s.kind == RipShape::Text || s.kind == RipShape::Fill) << c.says;
-      if (s.kind == RipShape::Fill) {
+      EXPECT_TRUE(s.kind == RipShape::Text || s.kind == RipShape::Slant) << c.says;
+      if (s.kind == RipShape::Slant) {
         EXPECT_EQ(s.colour, 12) << c.says;  // the dotted box
       } else if (s.kind == RipShape::Text) {
         texts.push_back(s.text);
