@@ -265,8 +265,9 @@ struct Builder {
     drawn.labelBox =
         label(s, drawn.label, v[4], left, top, right, bottom, b, labelDown, whole, selected);
 
-    // A click anywhere on the button and its bevel answers.
-    if (flags & kMouseButton) drawn.mouse = whole;
+    // A click anywhere on the button and its bevel answers; a button of no
+    // width or height without a bevel is nowhere to click.
+    if ((flags & kMouseButton) && whole.x0 <= whole.x1 && whole.y0 <= whole.y1) drawn.mouse = whole;
     scene.buttons.push_back(drawn);
   }
 
