@@ -221,8 +221,8 @@ struct Builder {
     }
     // The original terminal draws an icon it cannot read as its placeholder
     // alone, whatever the style, and an icon button whose orientation is
-    // none of RIPscrip's (0 to 4) as its icon alone: no label, only the icon
-    // answering a click, the corners given ignored.
+    // none of RIPscrip's (0 to 4) as its icon alone in its bevel: no label,
+    // the corners given ignored.
     if (iconAsked && (!image || s[kOrientation] > 4)) {
       if (image)
         iconOnly(drawn, *image, left, top, b, s, selected, flags & kMouseButton);
@@ -287,7 +287,7 @@ struct Builder {
       drawn.corner = shown(s[kCorner], selected);
       bevel(drawn.frame, b, drawn.bright, drawn.dark, drawn.corner);
     }
-    if (mouse) drawn.mouse = RipBox{left, top, right - 1, bottom - 1};
+    if (mouse) drawn.mouse = RipBox{left - b, top - b, right + b - 1, bottom + b - 1};
   }
 
   // What the original terminal draws for an icon file it lacks: a dotted

@@ -49,29 +49,36 @@ TEST(RipScene, AnOptionButtonAsTheTerminalDrawsIt) {
       "label=Quit to main      \n");
 }
 
-// Clicks on the original terminal at the edges of buttons of bevels 0 to 3,
-// one with its corners swapped, and a button whose icon is missing: a
-// click answers on the bevelled frame and nowhere beyond it, and not at all
-// on the missing icon's placeholder.
+// Clicks on the original terminal at the edges of buttons: plain ones of
+// bevels 0 to 3, one with its corners swapped, a button whose icon is
+// missing, an icon button and icons alone in bevels of 1 to 3. A click
+// answers on the bevelled frame and nowhere beyond it, and not at all on a
+// missing icon's placeholder.
 TEST(RipScene, ClickAreasAsTheOriginalAnswersThem) {
-  const RipStream stream = parseRip(readSourceFile("picture/testdata/click_areas.rip"), {});
-  const RipScene scene = ripScene(stream, [](const std::string&) { return std::nullopt; });
-  std::istringstream clicks(readSourceFile("picture/testdata/click_areas.txt"));
-  int checked = 0;
-  for (std::string line; std::getline(clicks, line);) {
-    if (line.empty() || line[0] == '#') continue;
-    int x = 0, y = 0;
-    char sent[8] = "";
-    ASSERT_EQ(sscanf(line.c_str(), "%d,%d %7s", &x, &y, sent), 3) << line;
-    std::string answered = "-";
-    for (const RipButtonDrawn& b : scene.buttons)
-      if (b.mouse && x >= b.mouse->x0 && x <= b.mouse->x1 && y >= b.mouse->y0 && y <= b.mouse->y1)
-        for (const RipCommand& c : stream.commands)
-          if (c.offset == b.offset) answered = c.hostCommand;
-    EXPECT_EQ(answered, sent) << "a click at " << x << "," << y;
-    ++checked;
+  const std::string icon = readSourceFile("picture/testdata/TEST.ICN");
+  for (const char* name : {"click_areas", "icon_click_areas", "icon_alone_click_areas"}) {
+    const std::string base = std::string("picture/testdata/") + name;
+    const RipStream stream = parseRip(readSourceFile(base + ".rip"), {});
+    const RipScene scene = ripScene(stream, [&](const std::string& file) {
+      return file == "TEST.ICN" ? std::optional<std::string>(icon) : std::nullopt;
+    });
+    std::istringstream clicks(readSourceFile(base + ".txt"));
+    int checked = 0;
+    for (std::string line; std::getline(clicks, line);) {
+      if (line.empty() || line[0] == '#') continue;
+      int x = 0, y = 0;
+      char sent[8] = "";
+      ASSERT_EQ(sscanf(line.c_str(), "%d,%d %7s", &x, &y, sent), 3) << line;
+      std::string answered = "-";
+      for (const RipButtonDrawn& b : scene.buttons)
+        if (b.mouse && x >= b.mouse->x0 && x <= b.mouse->x1 && y >= b.mouse->y0 && y <= b.mouse->y1)
+          for (const RipCommand& c : stream.commands)
+            if (c.offset == b.offset) answered = c.hostCommand;
+      EXPECT_EQ(answered, sent) << name << ": a click at " << x << "," << y;
+      ++checked;
+    }
+    EXPECT_GT(checked, 15) << name;
   }
-  EXPECT_EQ(checked, 48);
 }
 
 // A hostile stream's buttons cost what they show: nothing off the screen,
@@ -120,8 +127,8 @@ TEST(RipScene, ASelectedButtonShowsEveryColourInverted) {
 }
 
 // Orientation 6 is none of RIPscrip's: the original terminal draws such an
-// icon button as its icon alone, at its own size, without the label, and
-// only the icon answers a click.
+// icon button as its icon alone, at its own size in its bevel, without the
+// label; the icon and its bevel answer a click.
 TEST(RipScene, IconButtonsAreTheirIconAlone) {
   const std::string commands = std::string(kIconStyle) + "!|1U0U284N2N2A00mail<>Read mail<>R\r\n";
   std::vector<std::string> asked;
@@ -134,7 +141,7 @@ TEST(RipScene, IconButtonsAreTheirIconAlone) {
   EXPECT_EQ(asked, std::vector<std::string>{"MAIL.ICN"});
   ASSERT_EQ(found.buttons.size(), 1u);
   EXPECT_EQ(ripButtonListing(found),
-            "0 offset=43 mouse=30,80,35,84 key=R selected=0 face=30,80,35,84:15 faceAt=30,80 "
+            "0 offset=43 mouse=29,79,36,85 key=R selected=0 face=30,80,35,84:15 faceAt=30,80 "
             "frame=29,79,36,85:15,8,7 bevel=1 topAt=32,79 bottomAt=32,85 labelBox=- icon=MAIL.ICN "
             "label=Read mail\n");
   for (const RipShape& s : found.shapes) EXPECT_NE(s.kind, RipShape::Text);
