@@ -81,7 +81,8 @@ std::string checkRipPicture(const std::string& bytes) {
   // A command draws a few shapes at most: a button its bevel's eight slants,
   // its face or icon, five texts of its label, or a placeholder of eight
   // slants and two texts.
-  if (scene.shapes.size() > 20 * stream.commands.size()) return "more shapes than the commands draw";
+  if (scene.shapes.size() > 20 * stream.commands.size())
+    return "more shapes than the commands draw";
   if (scene.buttons.size() > stream.commands.size()) return "more buttons than commands";
   for (const RipShape& s : scene.shapes)
     if (std::string problem = checkShape(s, scene); !problem.empty()) return problem;
