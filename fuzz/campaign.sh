@@ -11,12 +11,13 @@ fuzz/build.sh || exit 1
 seconds=${1:-1800}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(menu configuration generation)
+[ ${#targets[@]} -gt 0 ] || targets=(menu configuration generation picture)
 failed=0
 for target in "${targets[@]}"; do
   case $target in
     menu) options=(-max_len=8192 -dict=fuzz/menu.dict) ;;
     generation) options=(-max_len=12288 -dict=fuzz/generation.dict) ;;
+    picture) options=(-max_len=4096 -dict=fuzz/picture.dict) ;;
     *) options=(-max_len=12288 -dict=fuzz/configuration.dict) ;;
   esac
   corpus=build-fuzz/corpus/$target log=build-fuzz/campaign-$target.log

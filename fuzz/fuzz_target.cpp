@@ -1,8 +1,9 @@
-// One libFuzzer target; PLEXBAR_FUZZ_CHECK names the check of invariants.h it runs.
+// One libFuzzer target; PLEXBAR_FUZZ_CHECK names the check it runs, declared
+// in PLEXBAR_FUZZ_HEADER.
 #include <cstdio>
 #include <cstdlib>
 
-#include "fuzz/invariants.h"
+#include PLEXBAR_FUZZ_HEADER
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string problem =

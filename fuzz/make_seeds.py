@@ -1,11 +1,16 @@
 #!/usr/bin/env python3
 """Writes the seed corpora (seeds/) and the configuration dictionary
 (configuration.dict) from the test fixtures and the example configuration. Run again when they change;
-the outputs are kept in the repository. Needs a built plexmenu (build/plexmenu/plexmenu, or $PLEXMENU)."""
+the outputs are kept in the repository. Needs a built plexmenu (build/plexmenu/plexmenu, or $PLEXMENU)
+and, for the RIP picture seeds of the examples, plexbar (build/driver/plexbar, or $PLEXBAR)."""
+import os
 import pathlib
 import re
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 sys.path.insert(0, str(ROOT / "scripts"))
@@ -94,12 +99,71 @@ def main():
     widest = [(1 + i, -2, "", 0, b"Option %03d" % i) for i in range(255)]
     write("generation", "too-large", generation(menu(1, b"X" * 254, widest), old=True))
 
+    picture_seeds(golden)
+
     keywords = re.findall(r'\{"([A-Z_0-9]+)",', (ROOT / "config/keywords.cpp").read_text())
     extra = ["ICONFILE", ".ICN", "'", ",", ";", "$", " ", "\\x0D\\x0A", "\\x1A", "NO_", "_REGULAR", "_EXPERT",
              "_NOVICE", "_RIP_"]
     lines = ["# Configuration keywords, and the bytes the reader gives a meaning to."]
     lines += ['"%s"' % k for k in keywords + extra]
     (ROOT / "fuzz/configuration.dict").write_text("\n".join(lines) + "\n")
+
+
+def rip_received(display, letter):
+    """The RIPscrip lines a caller of one privilege level (its condition letter) receives: the
+    RIP section from the dispatch header's RIP-key jump, the host's level codes taken out."""
+    m = re.search(rb'\x17kI.\x20\x0fV(\d{5})', display[:4096])
+    start = int(m.group(1)) if m else display.index(b'\x0b!|')
+    lines = []
+    for line in display[start:].split(b'\r\n'):
+        if line.startswith(b'\x0b'):
+            line = line[1:]
+        keep = True
+        while line.startswith(b'\x10Q'):
+            if line[2:3] != letter:
+                keep = False
+                break
+            line = line[3:]
+        if keep and line and not line.startswith(b'\x0fN'):
+            lines.append(line)
+    return b'\r\n'.join(lines) + b'\r\n'
+
+
+def example_displays():
+    """The examples' display files, made by plexbar from their menus and configuration."""
+    plexbar = os.environ.get("PLEXBAR", str(ROOT / "build" / "driver" / "plexbar"))
+    if not os.path.exists(plexbar):
+        raise SystemExit(f"{plexbar}: not found; build plexbar first or set PLEXBAR")
+    from menu_file import plexmenu
+    with tempfile.TemporaryDirectory() as work:
+        for f in (ROOT / "examples").iterdir():
+            shutil.copy(f, work)
+        for json in sorted(pathlib.Path(work).glob("*.json")):
+            subprocess.run([plexmenu(), "build", json.name], cwd=work, check=True, capture_output=True)
+        displays = {}
+        for mnu in sorted(pathlib.Path(work).glob("*.MNU")):
+            subprocess.run([plexbar, mnu.stem], cwd=work, check=True, capture_output=True)
+            displays[mnu.stem] = (pathlib.Path(work) / (mnu.stem + ".BBS")).read_bytes()
+        return displays
+
+
+def picture_seeds(golden):
+    """What RIP callers of the goldens and the examples receive (SYSOP, NORMAL and TWIT), the
+    streams the original terminal drew for the picture tests, and a lone CR outside a command."""
+    displays = {case.name: (case / "expected.BBS").read_bytes() for case in golden}
+    displays.update({"example-" + name.lower(): data for name, data in example_displays().items()})
+    for name, display in sorted(displays.items()):
+        if b'\x0b!|' not in display:
+            continue
+        seen = set()
+        for letter in b"SNT":
+            stream = rip_received(display, bytes([letter]))
+            if stream not in seen:
+                seen.add(stream)
+                write("picture", "%s-%s.rip" % (name, chr(letter)), stream)
+    for rip in sorted((ROOT / "picture/testdata").glob("*.rip")):
+        write("picture", "original-" + rip.name, rip.read_bytes())
+    write("picture", "lone-cr.rip", b"!\r!|#|#|#")
 
 
 main()

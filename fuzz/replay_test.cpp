@@ -1,44 +1,19 @@
 // Replays the seed corpora and every reproducer a fuzz run has kept through
 // the targets' checks, so that a fixed crash stays fixed in the ordinary build.
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include <gtest/gtest.h>
 
 #include "fuzz/invariants.h"
-#include "testsupport/source_files.h"
+#include "fuzz/replay.h"
 
 namespace plexbar {
 
-namespace fs = std::filesystem;
+TEST(FuzzReplay, Menu) { EXPECT_GT(replayCorpus("menu", checkMenuBytes), 0u); }
 
-namespace {
-
-// Runs `check` over every file of the seed and regression folders of
-// `target`; returns how many files it ran.
-size_t replay(const std::string& target, std::string (*check)(const std::string&)) {
-  std::vector<fs::path> dirs{fs::path(PLEXBAR_SOURCE_DIR) / "fuzz/seeds" / target,
-                             fs::path(PLEXBAR_SOURCE_DIR) / "fuzz/regressions" / target};
-  size_t files = 0;
-  for (const fs::path& dir : dirs) {
-    if (!fs::is_directory(dir)) continue;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-      if (!entry.is_regular_file() || entry.path().filename() == "README.md") continue;
-      ++files;
-      EXPECT_EQ(check(readWholeFile(entry.path())), "") << entry.path();
-    }
-  }
-  return files;
+TEST(FuzzReplay, Configuration) {
+  EXPECT_GT(replayCorpus("configuration", checkConfigurationBytes), 0u);
 }
 
-}  // namespace
-
-TEST(FuzzReplay, Menu) { EXPECT_GT(replay("menu", checkMenuBytes), 0u); }
-
-TEST(FuzzReplay, Configuration) { EXPECT_GT(replay("configuration", checkConfigurationBytes), 0u); }
-
-TEST(FuzzReplay, Generation) { EXPECT_GT(replay("generation", checkGeneration), 0u); }
+TEST(FuzzReplay, Generation) { EXPECT_GT(replayCorpus("generation", checkGeneration), 0u); }
 
 TEST(FuzzReplay, GenerationInputRoundTrip) {
   GenerationInput in;

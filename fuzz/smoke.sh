@@ -26,4 +26,5 @@ run() {
 run menu 400000 -max_len=8192 -dict=fuzz/menu.dict
 run configuration 60000 -max_len=4096 -dict=fuzz/configuration.dict
 run generation 40000 -max_len=12288 -dict=fuzz/generation.dict
-echo "fuzz: 3 passed, 0 failed"
+run picture 1500 -max_len=4096 -dict=fuzz/picture.dict
+echo "fuzz: 4 passed, 0 failed"

@@ -6,15 +6,13 @@ namespace plexbar {
 
 std::optional<IconImage> decodeIcon(const std::string& bytes) {
   if (bytes.size() < 4) return std::nullopt;
-  auto byteAt = [&](size_t i) -> unsigned {
-    return i < bytes.size() ? static_cast<uint8_t>(bytes[i]) : 0u;
-  };
+  auto byteAt = [&](size_t i) -> unsigned { return static_cast<uint8_t>(bytes[i]); };
   IconImage image;
   image.width = static_cast<int>(byteAt(0) | byteAt(1) << 8) + 1;
   image.height = static_cast<int>(byteAt(2) | byteAt(3) << 8) + 1;
-  if (image.width <= 1 || image.width > 640 || image.height <= 1 || image.height > 350)
-    return std::nullopt;
+  if (image.width > 640 || image.height > 350) return std::nullopt;
   const size_t rowBytes = static_cast<size_t>(image.width + 7) / 8;
+  if (bytes.size() < 4 + static_cast<size_t>(image.height) * 4 * rowBytes) return std::nullopt;
   image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
   for (int y = 0; y < image.height; ++y) {
     size_t row = 4 + static_cast<size_t>(y) * rowBytes * 4;

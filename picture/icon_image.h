@@ -16,10 +16,12 @@ struct IconImage {
 
 // Decodes an icon file: width - 1 and height - 1 as 16-bit little-endian
 // numbers, then per row four bit planes of (width + 7) / 8 bytes each, the
-// plane of colour bit 3 first, the leftmost pixel in the top bit. A file cut
-// short reads as zeros beyond its end, as the terminal reads it. nullopt for
-// what the terminal refuses as an icon: a size of 1 pixel or more than the
-// 640 by 350 screen, or a file too short to hold the size.
+// plane of colour bit 3 first, the leftmost pixel in the top bit; bytes after
+// the last row are no part of it. nullopt for a file that is no valid icon:
+// one too short for the rows its sizes call for, or sizes beyond the 640 by
+// 350 screen. The original terminal draws nothing for a file of no more than
+// the sizes, black where a file ends early, and lines across the screen for
+// sizes beyond it (a text file read as an icon).
 std::optional<IconImage> decodeIcon(const std::string& bytes);
 
 // The file a RIP button's icon name asks the terminal for: upper case,

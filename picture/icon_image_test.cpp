@@ -30,26 +30,40 @@ TEST(IconImage, DecodesThePlanesOfEachRow) {
   EXPECT_EQ(icon->at(8, 1), 0);
 }
 
-TEST(IconImage, WhatTheTerminalRefusesAndWhatItReadsAsBlack) {
+// A valid icon file holds the rows its sizes call for, within the screen;
+// the original terminal, shown each of these, draws the valid ones as
+// icons and the others as nothing (no more than a size), black where the
+// file ends early, or lines across the screen (sizes beyond it).
+TEST(IconImage, WhatIsAValidIconFile) {
   struct Case {
     const char* what;
     std::string bytes;
   };
+  const std::string nine = nineByTwo();  // 4 + 2 rows of 4 planes of 2 bytes
+  const Case valid[] = {
+      {"its rows exactly", nine},
+      {"bytes after its rows, left out", nine + "trailing"},
+      {"one pixel", std::string("\x00\x00\x00\x00\x80\x80\x80\x80", 8)},
+      {"the whole screen", std::string("\x7F\x02\x5D\x01", 4) + std::string(350 * 4 * 80, '\0')},
+  };
+  for (const Case& c : valid) EXPECT_TRUE(decodeIcon(c.bytes)) << c.what;
+  std::optional<IconImage> trailing = decodeIcon(nine + "trailing");
+  ASSERT_TRUE(trailing);
+  EXPECT_EQ(trailing->width, 9);
+  EXPECT_EQ(trailing->at(8, 0), 6);
+
   const Case refused[] = {
-      {"no size", std::string("\x08\x00\x01", 3)},
-      {"one pixel wide", std::string("\x00\x00\x05\x00", 4) + std::string(24, '\0')},
-      {"wider than the screen", std::string("\x80\x02\x05\x00", 4)},   // 641
-      {"taller than the screen", std::string("\x05\x00\x5E\x01", 4)},  // 351
-      {"a placeholder text", "RIPICON"},
+      {"empty", ""},
+      {"no whole size", std::string("\x08\x00\x01", 3)},
+      {"its sizes alone", std::string("\x1F\x00\x1F\x00", 4)},
+      {"a byte short", nine.substr(0, nine.size() - 1)},
+      {"a text file", "RIP icon file\r\n"},  // 18771 by 8273
+      {"wider than the screen, rows and all",
+       std::string("\x80\x02\x00\x00", 4) + std::string(4 * 81, '\0')},  // 641
+      {"taller than the screen, rows and all",
+       std::string("\x00\x00\x5E\x01", 4) + std::string(351 * 4, '\0')},  // 351
   };
   for (const Case& c : refused) EXPECT_FALSE(decodeIcon(c.bytes)) << c.what;
-
-  // Cut short after its first row: the second reads as black.
-  std::string cut = nineByTwo().substr(0, 12);
-  std::optional<IconImage> icon = decodeIcon(cut);
-  ASSERT_TRUE(icon);
-  EXPECT_EQ(icon->at(0, 0), 15);
-  EXPECT_EQ(icon->at(0, 1), 0);
 }
 
 TEST(IconImage, FileNameAsTheTerminalAsksForIt) {

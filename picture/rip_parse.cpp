@@ -205,7 +205,8 @@ RipStream parseRip(std::string_view received, const std::vector<uint32_t>& from)
       current.body.push_back(c);
     } else {
       stream.problems.push_back({offsetOf(i), "a character outside any RIP command: " + shown(c)});
-      size_t end = received.find_first_of("!|\r", i);
+      // From the next byte on: the stray one may itself be a lone CR.
+      size_t end = received.find_first_of("!|\r", i + 1);
       i = end == std::string_view::npos ? received.size() : end;
       continue;
     }

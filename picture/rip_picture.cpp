@@ -1,12 +1,14 @@
 #include "picture/rip_picture.h"
 
-#include <cairo-svg.h>
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <set>
+#include <tuple>
 
 #include "picture/rip_font.h"
 #include "platform/run_error.h"
@@ -94,41 +96,22 @@ void paintImage(cairo_t* cr, const RipShape& image) {
   cairo_surface_destroy(surface);
 }
 
-// Every pixel of the box turned into its complementary EGA colour, as an XOR
-// of the colour index with 15 does. A vector surface has no pixels to read:
-// there the difference from white stands in, the complement of every colour
-// but brown and light blue.
-void paintInvert(cairo_t* cr, const RipShape& invert) {
-  const RipBox& b = invert.box;
-  cairo_surface_t* target = cairo_get_target(cr);
-  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);
-    setColour(cr, 15);
-    cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0 + 1, b.y1 - b.y0 + 1);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    return;
+// A slant line by line, each cut to the screen.
+void paintSlant(cairo_t* cr, const RipShape& shape) {
+  const RipSlant& l = shape.slant;
+  const int along = l.vertical ? kRipScreenHeight : kRipScreenWidth;
+  for (int i = 0; i < l.lines; ++i) {
+    const int at = l.at + i * l.step;
+    const int from = std::max(l.from + i * l.grow0, 0);
+    const int to = std::min(l.to + i * l.grow1, along - 1);
+    if (to < from) continue;
+    if (l.vertical)
+      cairo_rectangle(cr, at, from, 1, to - from + 1);
+    else
+      cairo_rectangle(cr, from, at, to - from + 1, 1);
   }
-  cairo_surface_flush(target);
-  unsigned char* data = cairo_image_surface_get_data(target);
-  const int stride = cairo_image_surface_get_stride(target);
-  const int x0 = std::max(b.x0, 0), y0 = std::max(b.y0, 0);
-  const int x1 = std::min(b.x1, cairo_image_surface_get_width(target) - 1);
-  const int y1 = std::min(b.y1, cairo_image_surface_get_height(target) - 1);
-  for (int y = y0; y <= y1; ++y) {
-    auto* row = reinterpret_cast<uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
-    for (int x = x0; x <= x1; ++x) {
-      const uint32_t rgb = row[x] & 0xFFFFFF;
-      for (int c = 0; c < 16; ++c)
-        if (kEgaPalette[c] == rgb) {
-          row[x] = kEgaPalette[c ^ 0x0F];
-          break;
-        }
-    }
-  }
-  if (x0 <= x1 && y0 <= y1)
-    cairo_surface_mark_dirty_rectangle(target, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+  setColour(cr, shape.colour);
+  cairo_fill(cr);
 }
 
 void paint(cairo_t* cr, const RipScene& scene) {
@@ -143,7 +126,7 @@ void paint(cairo_t* cr, const RipScene& scene) {
         shape.style.font == 0 ? paintBitmapText(cr, shape) : paintStrokedText(cr, shape);
         break;
       case RipShape::Image: paintImage(cr, shape); break;
-      case RipShape::Invert: paintInvert(cr, shape); break;
+      case RipShape::Slant: paintSlant(cr, shape); break;
     }
   }
 }
@@ -183,19 +166,70 @@ bool ripPng(const RipScene& scene, std::string* png, std::string* err) {
   return status == CAIRO_STATUS_SUCCESS || drawingFailed(status, err);
 }
 
+// The screen is painted first and its pixels written as rectangles, one
+// path per colour: the picture is the PNG's to the pixel, and its size is
+// bounded by the screen's, however much was drawn over what.
 bool ripSvg(const RipScene& scene, std::string* svg, std::string* err) {
-  svg->clear();
   cairo_surface_t* surface =
-      cairo_svg_surface_create_for_stream(append, svg, kRipScreenWidth, kRipScreenHeight);
-  cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+      cairo_image_surface_create(CAIRO_FORMAT_RGB24, kRipScreenWidth, kRipScreenHeight);
   if (!paintOnto(surface, scene, err)) return false;
-  cairo_surface_finish(surface);
-  cairo_status_t status = cairo_surface_status(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  auto pixel = [&](int x, int y) {
+    return reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride)[x] &
+           0xFFFFFF;
+  };
+  // Runs of a colour in a row, each continued down while the rows below
+  // have the very same run.
+  struct Run {
+    int x0, x1;
+    uint32_t rgb;
+    bool operator<(const Run& o) const {
+      return std::tie(x0, x1, rgb) < std::tie(o.x0, o.x1, o.rgb);
+    }
+  };
+  std::map<uint32_t, std::string> paths;
+  std::map<Run, int> open;  // the run, the row it started on
+  auto close = [&](const Run& run, int top, int bottom) {
+    char rect[64];
+    snprintf(rect, sizeof rect, "M%d %dh%dv%dh-%dz", run.x0, top, run.x1 - run.x0 + 1, bottom - top,
+             run.x1 - run.x0 + 1);
+    paths[run.rgb] += rect;
+  };
+  for (int y = 0; y <= kRipScreenHeight; ++y) {
+    std::map<Run, int> next;
+    for (int x = 0; y < kRipScreenHeight && x < kRipScreenWidth;) {
+      const uint32_t rgb = pixel(x, y);
+      int end = x;
+      while (end + 1 < kRipScreenWidth && pixel(end + 1, y) == rgb) ++end;
+      if (rgb != kEgaPalette[0]) {
+        const Run run{x, end, rgb};
+        auto it = open.find(run);
+        next.emplace(run, it == open.end() ? y : it->second);
+      }
+      x = end + 1;
+    }
+    for (const auto& [run, top] : open)
+      if (!next.count(run)) close(run, top, y);
+    open = std::move(next);
+  }
   cairo_surface_destroy(surface);
-  if (status != CAIRO_STATUS_SUCCESS) return drawingFailed(status, err);
-  // Browsers smooth the edges of shapes unless told not to.
-  size_t root = svg->find("<svg ");
-  if (root != std::string::npos) svg->insert(root + 5, "shape-rendering=\"crispEdges\" ");
+
+  char head[256];
+  snprintf(head, sizeof head,
+           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%dpx\" height=\"%dpx\" "
+           "viewBox=\"0 0 %d %d\" shape-rendering=\"crispEdges\">\n"
+           "<rect width=\"%d\" height=\"%d\" fill=\"#%06X\"/>\n",
+           kRipScreenWidth, kRipScreenHeight, kRipScreenWidth, kRipScreenHeight, kRipScreenWidth,
+           kRipScreenHeight, kEgaPalette[0]);
+  *svg = head;
+  for (const auto& [rgb, d] : paths) {
+    char fill[32];
+    snprintf(fill, sizeof fill, "<path fill=\"#%06X\" d=\"", rgb);
+    *svg += fill + d + "\"/>\n";
+  }
+  *svg += "</svg>\n";
   return true;
 }
 

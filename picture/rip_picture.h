@@ -7,7 +7,7 @@ namespace plexbar {
 
 // The RIP screen drawn by the cairo graphics library, 640 by 350 pixels in
 // the EGA palette, without smoothing so that each pixel shows one colour as
-// on the terminal: as PNG bytes, or as an SVG picture of the same shapes.
+// on the terminal: as PNG bytes, or as an SVG picture of the same pixels.
 // False, with the cause in `err`, when cairo fails.
 bool ripPng(const RipScene& scene, std::string* png, std::string* err);
 bool ripSvg(const RipScene& scene, std::string* svg, std::string* err);

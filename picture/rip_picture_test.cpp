@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
+
+#include "testsupport/source_files.h"
 
 namespace plexbar {
 namespace {
@@ -32,9 +35,7 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
   return CAIRO_STATUS_SUCCESS;
 }
 
-Picture pictureOf(const std::string& commands, const IconSource& icons = {}) {
-  std::string png, err;
-  EXPECT_TRUE(ripPng(ripScene(parseRip(commands, {}), icons), &png, &err)) << err;
+Picture pictureOfPng(const std::string& png) {
   PngReader reader{png};
   cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &reader);
   Picture p;
@@ -52,6 +53,12 @@ Picture pictureOf(const std::string& commands, const IconSource& icons = {}) {
     }
   cairo_surface_destroy(s);
   return p;
+}
+
+Picture pictureOf(const std::string& commands, const IconSource& icons = {}) {
+  std::string png, err;
+  EXPECT_TRUE(ripPng(ripScene(parseRip(commands, {}), icons), &png, &err)) << err;
+  return pictureOfPng(png);
 }
 
 const char kOptionStyle[] = "!|1B00000202YU020F000F050D00020E07000000\r\n";
@@ -82,11 +89,12 @@ TEST(RipPicture, ButtonFaceBevelAndCornersPlainAndSelected) {
   }
 }
 
-// A selected button whose dark band is black (bevel 2, bright light green,
+// A selected button whose dark colour is black (bevel 2, bright light green,
 // face green, corners light green), as the header's panel and titles of a
-// message menu: the original terminal draws the band's outer bottom row too
-// (RIPtermJS leaves it to what lay beneath), whatever lies beneath.
-TEST(RipPicture, ASelectedButtonsBlackBandKeepsItsBottomRow) {
+// message menu: the band is shown white, so the original terminal draws its
+// outer bottom row too (RIPtermJS leaves it to what lay beneath), whatever
+// lies beneath; only a band shown black loses a row.
+TEST(RipPicture, ASelectedButtonsBlackDarkBandIsShownWholeInWhite) {
   const std::string selected = "!|1B00000200LC020F000A000200000F0A000000!|1U0P2CH2321N10<><>\r\n";
   for (const char* beneath :
        {"!|1B00000200LC020F000F050D00000007000000!|1U0K0AH73M1N00<><>\r\n", ""}) {
@@ -103,6 +111,52 @@ TEST(RipPicture, ASelectedButtonsBlackBandKeepsItsBottomRow) {
   }
 }
 
+// Screens the original RIPterm 1.54 drew from these streams
+// (picture/testdata/README.md): plexview's picture is the same, pixel for
+// pixel, but for the terminal's cursor block at the top left.
+TEST(RipPicture, BevelsAsTheOriginalDrawsThem) {
+  struct Case {
+    const char* name;
+    const char* shows;
+  };
+  const Case cases[] = {
+      {"black_bands_on_cyan",
+       "a band shown black leaves the top band's inner row and the bottom band's outer row "
+       "undrawn, bevels 1 to 4, plain and selected"},
+      {"black_bands_on_brown", "the same on another background"},
+      {"corner_colour_0_on_cyan",
+       "corner colour 0: the bevel is drawn, its seams black (white "
+       "on a selected button)"},
+      {"corner_colour_0_on_brown", "the same on another background"},
+      {"swapped_corners_on_cyan",
+       "corners given the wrong way round: put in order, the face "
+       "filled; corners that meet: a bevel without a face"},
+      {"swapped_corners_on_brown", "the same on another background"},
+      {"icon_frames", "an icon alone (orientation 6) in bevels of 1 to 6 pixels, all outside it"},
+      {"icon_frames_black_and_corner_0",
+       "icons alone and an icon button, their bands black and their corners colour 0"},
+  };
+  const std::string icon = readSourceFile("picture/testdata/TEST.ICN");
+  for (const Case& c : cases) {
+    const std::string base = std::string("picture/testdata/") + c.name;
+    Picture theirs = pictureOfPng(readSourceFile(base + ".png"));
+    Picture ours = pictureOf(readSourceFile(base + ".rip"), [&](const std::string& name) {
+      return name == "TEST.ICN" ? std::optional<std::string>(icon) : std::nullopt;
+    });
+    ASSERT_EQ(theirs.width, 640) << c.name;
+    ASSERT_EQ(theirs.height, 350) << c.name;
+    int differ = 0;
+    std::string first;
+    for (int y = 0; y < 350; ++y)
+      for (int x = 0; x < 640; ++x)
+        if (ours.at(x, y) != theirs.at(x, y) && (x >= 8 || y >= 8) && differ++ < 5)
+          first += " (" + std::to_string(x) + "," + std::to_string(y) +
+                   "): " + std::to_string(ours.at(x, y)) + " for " +
+                   std::to_string(theirs.at(x, y));
+    EXPECT_EQ(differ, 0) << c.name << ", " << c.shows << ":" << first;
+  }
+}
+
 TEST(RipPicture, TheHotKeyInTheUnderlineColourAndUnderlined) {
   // Font 0: "Quit" from (82, 144); Q in yellow, the rest white.
   Picture p = pictureOf(std::string(kOptionStyle) + "!|1U0U3W4N4B2900<>Quit<>Q\r\n");
@@ -116,29 +170,6 @@ TEST(RipPicture, TheHotKeyInTheUnderlineColourAndUnderlined) {
   p = pictureOf(std::string(kOptionStyle) + "!|1U0U3W4N4B2X00<>Quit<>i\r\n");
   EXPECT_EQ(p.at(83, 144), 15);
   for (int x = 98; x < 106; ++x) EXPECT_EQ(p.at(x, 153), 14) << x;
-}
-
-// The original terminal frames an icon with two rings from one pixel outside
-// it inwards, over its edge: bright top and left, dark bottom and right,
-// each ring's corners grey.
-TEST(RipPicture, AnIconsOwnPixelsInItsFrame) {
-  std::string icon = {5, 0, 4, 0};  // 6 by 5, red
-  for (int row = 0; row < 5; ++row) icon += {0x00, char(0xFC), 0x00, 0x00};
-  Picture p = pictureOf(
-      "!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<>Read mail<>R\r\n",
-      [&](const std::string&) { return icon; });
-  struct Dot {
-    int x, y, colour;
-  };
-  const Dot dots[] = {
-      {29, 79, 7}, {30, 79, 15}, {35, 79, 15}, {36, 79, 7}, {29, 82, 15},
-      {36, 82, 8}, {29, 85, 7},  {33, 85, 8},  {36, 85, 7},  // the outer ring
-      {30, 80, 7}, {31, 80, 15}, {30, 81, 15}, {35, 80, 7}, {35, 82, 8},
-      {33, 84, 8}, {30, 84, 7},  {35, 84, 7},  // the inner ring, on the icon's edge
-      {31, 81, 4}, {34, 83, 4},                // the icon
-      {37, 82, 0}, {40, 80, 0},  {98, 87, 0},  // nothing of the command's box, no label
-  };
-  for (const Dot& d : dots) EXPECT_EQ(p.at(d.x, d.y), d.colour) << d.x << "," << d.y;
 }
 
 // A missing icon: the original terminal's dotted light red box, 38 pixels
@@ -177,18 +208,48 @@ TEST(RipPicture, StrokedLabelsAreDrawnInsideTheirButton) {
     }
 }
 
+// The SVG picture holds the PNG's pixels: a black screen, then one path of
+// rectangles per colour.
 TEST(RipPicture, TheSameScreenAsSvg) {
+  const std::string commands = std::string(kOptionStyle) +
+                               "!|Y02000400!|1U0U3W4N4B2900<>Quit to main<>Q\r\n"
+                               "!|1U0U5A4N5P2910<>Selected<>S\r\n";
   std::string svg, err;
-  ASSERT_TRUE(ripSvg(
-      ripScene(parseRip(std::string(kOptionStyle) + "!|1U0U3W4N4B2900<>Quit<>Q\r\n", {}), {}), &svg,
-      &err))
-      << err;
-  EXPECT_NE(svg.find("<svg shape-rendering=\"crispEdges\" xmlns=\"http://www.w3.org/2000/svg\""),
-            std::string::npos)
-      << svg.substr(0, 300);
-  EXPECT_NE(svg.find("width=\"640px\" height=\"350px\""), std::string::npos);
-  EXPECT_NE(svg.find("fill:rgb(100%,33.333333%,100%)"),
-            std::string::npos);  // the light magenta face
+  ASSERT_TRUE(ripSvg(ripScene(parseRip(commands, {}), {}), &svg, &err)) << err;
+  const std::string root =
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640px\" height=\"350px\" "
+      "viewBox=\"0 0 640 350\" shape-rendering=\"crispEdges\">\n"
+      "<rect width=\"640\" height=\"350\" fill=\"#000000\"/>\n";
+  ASSERT_NE(svg.find(root), std::string::npos) << svg.substr(0, 300);
+  EXPECT_TRUE(svg.ends_with("</svg>\n"));
+
+  std::vector<int> drawn(640 * 350, 0);
+  for (size_t at = svg.find("<path fill=\"#"); at != std::string::npos;
+       at = svg.find("<path fill=\"#", at + 1)) {
+    const uint32_t rgb = static_cast<uint32_t>(std::stoul(svg.substr(at + 13, 6), nullptr, 16));
+    int colour = -1;
+    for (int c = 0; c < 16; ++c)
+      if (kEga[c] == rgb) colour = c;
+    ASSERT_GE(colour, 0) << svg.substr(at, 40);
+    const size_t d = svg.find("d=\"", at) + 3, end = svg.find('"', d);
+    std::istringstream rects(svg.substr(d, end - d));
+    char m, h, v, h2, z;
+    int x, y, w, height, back;
+    while (rects >> m >> x >> y >> h >> w >> v >> height >> h2 >> back >> z) {
+      ASSERT_TRUE(m == 'M' && h == 'h' && v == 'v' && h2 == 'h' && back == -w && z == 'z');
+      for (int row = y; row < y + height; ++row)
+        for (int col = x; col < x + w; ++col) drawn[static_cast<size_t>(row * 640 + col)] = colour;
+    }
+  }
+  Picture png = pictureOf(commands);
+  int differ = 0, lit = 0;
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x) {
+      differ += drawn[static_cast<size_t>(y * 640 + x)] != png.at(x, y);
+      lit += png.at(x, y) != 0;
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(lit, 4000);  // most of the two buttons
 }
 
 }  // namespace

@@ -84,16 +84,67 @@ struct Builder {
   std::optional<std::vector<int>> style;
   RipTextStyle textStyle;
   int colour = 15;
+  std::map<std::string, bool> unreadable;  // icon files missing (false) or no valid icon
 
+  // A box, cut to the screen; nothing when none of it is on it.
   void fill(int x0, int y0, int x1, int y1, int c) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, kRipScreenWidth - 1), y1 = std::min(y1, kRipScreenHeight - 1);
     if (x1 < x0 || y1 < y0) return;
-    scene.shapes.push_back(RipShape{RipShape::Fill, {x0, y0, x1, y1}, c, {}, "", nullptr, false});
+    scene.shapes.push_back(
+        RipShape{RipShape::Fill, {x0, y0, x1, y1}, c, {}, "", nullptr, false, {}});
+  }
+
+  // An icon's image with its top left corner at (x, y), when any of it is on
+  // the screen.
+  void picture(int x, int y, const IconImage& image, bool inverted) {
+    if (x >= kRipScreenWidth || y >= kRipScreenHeight || x + image.width <= 0 ||
+        y + image.height <= 0)
+      return;
+    scene.shapes.push_back(
+        RipShape{RipShape::Image, {x, y, x, y}, 0, {}, "", &image, inverted, {}});
+  }
+
+  // A slant, cut to the lines that show on the screen.
+  void slant(RipSlant l, int c) {
+    const int across = l.vertical ? kRipScreenWidth : kRipScreenHeight;
+    const int along = l.vertical ? kRipScreenHeight : kRipScreenWidth;
+    int first = 0, last = l.lines - 1;
+    keepWithin(l.at, l.step, 0, across - 1, first, last);  // the line on the screen
+    keepWithin(l.to, l.grow1, 0, std::numeric_limits<int>::max(), first, last);  // not before it
+    keepWithin(l.from, l.grow0, std::numeric_limits<int>::min(), along - 1, first, last);
+    keepWithin(l.to - l.from, l.grow1 - l.grow0, 0, std::numeric_limits<int>::max(), first, last);
+    if (last < first) return;
+    l.at += first * l.step;
+    l.from += first * l.grow0;
+    l.to += first * l.grow1;
+    l.lines = last - first + 1;
+    RipShape shape{RipShape::Slant, {}, c, {}, "", nullptr, false, l};
+    scene.shapes.push_back(shape);
+  }
+
+  // Narrows [first, last] to the i for which a + k * i lies in [lo, hi].
+  static void keepWithin(int a, int k, int lo, int hi, int& first, int& last) {
+    auto floorDiv = [](long long n, long long d) {
+      return n / d - (n % d != 0 && (n < 0) != (d < 0) ? 1 : 0);
+    };
+    if (k == 0) {
+      if (a < lo || a > hi) last = first - 1;
+      return;
+    }
+    // lo <= a + k i <= hi
+    long long low = k > 0 ? -floorDiv(-(static_cast<long long>(lo) - a), k)
+                          : -floorDiv(-(static_cast<long long>(hi) - a), k);
+    long long high = k > 0 ? floorDiv(static_cast<long long>(hi) - a, k)
+                           : floorDiv(static_cast<long long>(lo) - a, k);
+    first = static_cast<int>(std::max<long long>(first, low));
+    last = static_cast<int>(std::min<long long>(last, high));
   }
 
   void text(int x, int y, const std::string& s, int c) {
     if (!s.empty())
       scene.shapes.push_back(
-          RipShape{RipShape::Text, {x, y, x, y}, c, textStyle, s, nullptr, false});
+          RipShape{RipShape::Text, {x, y, x, y}, c, textStyle, s, nullptr, false, {}});
   }
 
   // A label's text: drawn, and its box added to `box`.
@@ -106,91 +157,41 @@ struct Builder {
               : *b;
   }
 
-  const IconImage* icon(const std::string& fileName) {
+  // The icon file's image; nullptr when there is none, or (`invalid`) when
+  // the file is there but no valid icon.
+  const IconImage* icon(const std::string& fileName, bool* invalid) {
     auto it = scene.icons.find(fileName);
     if (it != scene.icons.end()) return &it->second;
-    std::optional<std::string> bytes = iconSource ? iconSource(fileName) : std::nullopt;
-    std::optional<IconImage> image = bytes ? decodeIcon(*bytes) : std::nullopt;
-    if (!image) return nullptr;
-    return &scene.icons.emplace(fileName, std::move(*image)).first->second;
+    auto known = unreadable.find(fileName);
+    if (known == unreadable.end()) {
+      std::optional<std::string> bytes = iconSource ? iconSource(fileName) : std::nullopt;
+      std::optional<IconImage> image = bytes ? decodeIcon(*bytes) : std::nullopt;
+      if (image) return &scene.icons.emplace(fileName, std::move(*image)).first->second;
+      known = unreadable.emplace(fileName, bytes.has_value()).first;
+    }
+    *invalid = known->second;
+    return nullptr;
   }
 
-  // A filled polygon as the terminal scans it: rows from the top vertex down
-  // to, but not including, the bottom one, each run between crossings from the
-  // next whole pixel after the left one to the last before the right one.
-  void polygon(const std::vector<std::pair<int, int>>& points, int c) {
-    int yMin = points[0].second, yMax = points[0].second;
-    for (const auto& p : points) {
-      yMin = std::min(yMin, p.second);
-      yMax = std::max(yMax, p.second);
-    }
-    for (int y = yMin; y <= yMax; ++y) {
-      std::vector<double> nodes;
-      for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
-        const int tx1 = points[j].first, ty1 = points[j].second, tx2 = points[i].first,
-                  ty2 = points[i].second;
-        if ((ty2 <= y && ty1 > y) || (ty1 <= y && ty2 > y))
-          nodes.push_back(static_cast<double>(y - ty2) / (ty1 - ty2) * (tx1 - tx2) + tx2);
-      }
-      std::sort(nodes.begin(), nodes.end());
-      for (size_t i = 0; i + 1 < nodes.size(); i += 2)
-        fill(static_cast<int>(std::ceil(nodes[i])), y, static_cast<int>(std::floor(nodes[i + 1])),
-             y, c);
-    }
-  }
-
-  // The bevel's bands outside (left, top)-(right - 1, bottom - 1): the
-  // top/left band in `bright`, the bottom/right one in `dark`, their
-  // diagonal seams in the corner colour. The terminal draws no bevel in a
-  // black corner colour. It fills each band as a polygon and outlines it in
-  // the band's colour, except where that colour is black (`rawBright`,
-  // `rawDark`: the style's colours before a selection inverts them): then
-  // only the scanned inside is drawn (with the bottom band's outer row), which
-  // lets the bottom band's inner row run one row higher. The outlines'
-  // inner edges run along the face's top and bottom rows: a face hides them,
-  // a button without one (its icon missing) shows them.
-  void bevel(int left, int top, int right, int bottom, int b, int bright, int dark, int corner,
-             int rawBright, int rawDark) {
-    const int x0 = left - b, y0 = top - b, x1 = right + b - 1, y1 = bottom + b - 1;
-    if (rawDark == 0) {
-      polygon({{x1, y1},
-               {x0, y1},
-               {x0 + b, y1 - b},
-               {x1 - b + 1, y1 - b},
-               {x1 - b + 1, y0 + b},
-               {x1, y0},
-               {x1, y1}},
-              dark);
-      // RIPtermJS leaves the band's outer bottom row out; the original
-      // terminal draws it.
-      fill(x0, y1, x1, y1, dark);
-    } else {
-      fill(x0, bottom, x1, y1, dark);                   // the bottom band
-      fill(right, y0, x1, y1, dark);                    // the right band
-      fill(left, bottom - 1, right, bottom - 1, dark);  // its outline's inner edge
-    }
-    if (rawBright == 0) {
-      polygon({{x0, y0},
-               {x1, y0},
-               {x1 - b, y0 + b},
-               {x0 + b - 1, y0 + b},
-               {x0 + b - 1, y1 - b},
-               {x0, y1 - 1},
-               {x0, y0}},
-              bright);
-    } else {
-      for (int r = 0; r < b; ++r) {
-        fill(x0, y0 + r, x1 - 1 - r, y0 + r, bright);  // a row of the top band
-        fill(x0 + r, y0, x0 + r, y1 - 1 - r, bright);  // a column of the left band
-      }
-      fill(left - 1, top, right - 1, top, bright);  // its outline's inner edge
-    }
-    for (int r = 0; r < b; ++r) {
-      fill(x0 + r, y0 + r, x0 + r, y0 + r, corner);
-      fill(x1 - r, y0 + r, x1 - r, y0 + r, corner);
-      fill(x0 + r, y1 - r, x0 + r, y1 - r, corner);
-      fill(x1 - r, y1 - r, x1 - r, y1 - r, corner);
-    }
+  // The bevel of `b` pixels inside the frame f, in the colours shown: the
+  // top and left bands bright, the bottom and right ones dark, the diagonal
+  // seams between them in the corner colour (black included). Where a band
+  // is shown black, the original terminal leaves one of its rows undrawn, so
+  // that what lay beneath shows there: the top band's inner row, the bottom
+  // band's outer row; the side columns and the seams are whole.
+  void bevel(const RipBox& f, int b, int bright, int dark, int corner) {
+    const bool topRow = bright != 0, bottomRow = dark != 0;
+    slant({false, f.y0, 1, topRow ? b : b - 1, f.x0 + 1, f.x1 - 1, 1, -1}, bright);
+    if (bottomRow)
+      slant({false, f.y1, -1, b, f.x0 + 1, f.x1 - 1, 1, -1}, dark);
+    else
+      slant({false, f.y1 - 1, -1, b - 1, f.x0 + 2, f.x1 - 2, 1, -1}, dark);
+    slant({true, f.x0, 1, b, f.y0 + 1, f.y1 - 1, 1, -1}, bright);
+    slant({true, f.x1, -1, b, f.y0 + 1, f.y1 - 1, 1, -1}, dark);
+    slant({false, f.y0, 1, b, f.x0, f.x0, 1, 1}, corner);
+    slant({false, f.y0, 1, b, f.x1, f.x1, -1, -1}, corner);
+    slant({false, f.y1, -1, b, f.x0, f.x0, 1, 1}, corner);
+    slant({false, f.y1, -1, b, f.x1, f.x1, -1, -1}, corner);
   }
 
   void button(const RipCommand& command) {
@@ -199,7 +200,9 @@ struct Builder {
     const int flags = s[kFlags];
     if (!(flags & (kClipboardButton | kIconButton | kPlainButton))) return;
     const std::vector<int>& v = command.numbers;
-    int left = v[0], top = v[1], right = v[2], bottom = v[3];
+    // The original terminal puts corners given the wrong way round in order.
+    int left = std::min(v[0], v[2]), top = std::min(v[1], v[3]), right = std::max(v[0], v[2]),
+        bottom = std::max(v[1], v[3]);
     const bool selected = v[5] & 1;
     const int b = flags & kBevelEffect ? (s[kBevel] > 0 ? s[kBevel] : 1) : 0;
 
@@ -210,20 +213,21 @@ struct Builder {
     drawn.label = shownLabel(command.label);
 
     const IconImage* image = nullptr;
-    bool iconAsked = false;
+    bool iconAsked = false, invalidIcon = false;
     if (flags & kIconButton) {
       drawn.icon = iconFileName(command.icon);
       iconAsked = !drawn.icon.empty();
-      if (iconAsked) image = icon(drawn.icon);
+      if (iconAsked) image = icon(drawn.icon, &invalidIcon);
     }
-    // The original terminal draws an icon button whose orientation is none
-    // of RIPscrip's (0 to 4) as its icon alone: no label, only the icon
-    // answering a click, the corners given ignored.
-    if (iconAsked && s[kOrientation] > 4) {
+    // The original terminal draws an icon it cannot read as its placeholder
+    // alone, whatever the style, and an icon button whose orientation is
+    // none of RIPscrip's (0 to 4) as its icon alone in its bevel: no label,
+    // the corners given ignored.
+    if (iconAsked && (!image || s[kOrientation] > 4)) {
       if (image)
-        iconOnly(drawn, *image, left, top, s, selected, flags & kMouseButton);
+        iconOnly(drawn, *image, left, top, b, s, selected, flags & kMouseButton);
       else
-        missingIcon(drawn, left, top);
+        missingIcon(drawn, left, top, invalidIcon);
       scene.buttons.push_back(drawn);
       return;
     }
@@ -237,29 +241,23 @@ struct Builder {
       bottom = top + image->height;
       labelDown = 1;
     }
-    // The whole button inverts when selected, and with it every colour in it.
+    // A selected button is drawn in the complements of its colours; what it
+    // leaves undrawn shows what lay beneath as it was.
     const RipBox whole{left - b, top - b, right + b - 1, bottom + b - 1};
     const bool inv = selected;
-
-    // The terminal inverts the selected button's whole box once drawn; its
-    // own shapes come here already inverted, so what it leaves undrawn (a
-    // black bevel band's edge) shows what lay beneath it inverted.
-    if (inv) scene.shapes.push_back(RipShape{RipShape::Invert, whole, 0, {}, "", nullptr, false});
-    if (b > 0 && s[kCorner] != 0) {
+    if (b > 0) {
       drawn.bevel = b;
       drawn.frame = whole;
       drawn.bright = shown(s[kBright], inv);
       drawn.dark = shown(s[kDark], inv);
       drawn.corner = shown(s[kCorner], inv);
-      bevel(left, top, right, bottom, b, drawn.bright, drawn.dark, drawn.corner, s[kBright] & 0x0F,
-            s[kDark] & 0x0F);
+      bevel(whole, b, drawn.bright, drawn.dark, drawn.corner);
     }
     if (image) {
-      scene.shapes.push_back(
-          RipShape{RipShape::Image, {left, top, left, top}, 0, {}, "", image, inv});
+      picture(left, top, *image, inv);
       drawn.face = RipBox{left, top, right - 1, bottom - 1};
       drawn.faceColour = shown(image->at(0, 0), inv);
-    } else if (!iconAsked) {
+    } else {
       drawn.face = RipBox{left, top, right - 1, bottom - 1};
       drawn.faceColour = shown(s[kSurface], inv);
       fill(left, top, right - 1, bottom - 1, drawn.faceColour);
@@ -267,64 +265,52 @@ struct Builder {
     drawn.labelBox =
         label(s, drawn.label, v[4], left, top, right, bottom, b, labelDown, whole, selected);
 
-    if ((flags & kMouseButton) && (flags & (kClipboardButton | kIconButton | kPlainButton)))
-      drawn.mouse = RipBox{left - b, top - b, right + b, bottom + b};
+    // A click anywhere on the button and its bevel answers; a button of no
+    // width or height without a bevel is nowhere to click.
+    if ((flags & kMouseButton) && whole.x0 <= whole.x1 && whole.y0 <= whole.y1) drawn.mouse = whole;
     scene.buttons.push_back(drawn);
   }
 
-  // The icon at its own size, framed as the original terminal frames it:
-  // two rings from one pixel outside the icon inwards (over the icon's own
-  // edge), bright on the top and left, dark on the bottom and right, each
-  // ring's corners in the corner colour.
-  void iconOnly(RipButtonDrawn& drawn, const IconImage& image, int left, int top,
+  // The icon at its own size in the style's bevel, all of it outside the
+  // icon, as around any button's face.
+  void iconOnly(RipButtonDrawn& drawn, const IconImage& image, int left, int top, int b,
                 const std::vector<int>& s, bool selected, bool mouse) {
     const int right = left + image.width, bottom = top + image.height;
-    scene.shapes.push_back(
-        RipShape{RipShape::Image, {left, top, left, top}, 0, {}, "", &image, selected});
-    if (image.width > 2 && image.height > 2) {  // what the frame leaves of it
-      drawn.face = RipBox{left + 1, top + 1, right - 2, bottom - 2};
-      drawn.faceColour = shown(image.at(1, 1), selected);
-    }
-    if ((s[kFlags] & kBevelEffect) && s[kCorner] != 0) {
-      drawn.bevel = 2;
-      drawn.frame = RipBox{left - 1, top - 1, right, bottom};
+    picture(left, top, image, selected);
+    drawn.face = RipBox{left, top, right - 1, bottom - 1};
+    drawn.faceColour = shown(image.at(0, 0), selected);
+    if (b > 0) {
+      drawn.bevel = b;
+      drawn.frame = RipBox{left - b, top - b, right + b - 1, bottom + b - 1};
       drawn.bright = shown(s[kBright], selected);
       drawn.dark = shown(s[kDark], selected);
       drawn.corner = shown(s[kCorner], selected);
-      for (int r = 0; r < 2; ++r) {
-        const int x0 = left - 1 + r, y0 = top - 1 + r, x1 = right - r, y1 = bottom - r;
-        fill(x0, y0, x1, y0, drawn.bright);
-        fill(x0, y0, x0, y1, drawn.bright);
-        fill(x0, y1, x1, y1, drawn.dark);
-        fill(x1, y0, x1, y1, drawn.dark);
-        for (const auto& [x, y] : {std::pair{x0, y0}, {x1, y0}, {x0, y1}, {x1, y1}})
-          fill(x, y, x, y, drawn.corner);
-      }
+      bevel(drawn.frame, b, drawn.bright, drawn.dark, drawn.corner);
     }
-    if (mouse) drawn.mouse = RipBox{left, top, right - 1, bottom - 1};
+    if (mouse) drawn.mouse = RipBox{left - b, top - b, right + b - 1, bottom + b - 1};
   }
 
   // What the original terminal draws for an icon file it lacks: a dotted
   // light red box 38 pixels high around "Button Icon NAME" and "not
   // available" in its own small letters (six pixels a letter). Nothing there
-  // answers a click.
-  void missingIcon(RipButtonDrawn& drawn, int left, int top) {
-    const std::string first = "Button Icon " + drawn.icon, second = "not available";
+  // answers a click. For a file that is there but no valid icon the
+  // terminal draws nothing, or lines across the screen, or black; here the
+  // box says what is wrong with it.
+  void missingIcon(RipButtonDrawn& drawn, int left, int top, bool invalid) {
+    const std::string first = "Button Icon " + drawn.icon,
+                      second = invalid ? "is no valid .ICN" : "not available";
     const int width = 6 * static_cast<int>(first.size());
     const RipBox box{left, top, left + width + 18, top + 37};
     // Each side is drawn from its start, lit on the third and fourth pixel of
     // every four: top left to right, right side down, bottom right to left,
     // left side up.
     const int w = box.x1 - box.x0, h = box.y1 - box.y0;
-    for (int k = 0; k <= w; ++k) {
-      if (k % 4 < 2) continue;
-      fill(box.x0 + k, box.y0, box.x0 + k, box.y0, kPlaceholderColour);
-      fill(box.x1 - k, box.y1, box.x1 - k, box.y1, kPlaceholderColour);
-    }
-    for (int k = 0; k <= h; ++k) {
-      if (k % 4 < 2) continue;
-      fill(box.x1, box.y0 + k, box.x1, box.y0 + k, kPlaceholderColour);
-      fill(box.x0, box.y1 - k, box.x0, box.y1 - k, kPlaceholderColour);
+    for (int k : {2, 3}) {  // every fourth pixel from the third, and from the fourth
+      const int across = w >= k ? (w - k) / 4 + 1 : 0, down = h >= k ? (h - k) / 4 + 1 : 0;
+      slant({true, box.x0 + k, 4, across, box.y0, box.y0, 0, 0}, kPlaceholderColour);
+      slant({true, box.x1 - k, -4, across, box.y1, box.y1, 0, 0}, kPlaceholderColour);
+      slant({false, box.y0 + k, 4, down, box.x1, box.x1, 0, 0}, kPlaceholderColour);
+      slant({false, box.y1 - k, -4, down, box.x0, box.x0, 0, 0}, kPlaceholderColour);
     }
     const RipTextStyle small{kPlaceholderFont, kPlaceholderSize};
     const int x = left + 12;
@@ -334,7 +320,8 @@ struct Builder {
                                     small,
                                     first,
                                     nullptr,
-                                    false});
+                                    false,
+                                    {}});
     const int x2 = x + (width - 6 * static_cast<int>(second.size())) / 2 - 1;
     scene.shapes.push_back(RipShape{RipShape::Text,
                                     {x2, top + 20, x2, top + 20},
@@ -342,7 +329,8 @@ struct Builder {
                                     small,
                                     second,
                                     nullptr,
-                                    false});
+                                    false,
+                                    {}});
     drawn.labelBox = RipBox{box.x0 + 1, box.y0 + 1, box.x1 - 1, box.y1 - 1};
   }
 
@@ -462,7 +450,7 @@ std::string bandPoint(const RipButtonDrawn& b, int y) {
 }  // namespace
 
 RipScene ripScene(const RipStream& stream, const IconSource& icons) {
-  Builder builder{{}, icons, std::nullopt, {}, 15};
+  Builder builder{{}, icons, std::nullopt, {}, 15, {}};
   for (const RipCommand& command : stream.commands) {
     if (!command.known) continue;
     const std::vector<int>& v = command.numbers;
@@ -507,8 +495,16 @@ std::string ripButtonListing(const RipScene& scene) {
     if (b.bevel > 0) {
       out += " frame=" + boxText(b.frame) + ":" + std::to_string(b.bright) + "," +
              std::to_string(b.dark) + "," + std::to_string(b.corner);
-      out += " bevel=" + std::to_string(b.bevel) + " topAt=" + bandPoint(b, b.frame.y0) +
-             " bottomAt=" + bandPoint(b, b.frame.y1);
+      // A band shown black leaves a row undrawn (see bevel): the top band's
+      // inner one, the bottom band's outer one; a one-pixel band so shown
+      // has only its side column.
+      const int midY = (b.frame.y0 + b.frame.y1) / 2;
+      const std::string top =
+          b.bright == 0 && b.bevel == 1 ? point(b.frame.x0, midY) : bandPoint(b, b.frame.y0);
+      const std::string bottom = b.dark != 0    ? bandPoint(b, b.frame.y1)
+                                 : b.bevel == 1 ? point(b.frame.x1, midY)
+                                                : bandPoint(b, b.frame.y1 - 1);
+      out += " bevel=" + std::to_string(b.bevel) + " topAt=" + top + " bottomAt=" + bottom;
     } else {
       out += " frame=- bevel=0 topAt=- bottomAt=-";
     }

@@ -21,16 +21,27 @@ struct RipBox {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // inclusive
 };
 
-// One thing drawn: a filled box, a text, an icon's image, or a box whose
-// colours up to here are turned into their complements.
+// Lines of pixels, each shifted from the one before, as a bevel's band or its
+// diagonal seam, or the dots of a dotted line: line i lies at row (or
+// column) at + i * step and covers from + i * grow0 to to + i * grow1,
+// inclusive.
+struct RipSlant {
+  bool vertical = false;  // the lines are columns
+  int at = 0, step = 1, lines = 0;
+  int from = 0, to = 0, grow0 = 0, grow1 = 0;
+};
+
+// One thing drawn: a filled box, a slant, a text or an icon's image. Shapes
+// wholly off the screen are not kept.
 struct RipShape {
-  enum Kind { Fill, Text, Image, Invert } kind = Fill;
-  RipBox box;                        // Fill, Invert: the box; Text, Image: x0, y0 give the position
-  int colour = 0;                    // Fill, Text
+  enum Kind { Fill, Text, Image, Slant } kind = Fill;
+  RipBox box;                        // Fill: the box; Text, Image: x0, y0 give the position
+  int colour = 0;                    // Fill, Text, Slant
   RipTextStyle style;                // Text
   std::string text;                  // Text
   const IconImage* image = nullptr;  // Image, owned by the scene
   bool inverted = false;             // Image: every colour shown as its complement
+  RipSlant slant;                    // Slant
 };
 
 struct RipButtonDrawn {

@@ -125,6 +125,32 @@ TEST(RipParse, MalformedCommandsAreReportedAtTheirOffset) {
   EXPECT_FALSE(unknown.commands[0].known);
 }
 
+// Every byte moves the parser on: a lone CR outside a command once held it
+// in place, piling up the same problem until memory ran out.
+TEST(RipParse, AnyBytesAreReadToTheirEnd) {
+  RipStream stream = parseRip("!\r!|#|#|#", {});
+  ASSERT_EQ(stream.problems.size(), 1u);
+  EXPECT_EQ(stream.problems[0].offset, 1u);
+  EXPECT_EQ(stream.problems[0].message, "a character outside any RIP command: 0x0D");
+  EXPECT_EQ(stream.commands.size(), 3u);
+
+  // Every string of up to five of the bytes the parser gives a meaning to:
+  // each command or problem takes at least one byte of its own.
+  const std::string bytes = "!|\\\r\nY#";
+  for (size_t length = 1; length <= 5; ++length) {
+    size_t count = 1;
+    for (size_t i = 0; i < length; ++i) count *= bytes.size();
+    for (size_t n = 0; n < count; ++n) {
+      std::string input;
+      for (size_t k = 0, m = n; k < length; ++k, m /= bytes.size())
+        input += bytes[m % bytes.size()];
+      RipStream s = parseRip(input, {});
+      ASSERT_LE(s.commands.size() + s.problems.size(), input.size())
+          << testing::PrintToString(input);
+    }
+  }
+}
+
 TEST(RipParse, ListingOfWhatARipCallerReceives) {
   std::string file =
       displayFile({}, workedNoviceSection(), stubSection("R"), stubSection("E"), ripSection());

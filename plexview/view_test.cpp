@@ -378,8 +378,9 @@ TEST(View, RipScreenAsPngAndItsButtonsWithIconsFromTheDisplaysDirectory) {
   ASSERT_EQ(r.status, 0) << r.output;
   std::string listing = fs.contentsOf("b.txt").value_or("");
   EXPECT_TRUE(contains(listing, "\n3 offset=")) << listing;
+  // The icon in a bevel of 2: the original answers a click on all of it.
   EXPECT_TRUE(
-      contains(listing, " mouse=28,58,41,64 key=R selected=0 face=30,60,38,61:15 faceAt=30,60 "))
+      contains(listing, " mouse=28,58,40,63 key=R selected=0 face=30,60,38,61:15 faceAt=30,60 "))
       << listing;
   EXPECT_TRUE(contains(listing, " icon=MAIL.ICN label=Read messages     \n")) << listing;
   EXPECT_TRUE(contains(listing, " key=S selected=0 face=177,60,313,74:9 ")) << listing;
