@@ -1,4 +1,7 @@
-#include "studio/studio_model.h"
+#include "studio/configuration_file.h"
+#include "studio/generate.h"
+#include "studio/menu_list.h"
+#include "studio/preview.h"
 
 #include <gtest/gtest.h>
 
