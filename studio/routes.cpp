@@ -115,16 +115,7 @@ void page(Response& res, const std::string& name) {
   res.set_content(std::string(file->bytes), file->mediaType.c_str());
 }
 
-void indexPage(Studio& studio, const Request& req, Response& res) {
-  // The token leaves the address bar for a cookie only this server gets.
-  if (req.has_param("token")) {
-    res.set_header("Set-Cookie", studio.access.cookieName + "=" + studio.access.token +
-                                     "; Path=/; HttpOnly; SameSite=Strict");
-    res.set_redirect("/", 303);
-    return;
-  }
-  page(res, "index.html");
-}
+void indexPage(Studio&, const Request&, Response& res) { page(res, "index.html"); }
 
 void stylePage(Studio&, const Request&, Response& res) { page(res, "studio.css"); }
 
@@ -258,7 +249,8 @@ void save(Studio& studio, const Request& req, Response& res) {
   std::lock_guard<std::mutex> lock(studio.mutex);
   std::string message, saved;
   switch (saveConfiguration(studio.dir, text, version, &message, &saved)) {
-    case SaveOutcome::Saved: return reply(res, json{{"message", utf8(message)}, {"version", saved}});
+    case SaveOutcome::Saved:
+      return reply(res, json{{"message", utf8(message)}, {"version", saved}});
     case SaveOutcome::ChangedOnDisk: return refuse(res, 409, utf8(message));
     case SaveOutcome::Refused: return refuse(res, 500, utf8(message));
   }
@@ -285,18 +277,17 @@ void generate(Studio& studio, const Request& req, Response& res) {
 // --- in front of them ---
 
 void guard(httplib::Server& server, Studio& studio) {
+  httplib::Headers headers;
+  for (const auto& [name, value] : replyHeaders()) headers.emplace(name, value);
+  server.set_default_headers(headers);
   server.set_pre_routing_handler([&](const Request& req, Response& res) {
     RequestFacts facts;
     facts.method = req.method;
+    facts.path = req.path;
     facts.host = req.get_header_value("Host");
     if (req.has_header("Origin")) facts.origin = req.get_header_value("Origin");
-    facts.cookie = req.get_header_value("Cookie");
-    facts.tokenParam = req.path == "/" ? req.get_param_value("token") : "";
-    facts.studioHeader = req.has_header("X-Plexview-Studio");
-    Access access = studio.access;
-    std::optional<Refusal> refusal = checkRequest(access, facts);
-    if (!refusal && !facts.tokenParam.empty() && !sameToken(facts.tokenParam, access.token))
-      refusal = Refusal{401, "refused: no valid access token"};
+    facts.token = req.get_header_value(kTokenHeader.c_str());
+    std::optional<Refusal> refusal = checkRequest(studio.access, facts);
     if (!refusal) return httplib::Server::HandlerResponse::Unhandled;
     refuse(res, refusal->status, refusal->message);
     return httplib::Server::HandlerResponse::Handled;

@@ -31,7 +31,8 @@ struct Fixture {
     req.method = method;
     size_t query = target.find('?');
     req.path = target.substr(0, query);
-    if (query != std::string::npos) httplib::detail::parse_query_text(target.substr(query + 1), req.params);
+    if (query != std::string::npos)
+      httplib::detail::parse_query_text(target.substr(query + 1), req.params);
     req.body = body;
     httplib::Response res;
     RouteHandler handle = findRoute(method, req.path);
@@ -107,8 +108,8 @@ TEST(StudioRoutes, GenerateAndSave) {
   EXPECT_EQ(f.ask("POST", "/api/generate", R"({"menu":"NONE"})").first, 404);
 
   std::string version = f.ask("GET", "/api/config").second["version"];
-  auto [saved, message] = f.ask("POST", "/api/save",
-                                R"({"text":"NHEADER $4E\n","version":")" + version + R"("})");
+  auto [saved, message] =
+      f.ask("POST", "/api/save", R"({"text":"NHEADER $4E\n","version":")" + version + R"("})");
   EXPECT_EQ(saved, 200) << message.dump();
   EXPECT_EQ(f.fake.contentsOf("bbs/plexbars.cfg"), "NHEADER $4E\r\n");
 }

@@ -70,12 +70,13 @@ json screenJson(const CallerScreen& screen) {
                            {"label", utf8(b.label)},
                            {"hostCommand", utf8(b.hostCommand)},
                            {"hotKey", b.hotKey}});
-  return json{{"outcome", utf8(screen.outcome)},
-              {"failed", screen.failed},
-              {"picture", screen.picture.empty() ? "" : dataAddress(screen.mediaType, screen.picture)},
-              {"cells", base64(screen.cells)},
-              {"rip", screen.rip},
-              {"buttons", buttons}};
+  return json{
+      {"outcome", utf8(screen.outcome)},
+      {"failed", screen.failed},
+      {"picture", screen.picture.empty() ? "" : dataAddress(screen.mediaType, screen.picture)},
+      {"cells", base64(screen.cells)},
+      {"rip", screen.rip},
+      {"buttons", buttons}};
 }
 
 }  // namespace plexbar

@@ -96,7 +96,6 @@ int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
   bool everyAddress = options.address == "0.0.0.0" || options.address == "::";
   studio.access.hosts = hostsFor(everyAddress ? "127.0.0.1" : options.address, port);
   studio.access.anyHost = everyAddress;
-  studio.access.cookieName = kTokenCookie + "_" + std::to_string(port);
 
   if (options.addressGiven && options.address != "127.0.0.1" && options.address != "::1" &&
       options.address != "localhost")
@@ -104,8 +103,10 @@ int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
         "plexview: warning: listening on " + options.address +
         ": other machines can reach the studio, and the token is all that keeps them out of " +
         options.dir);
+  // In the fragment, which a browser never sends: the page takes the token
+  // from there and sends it with each request in a header of its own.
   console.line("plexview: studio for " + options.dir + " at http://" + studio.access.hosts[0] +
-               "/?token=" + studio.access.token);
+               "/#token=" + studio.access.token);
   console.line("plexview: Ctrl+C stops it");
 
   std::thread watcher(watchLoop, std::ref(studio), std::ref(*watch));

@@ -24,10 +24,25 @@ const state = {
 window.studioTimes = {};
 window.studioPreviewId = () => state.preview && state.preview.id;
 
+// The access token comes in the fragment of the address plexview --serve
+// prints, which the browser never sends anywhere. The page keeps it for this
+// tab alone, takes it out of the address bar, and sends it only to this
+// server, in a header: no other page or server ever gets it.
+const TOKEN = (() => {
+  const key = 'plexview-studio-token';
+  const m = /^#token=([0-9a-f]+)$/.exec(location.hash);
+  if (m) {
+    sessionStorage.setItem(key, m[1]);
+    history.replaceState(null, '', location.pathname);
+  }
+  return sessionStorage.getItem(key) || '';
+})();
+
 async function api(path, body) {
-  const init = body === undefined ? {} : {
+  const headers = { 'X-Plexview-Studio': TOKEN };
+  const init = body === undefined ? { headers } : {
     method: 'POST',
-    headers: { 'Content-Type': 'application/json', 'X-Plexview-Studio': '1' },
+    headers: { ...headers, 'Content-Type': 'application/json' },
     body: JSON.stringify(body),
   };
   const response = await fetch(path, init);
