@@ -7,6 +7,7 @@
 
 #include "platform/cp437.h"
 #include "studio/configuration_file.h"
+#include "studio/connections.h"
 #include "studio/generate.h"
 #include "studio/menu_list.h"
 #include "studio/page_files.h"
@@ -22,10 +23,10 @@ using json = nlohmann::json;
 using Request = httplib::Request;
 using Response = httplib::Response;
 
-// A page waiting for a change on disk is answered at the latest after this,
-// on a connection closed then.
-constexpr int kWaitSeconds = 20;
 constexpr size_t kKeptPreviews = 8;
+// Each waiting page holds a worker thread; the rest are kept for the pages'
+// other requests.
+constexpr int kMostWaits = 8;
 
 std::string utf8(const std::string& cp437) { return cp437ToUtf8(cp437); }
 
@@ -229,12 +230,23 @@ void font(Studio&, const Request&, Response& res) {
   reply(res, json{{"picture", dataAddress("image/png", png)}});
 }
 
+// Ends when the directory changes, when the studio stops, when the page has
+// gone (a reload leaves its wait behind) or after answerWithin.
 void waitForChange(Studio& studio, const Request& req, Response& res) {
   uint64_t since = wholeNumber<uint64_t>(req.get_param_value("since")).value_or(0);
-  std::unique_lock<std::mutex> lock(studio.changeMutex);
-  studio.changed.wait_for(lock, std::chrono::seconds(kWaitSeconds),
-                          [&] { return studio.diskVersion != since || studio.stopping; });
   res.set_header("Connection", "close");
+  if (++studio.waits > kMostWaits) {
+    --studio.waits;
+    return refuse(res, 503, "too many pages wait for changes; close some of the studio's tabs");
+  }
+  auto until = std::chrono::steady_clock::now() + studio.answerWithin;
+  std::unique_lock<std::mutex> lock(studio.changeMutex);
+  while (studio.diskVersion == since && !studio.stopping &&
+         std::chrono::steady_clock::now() < until) {
+    studio.changed.wait_for(lock, std::chrono::milliseconds(250));
+    if (clientHasGone()) break;
+  }
+  --studio.waits;
   reply(res, json{{"version", studio.diskVersion}});
 }
 
@@ -256,22 +268,46 @@ void save(Studio& studio, const Request& req, Response& res) {
   }
 }
 
+json generationJson(const GenerateJob::Progress& progress) {
+  if (progress.running)
+    return json{{"running", true}, {"job", progress.id}, {"console", utf8(progress.console)}};
+  return json{{"status", progress.status}, {"console", utf8(progress.console)}};
+}
+
+// Writes display files on a thread of its own: the reply brings the status
+// and lines when the run ends within answerWithin, otherwise the lines so
+// far and the job to ask about again (generation).
 void generate(Studio& studio, const Request& req, Response& res) {
   json body;
   if (!parseBody(req, res, &body)) return;
   bool all = false;
   std::string name;
   if (!flagField(body, "all", res, &all) || !menuField(body, res, &name)) return;
-  std::lock_guard<std::mutex> lock(studio.mutex);
   std::vector<std::string> names;
   if (!all) {
+    std::lock_guard<std::mutex> lock(studio.mutex);
     std::optional<MenuEntry> menu = findMenu(studio.dir, name);
     if (!menu) return refuse(res, 404, "no such menu in " + studio.dirName);
     names.push_back(menu->name);
   }
-  std::string console;
-  int status = generateOnDisk(studio.dir, names, &console);
-  reply(res, json{{"status", status}, {"console", utf8(console)}});
+  uint64_t id = 0;
+  bool started = studio.generation.start(
+      [&studio, names](Console& console) {
+        std::lock_guard<std::mutex> lock(studio.mutex);
+        return generateOnDisk(studio.dir, names, console);
+      },
+      &id);
+  if (!started) return refuse(res, 409, "Generate is still writing display files; wait for it");
+  reply(res, generationJson(studio.generation.progress(studio.answerWithin, clientHasGone)));
+}
+
+// Where the run of Generate is: ?job= as its first reply gave it.
+void generation(Studio& studio, const Request& req, Response& res) {
+  std::optional<uint64_t> id = wholeNumber<uint64_t>(req.get_param_value("job"));
+  GenerateJob::Progress progress = studio.generation.progress(std::chrono::milliseconds(0));
+  if (!id || *id != progress.id)
+    return refuse(res, 410, "that run of Generate is gone; a newer one replaced it");
+  reply(res, generationJson(studio.generation.progress(studio.answerWithin, clientHasGone)));
 }
 
 // --- in front of them ---
@@ -292,9 +328,11 @@ void guard(httplib::Server& server, Studio& studio) {
     refuse(res, refusal->status, refusal->message);
     return httplib::Server::HandlerResponse::Handled;
   });
-  // httplib's own refusals (too large, unknown path, malformed) get a
-  // message too.
+  // Every refusal ends its connection (what is left of the request is never
+  // read), and says so; httplib's own (too large, unknown path, malformed)
+  // get a message too.
   server.set_error_handler([](const Request&, Response& res) {
+    res.set_header("Connection", "close");
     if (!res.body.empty()) return;
     std::string message = res.status == 413   ? "refused: the request is larger than 1 MiB"
                           : res.status == 414 ? "refused: the request's address is too long"
@@ -331,6 +369,7 @@ const std::vector<Route>& studioRoutes() {
       {"GET", "/api/wait", waitForChange},
       {"POST", "/api/save", save},
       {"POST", "/api/generate", generate},
+      {"GET", "/api/generate", generation},
   };
   return kRoutes;
 }

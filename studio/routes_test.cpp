@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "menu/menu_file.h"
@@ -12,9 +15,18 @@ namespace plexbar {
 
 namespace {
 
+// Each replace waits until `open` is set: a run as slow as it needs to be.
+struct SlowFileSystem : FakeFileSystem {
+  std::atomic<bool> open{true};
+  IoStatus replaceFile(const std::string& path, const std::string& contents) override {
+    while (!open) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return FakeFileSystem::replaceFile(path, contents);
+  }
+};
+
 // A studio over the directory "bbs" with one menu and a configuration.
 struct Fixture {
-  FakeFileSystem fake;
+  SlowFileSystem fake;
   Studio studio{fake, "bbs"};
   Fixture() {
     MenuDescription menu;
@@ -112,6 +124,41 @@ TEST(StudioRoutes, GenerateAndSave) {
       f.ask("POST", "/api/save", R"({"text":"NHEADER $4E\n","version":")" + version + R"("})");
   EXPECT_EQ(saved, 200) << message.dump();
   EXPECT_EQ(f.fake.contentsOf("bbs/plexbars.cfg"), "NHEADER $4E\r\n");
+}
+
+// A run of Generate longer than a reply may wait answers with its lines so
+// far; the page asks again until it gets the status and every line.
+TEST(StudioRoutes, GenerateOutlastingTheReplyIsAskedAboutAgain) {
+  Fixture f;
+  f.studio.answerWithin = std::chrono::milliseconds(50);
+  f.fake.open = false;
+  auto [status, first] = f.ask("POST", "/api/generate", R"({"all":true})");
+  ASSERT_EQ(status, 200) << first.dump();
+  ASSERT_TRUE(first.value("running", false)) << first.dump();
+  std::string job = std::to_string(first["job"].get<uint64_t>());
+  EXPECT_NE(first["console"].get<std::string>().find("processing MAIN.BBS"), std::string::npos);
+
+  EXPECT_EQ(f.ask("POST", "/api/generate", R"({"all":true})").first, 409);
+  EXPECT_TRUE(f.ask("GET", "/api/generate?job=" + job).second.value("running", false));
+  EXPECT_EQ(f.ask("GET", "/api/generate?job=99").first, 410);
+
+  f.fake.open = true;
+  f.studio.answerWithin = std::chrono::seconds(10);
+  auto [ended, last] = f.ask("GET", "/api/generate?job=" + job);
+  EXPECT_EQ(ended, 200);
+  EXPECT_FALSE(last.contains("running")) << last.dump();
+  EXPECT_EQ(last["status"], 0) << last.dump();
+  EXPECT_NE(last["console"].get<std::string>().find("processing MAIN.BBS"), std::string::npos);
+  EXPECT_TRUE(f.fake.contentsOf("bbs/MAIN.BBS").has_value());
+}
+
+TEST(StudioRoutes, AWaitEndsWithAChangeOrInTime) {
+  Fixture f;
+  f.studio.answerWithin = std::chrono::milliseconds(50);
+  auto [status, reply] = f.ask("GET", "/api/wait?since=1");
+  EXPECT_EQ(status, 200);
+  EXPECT_EQ(reply["version"], 1);
+  EXPECT_EQ(f.ask("GET", "/api/wait?since=0").second["version"], 1);
 }
 
 }  // namespace plexbar

@@ -1,32 +1,26 @@
 #include "studio/studio_server.h"
 
-#include <httplib.h>
 #include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
-#include <atomic>
+#include <cstdio>
 #include <memory>
 #include <thread>
 
 #include "platform/directory_watch.h"
-#include "studio/connection_deadline.h"
+#include "studio/connections.h"
 #include "studio/request_checks.h"
 #include "studio/routes.h"
+#include "studio/studio_http.h"
 #include "studio/studio_state.h"
 
 namespace plexbar {
 
 namespace {
 
-// Far above any configuration a sysop writes (its lines are cut at 255
-// bytes) and above the largest compiled menu; the body is held in memory.
-constexpr size_t kMaxRequestBytes = 1 << 20;
-// A request that sends nothing for this long is dropped, and so is a
-// kept-alive connection that sends no further request.
-constexpr int kIdleSeconds = 5;
-// No connection lasts longer, however slowly it sends.
-constexpr std::chrono::seconds kConnectionDeadline(60);
-constexpr int kThreads = 12;
+// What a request at work when the studio is told to stop may take to end.
+constexpr std::chrono::seconds kStopGrace(3);
 
 // Tells the waiting pages about every change to the directory.
 void watchLoop(Studio& studio, DirectoryWatch& watch) {
@@ -59,8 +53,15 @@ int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
     console.error("plexview: " + options.dir + ": cannot be watched for changes");
     return 1;
   }
+  int port = 0;
+  int listening = listenOn(options.address, options.port, &port);
+  if (listening < 0) {
+    console.error("plexview: cannot listen on " + options.address + " port " +
+                  std::to_string(options.port));
+    return 1;
+  }
 
-  // The signals are taken by one thread of ours, never by httplib's, which
+  // The signals are taken by one thread of ours, never by the others, which
   // inherit this mask; the caller's own comes back on return.
   sigset_t stopSignals, callerMask;
   sigemptyset(&stopSignals);
@@ -69,26 +70,6 @@ int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, &callerMask);
 
   Studio studio(fs, options.dir);
-  httplib::Server server;
-  server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
-  server.set_read_timeout(kIdleSeconds, 0);
-  server.set_write_timeout(kIdleSeconds, 0);
-  server.set_keep_alive_timeout(kIdleSeconds);
-  server.set_payload_max_length(kMaxRequestBytes);
-  // Replies are written in pieces (headers, then body); without this each
-  // small reply waited 40 ms for the browser's delayed acknowledgement.
-  server.set_tcp_nodelay(true);
-  installRoutes(server, studio);
-
-  int port = options.port == 0
-                 ? server.bind_to_any_port(options.address)
-                 : (server.bind_to_port(options.address, options.port) ? options.port : -1);
-  if (port < 0) {
-    console.error("plexview: cannot listen on " + options.address + " port " +
-                  std::to_string(options.port));
-    pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
-    return 1;
-  }
   studio.access.token = newToken();
   // Listening on every address, the server cannot know the names it is
   // reached by: the token guards it, and a change must come from the page
@@ -96,6 +77,14 @@ int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
   bool everyAddress = options.address == "0.0.0.0" || options.address == "::";
   studio.access.hosts = hostsFor(everyAddress ? "127.0.0.1" : options.address, port);
   studio.access.anyHost = everyAddress;
+
+  ConnectionLimits limits;
+  StudioHttp http(limits);
+  installRoutes(http, studio);
+  ConnectionDoor door(
+      listening, limits, [&http](Connection& c) { return http.serveRequest(c); },
+      rawRefusal(431, "Request Header Fields Too Large",
+                 "refused: the request's head is larger than 16 KiB"));
 
   if (options.addressGiven && options.address != "127.0.0.1" && options.address != "::1" &&
       options.address != "localhost")
@@ -110,19 +99,19 @@ int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
   console.line("plexview: Ctrl+C stops it");
 
   std::thread watcher(watchLoop, std::ref(studio), std::ref(*watch));
-  ConnectionDeadline deadline(kConnectionDeadline);
-  std::atomic<bool> served{false};
   std::thread stopper([&] {
     int signal = 0;
     sigwait(&stopSignals, &signal);
-    // Woken by us (the server stopped on its own) or by a stop signal.
+    // A stop signal, or ours when the door closed on its own.
     stopWaits(studio);
-    server.stop();
+    door.stop();
   });
-  served = server.listen_after_bind();
+  bool served = door.run();
   stopWaits(studio);
+  // A request stuck (in a read of a file that never answers) does not hold
+  // the stop: it is left behind, and the process ends without it.
+  bool finished = door.finish(kStopGrace) && studio.generation.finish(kStopGrace);
   watcher.join();
-  // The stopper, if no signal came, is woken by one sent to it alone.
   pthread_kill(stopper.native_handle(), SIGTERM);
   stopper.join();
   // A stop signal that came during the stop is taken here, not by the caller.
@@ -137,8 +126,16 @@ int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
       sigwait(&one, &taken);
     }
   pthread_sigmask(SIG_SETMASK, &callerMask, nullptr);
+  int status = served ? 0 : 1;
+  if (!finished) {
+    // Nothing here may be destroyed under the thread still at work.
+    console.line("plexview: studio stopped, leaving a request unfinished");
+    fflush(stdout);
+    fflush(stderr);
+    _exit(status);
+  }
   console.line("plexview: studio stopped");
-  return served ? 0 : 1;
+  return status;
 }
 
 }  // namespace plexbar

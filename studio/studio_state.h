@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -10,6 +11,7 @@
 #include "platform/file_system.h"
 #include "studio/caller_screens.h"
 #include "studio/dir_file_system.h"
+#include "studio/generate.h"
 #include "studio/preview.h"
 #include "studio/request_checks.h"
 
@@ -33,6 +35,15 @@ struct Studio {
   std::condition_variable changed;
   uint64_t diskVersion = 1;
   std::atomic<bool> stopping{false};
+  std::atomic<int> waits{0};  // pages waiting for a change now
+
+  // Generate's run, which may outlast any reply.
+  GenerateJob generation;
+
+  // A page that waits (for a change on disk, for Generate's end) is answered
+  // at the latest after this: well inside a browser's patience, and with a
+  // connection it closes then.
+  std::chrono::milliseconds answerWithin{20000};
 
   Studio(FileSystem& fs, const std::string& d) : dir(fs, d), dirName(d) {}
 };

@@ -254,6 +254,7 @@ async function refusals(studio, configPath) {
     ['a body that is no JSON', { method: 'POST', path: '/api/preview', headers: studioHeaders, body: '{"menu":' }, 400],
   ];
   for (const [what, req, status] of cases) {
+    step(`  ${what}`);
     const res = await request(studio, req);
     assert.equal(res.status, status, `${what}: ${res.body}`);
     assert.match(JSON.parse(res.body).error, /\w/, `${what}: a message`);

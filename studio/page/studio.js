@@ -545,7 +545,12 @@ async function save() {
 async function generate(all) {
   try {
     say(all ? 'generating every menu…' : `generating ${state.menu}…`);
-    const r = await api('/api/generate', all ? { all: true } : { menu: state.menu });
+    let r = await api('/api/generate', all ? { all: true } : { menu: state.menu });
+    // A long run answers with its lines so far, and is asked about again.
+    while (r.running) {
+      $('console').textContent = r.console;
+      r = await api('/api/generate?job=' + r.job);
+    }
     $('console').textContent = r.console + `(exit status ${r.status})`;
     const unsaved = state.dirty ? ' (from plexbars.cfg as saved: your edits are not saved)' : '';
     say((r.status === 0 ? 'generated' : `plexbar ended with status ${r.status}`) + unsaved, r.status === 0 ? 'good' : 'bad');
