@@ -130,8 +130,8 @@ TEST(StudioServer, EveryReplyForbidsFramingAndSniffing) {
   const std::pair<std::string, std::string> requests[] = {
       {"the page", r.head("/")},
       {"a route", r.head("/api/menus")},
-      {"no token", "GET /api/menus HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(r.port) +
-                       "\r\n\r\n"},
+      {"no token",
+       "GET /api/menus HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(r.port) + "\r\n\r\n"},
       {"no such page", r.head("/nothing")},
       {"a malformed request", "BREW\r\n\r\n"},
   };
