@@ -20,6 +20,10 @@ std::vector<std::string> hostsFor(const std::string& address, int port) {
     hosts.push_back("localhost" + p);
     hosts.push_back(address == "::1" ? "127.0.0.1" + p : "[::1]" + p);
   }
+  // A browser leaves out the port of http's own.
+  if (port == 80)
+    for (size_t i = 0, named = hosts.size(); i < named; ++i)
+      hosts.push_back(hosts[i].substr(0, hosts[i].size() - p.size()));
   return hosts;
 }
 

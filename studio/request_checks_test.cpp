@@ -129,6 +129,24 @@ TEST(RequestChecks, HostsOfAnAddress) {
   EXPECT_EQ(hostsFor("192.168.1.5", 8080), std::vector<std::string>{"192.168.1.5:8080"});
 }
 
+// On port 80 a browser sends the Host without the port.
+TEST(RequestChecks, TheDefaultPortMayGoUnnamed) {
+  EXPECT_EQ(hostsFor("127.0.0.1", 80),
+            (std::vector<std::string>{"127.0.0.1:80", "localhost:80", "[::1]:80", "127.0.0.1",
+                                      "localhost", "[::1]"}));
+  Access onEighty{kToken, hostsFor("127.0.0.1", 80)};
+  RequestFacts request = fromThePage();
+  request.host = "127.0.0.1";
+  request.origin = "http://127.0.0.1";
+  EXPECT_EQ(checkRequest(onEighty, request), std::nullopt);
+  request.host = "127.0.0.1:8123";
+  EXPECT_TRUE(checkRequest(onEighty, request).has_value());
+  // Elsewhere the port is part of the name.
+  request = fromThePage();
+  request.host = "127.0.0.1";
+  EXPECT_TRUE(checkRequest(access(), request).has_value());
+}
+
 TEST(RequestChecks, Tokens) {
   std::string a = newToken(), b = newToken();
   EXPECT_EQ(a.size(), 32u);

@@ -83,8 +83,8 @@ TEST(StudioStop, TermStopsItWhileAHandlerIsStuckInARead) {
   }
   close(out[1]);
   std::smatch found;
-  std::string printed =
-      readUntil(out[0], std::regex(R"(127\.0\.0\.1:(\d+)/#token=([0-9a-f]+))"), std::chrono::seconds(10));
+  std::string printed = readUntil(out[0], std::regex(R"(127\.0\.0\.1:(\d+)/#token=([0-9a-f]+))"),
+                                  std::chrono::seconds(10));
   std::string port, token;
   if (std::regex_search(printed, found, std::regex(R"(127\.0\.0\.1:(\d+)/#token=([0-9a-f]+))"))) {
     port = found[1];
