@@ -152,7 +152,6 @@ void ConnectionDoor::stop() {
 }
 
 bool ConnectionDoor::run() {
-  bool listening = true;
   std::vector<pollfd> polled;
   char drained[4096];
   for (;;) {
@@ -161,27 +160,18 @@ bool ConnectionDoor::run() {
       if (stopping_) break;
     }
     takeReturned();
-    // Connections past their deadline end, and so do those whose head came
-    // meanwhile go on to a worker.
+    // Connections past their deadline end.
     Clock::time_point now = Clock::now();
     Clock::time_point next = now + std::chrono::seconds(1);
     for (size_t i = 0; i < waiting_.size();) {
-      Waiting& w = waiting_[i];
-      bool expired = now - w.since >= limits_.head;
-      if (expired || headComplete(w)) {
-        --waitingPerAddress_[w.connection.peerAddress];
-        if (expired)
-          close(w.connection.fd);
-        else
-          handOn(std::move(w.connection));
-        waiting_[i] = std::move(waiting_.back());
-        waiting_.pop_back();
+      if (now - waiting_[i].since < limits_.head) {
+        next = std::min(next, waiting_[i].since + limits_.head);
+        ++i;
         continue;
       }
-      next = std::min(next, w.since + limits_.head);
-      ++i;
+      close(waiting_[i].connection.fd);
+      remove(i);
     }
-
     for (size_t i = 0; i < lingering_.size();) {
       if (now < lingering_[i].second) {
         next = std::min(next, lingering_[i].second);
@@ -193,9 +183,14 @@ bool ConnectionDoor::run() {
       lingering_.pop_back();
     }
 
+    // Out of descriptors with none to free, the door stays shut a while
+    // instead of failing to accept again and again.
+    bool listening = now >= acceptAgain_;
+    if (!listening) next = std::min(next, acceptAgain_);
+
     polled.clear();
     polled.push_back({wakeRead_, POLLIN, 0});
-    if (listening) polled.push_back({listenFd_, POLLIN, 0});
+    polled.push_back({listening ? listenFd_ : -1, POLLIN, 0});
     size_t firstWaiting = polled.size();
     for (const Waiting& w : waiting_) polled.push_back({w.connection.fd, POLLIN, 0});
     size_t firstLingering = polled.size();
@@ -219,16 +214,9 @@ bool ConnectionDoor::run() {
     }
     // Heads first, then new connections: a connection whose request is in
     // is never pushed out for one that has sent nothing yet.
-    for (size_t i = firstLingering; i-- > firstWaiting;) {
-      if (!polled[i].revents) continue;
-      Waiting& w = waiting_[i - firstWaiting];
-      if (readHead(w)) continue;
-      --waitingPerAddress_[w.connection.peerAddress];
-      if (w.connection.fd >= 0) close(w.connection.fd);
-      waiting_[i - firstWaiting] = std::move(waiting_.back());
-      waiting_.pop_back();
-    }
-    if (listening && polled[1].revents) {
+    for (size_t i = firstLingering; i-- > firstWaiting;)
+      if (polled[i].revents) settle(i - firstWaiting);
+    if (polled[1].revents) {
       if (polled[1].revents & (POLLERR | POLLNVAL)) return false;
       acceptSome();
     }
@@ -244,7 +232,12 @@ void ConnectionDoor::acceptSome() {
     int fd = accept(listenFd_, reinterpret_cast<sockaddr*>(&peer), &length);
     if (fd < 0) {
       // Out of descriptors: the longest waiting connection makes room.
-      if ((errno == EMFILE || errno == ENFILE) && !waiting_.empty()) pushOutOne("");
+      if (errno == EMFILE || errno == ENFILE) {
+        if (waiting_.empty())
+          acceptAgain_ = Clock::now() + std::chrono::milliseconds(100);
+        else
+          pushOutOne("");
+      }
       return;
     }
     setNonBlocking(fd);
@@ -274,11 +267,26 @@ void ConnectionDoor::admit(Connection connection) {
   ++waitingPerAddress_[connection.peerAddress];
   waiting_.push_back(Waiting{std::move(connection), Clock::now()});
   // The head often comes with the connection.
-  if (!readHead(waiting_.back())) {
-    --waitingPerAddress_[waiting_.back().connection.peerAddress];
-    if (waiting_.back().connection.fd >= 0) close(waiting_.back().connection.fd);
-    waiting_.pop_back();
+  settle(waiting_.size() - 1);
+}
+
+void ConnectionDoor::settle(size_t i) {
+  Connection& c = waiting_[i].connection;
+  if (!readHead(c)) {
+    if (c.fd >= 0) close(c.fd);
+    remove(i);
+  } else if (c.buffered.find("\r\n\r\n") != std::string::npos) {
+    handOn(std::move(c));
+    remove(i);
   }
+}
+
+void ConnectionDoor::remove(size_t i) {
+  --waitingPerAddress_[waiting_[i].connection.peerAddress];
+  if (waitingPerAddress_[waiting_[i].connection.peerAddress] == 0)
+    waitingPerAddress_.erase(waiting_[i].connection.peerAddress);
+  waiting_[i] = std::move(waiting_.back());
+  waiting_.pop_back();
 }
 
 // Of the connections waiting from `address` ("": any), the one that has sent
@@ -293,16 +301,13 @@ void ConnectionDoor::pushOutOne(const std::string& address) {
       chosen = it;
   }
   if (chosen == waiting_.end()) return;
-  --waitingPerAddress_[chosen->connection.peerAddress];
   close(chosen->connection.fd);
-  *chosen = std::move(waiting_.back());
-  waiting_.pop_back();
+  remove(static_cast<size_t>(chosen - waiting_.begin()));
 }
 
-bool ConnectionDoor::readHead(Waiting& waiting) {
-  Connection& c = waiting.connection;
+bool ConnectionDoor::readHead(Connection& c) {
   char piece[4096];
-  while (!headComplete(waiting)) {
+  while (c.buffered.find("\r\n\r\n") == std::string::npos) {
     if (c.buffered.size() >= limits_.headBytes) {
       sendNow(c.fd, headTooLarge_);
       linger(c.fd);
@@ -318,10 +323,6 @@ bool ConnectionDoor::readHead(Waiting& waiting) {
     return errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
   }
   return true;
-}
-
-bool ConnectionDoor::headComplete(const Waiting& waiting) const {
-  return waiting.connection.buffered.find("\r\n\r\n") != std::string::npos;
 }
 
 void ConnectionDoor::handOn(Connection connection) {

@@ -27,9 +27,9 @@ struct ConnectionLimits {
   // Connections of one client address waiting for their request head; one
   // more pushes out the longest waiting.
   size_t perAddress = 64;
-  // The same for all addresses together, well below the descriptors a
-  // process may have.
-  size_t waiting = 512;
+  // The same for all addresses together (and the most connections closing
+  // at once), well below the descriptors a process may have (often 1024).
+  size_t waiting = 256;
   // A longer head is refused.
   size_t headBytes = 16384;
   // A connection ended after a reply is read from (and the bytes dropped)
@@ -92,10 +92,14 @@ class ConnectionDoor {
 
   void acceptSome();
   void admit(Connection connection);
+  // Reads what the client of waiting_[i] sent; a whole head goes on to a
+  // worker, a connection that ended or failed is closed.
+  void settle(size_t i);
+  // Takes waiting_[i] out of the list (its descriptor is someone else's now).
+  void remove(size_t i);
   // Reads what the client sent; false when the connection is to end (its
   // fd -1 when it is ended already).
-  bool readHead(Waiting& waiting);
-  bool headComplete(const Waiting& waiting) const;
+  bool readHead(Connection& c);
   void pushOutOne(const std::string& address);
   void handOn(Connection connection);
   // Ends a connection after its reply: no more is sent, and what the client
@@ -115,6 +119,7 @@ class ConnectionDoor {
   std::vector<Waiting> waiting_;
   std::map<std::string, size_t> waitingPerAddress_;
   std::vector<std::pair<int, std::chrono::steady_clock::time_point>> lingering_;
+  std::chrono::steady_clock::time_point acceptAgain_;
 
   std::mutex mutex_;
   std::condition_variable workReady_, workerEnded_;
