@@ -48,6 +48,32 @@ TEST(DirectoryWatch, SeesEachKindOfChange) {
   }
 }
 
+// DIR renamed away and another made in its place: the watch notices, and
+// from then on watches the new one, which is what DIR's name stands for.
+TEST(DirectoryWatch, FollowsADirectoryReplaced) {
+  for (bool polling : {false, true}) {
+    SCOPED_TRACE(polling ? "polling" : "notices");
+    TempDir dir;
+    std::string watched = dir.path + "/bbs";
+    std::filesystem::create_directory(watched);
+    writeFile(watched + "/MAIN.MNU", "old");
+    std::unique_ptr<DirectoryWatch> watch =
+        polling ? pollDirectory(watched, 20) : watchDirectory(watched);
+    ASSERT_NE(watch, nullptr);
+    std::filesystem::rename(watched, dir.path + "/old");
+    std::filesystem::create_directory(watched);
+    EXPECT_TRUE(watch->waitForChange(5000));
+    while (watch->waitForChange(100)) {
+    }
+    writeFile(watched + "/plexbars.cfg", "N_HEADER 14\n");
+    EXPECT_TRUE(watch->waitForChange(5000));
+    while (watch->waitForChange(100)) {
+    }
+    writeFile(dir.path + "/old/plexbars.cfg", "N_HEADER 14\n");
+    EXPECT_FALSE(watch->waitForChange(300));
+  }
+}
+
 TEST(DirectoryWatch, NoDirectoryNoWatch) {
   EXPECT_EQ(watchDirectory("/nonexistent/plexbar"), nullptr);
   EXPECT_EQ(pollDirectory("/nonexistent/plexbar", 20), nullptr);

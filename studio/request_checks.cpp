@@ -4,6 +4,14 @@
 
 namespace plexbar {
 
+namespace {
+
+bool isPageFile(const std::string& path) {
+  return path == "/" || path == "/studio.js" || path == "/studio.css";
+}
+
+}  // namespace
+
 std::vector<std::string> hostsFor(const std::string& address, int port) {
   std::string p = ":" + std::to_string(port);
   bool v6 = address.find(':') != std::string::npos;
@@ -12,21 +20,11 @@ std::vector<std::string> hostsFor(const std::string& address, int port) {
     hosts.push_back("localhost" + p);
     hosts.push_back(address == "::1" ? "127.0.0.1" + p : "[::1]" + p);
   }
+  // A browser leaves out the port of http's own.
+  if (port == 80)
+    for (size_t i = 0, named = hosts.size(); i < named; ++i)
+      hosts.push_back(hosts[i].substr(0, hosts[i].size() - p.size()));
   return hosts;
-}
-
-std::string tokenFromCookie(const std::string& cookieHeader, const std::string& name) {
-  size_t at = 0;
-  while (at < cookieHeader.size()) {
-    size_t end = cookieHeader.find(';', at);
-    if (end == std::string::npos) end = cookieHeader.size();
-    std::string pair = cookieHeader.substr(at, end - at);
-    size_t first = pair.find_first_not_of(' ');
-    if (first != std::string::npos) pair.erase(0, first);
-    if (pair.compare(0, name.size() + 1, name + "=") == 0) return pair.substr(name.size() + 1);
-    at = end + 1;
-  }
-  return "";
 }
 
 bool sameToken(const std::string& a, const std::string& b) {
@@ -47,14 +45,11 @@ std::optional<Refusal> checkRequest(const Access& access, const RequestFacts& re
     if (!originKnown)
       return Refusal{403, "refused: a request from another site (Origin " + *request.origin + ")"};
   }
-  std::string token = request.tokenParam.empty()
-                          ? tokenFromCookie(request.cookie, access.cookieName)
-                          : request.tokenParam;
-  if (access.token.empty() || !sameToken(token, access.token))
+  if ((request.method == "GET" || request.method == "HEAD") && isPageFile(request.path))
+    return std::nullopt;
+  if (access.token.empty() || !sameToken(request.token, access.token))
     return Refusal{401,
                    "refused: no valid access token; open the address plexview --serve printed"};
-  if (request.method != "GET" && request.method != "HEAD" && !request.studioHeader)
-    return Refusal{403, "refused: a change must come from the studio's page"};
   return std::nullopt;
 }
 
@@ -69,6 +64,20 @@ std::string newToken() {
     for (int nibble = 0; nibble < 8; ++nibble) token += kHex[(word >> (4 * nibble)) & 15];
   }
   return token;
+}
+
+const std::vector<std::pair<std::string, std::string>>& replyHeaders() {
+  static const std::vector<std::pair<std::string, std::string>> kHeaders = {
+      {"Content-Security-Policy",
+       "default-src 'none'; script-src 'self'; style-src 'self'; connect-src 'self'; "
+       "img-src data:; frame-ancestors 'none'; base-uri 'none'; form-action 'none'"},
+      {"X-Frame-Options", "DENY"},
+      {"X-Content-Type-Options", "nosniff"},
+      {"Referrer-Policy", "no-referrer"},
+      {"Cross-Origin-Resource-Policy", "same-origin"},
+      {"Cache-Control", "no-store"},
+  };
+  return kHeaders;
 }
 
 }  // namespace plexbar

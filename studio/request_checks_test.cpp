@@ -8,15 +8,15 @@ namespace {
 
 const std::string kToken = "0123456789abcdef0123456789abcdef";
 
-Access access() { return Access{kToken, hostsFor("127.0.0.1", 8123), "plexview_studio_8123"}; }
+Access access() { return Access{kToken, hostsFor("127.0.0.1", 8123)}; }
 
 RequestFacts fromThePage() {
   RequestFacts r;
   r.method = "POST";
+  r.path = "/api/save";
   r.host = "127.0.0.1:8123";
   r.origin = "http://127.0.0.1:8123";
-  r.cookie = "other=1; plexview_studio_8123=" + kToken;
-  r.studioHeader = true;
+  r.token = kToken;
   return r;
 }
 
@@ -26,15 +26,18 @@ TEST(RequestChecks, ThePageItselfIsLetIn) {
   EXPECT_EQ(checkRequest(access(), fromThePage()), std::nullopt);
   RequestFacts get = fromThePage();
   get.method = "GET";
+  get.path = "/api/menus";
   get.origin.reset();
-  get.studioHeader = false;
   EXPECT_EQ(checkRequest(access(), get), std::nullopt);
   get.host = "localhost:8123";
   EXPECT_EQ(checkRequest(access(), get), std::nullopt);
-  // The first visit brings the token in the address instead of a cookie.
-  get.cookie.clear();
-  get.tokenParam = kToken;
-  EXPECT_EQ(checkRequest(access(), get), std::nullopt);
+  // The page's own files hold nothing of the sysop's: they come without the
+  // token, which the page has yet to take from its address.
+  get.token.clear();
+  for (const char* path : {"/", "/studio.js", "/studio.css"}) {
+    get.path = path;
+    EXPECT_EQ(checkRequest(access(), get), std::nullopt) << path;
+  }
 }
 
 TEST(RequestChecks, RefusesEachWayIn) {
@@ -44,22 +47,44 @@ TEST(RequestChecks, RefusesEachWayIn) {
     int status;
   };
   const Case cases[] = {
-      {"no token", [](RequestFacts& r) { r.cookie.clear(); }, 401},
-      {"a token one character off", [](RequestFacts& r) { r.cookie.back() = 'e'; }, 401},
-      {"a shorter token", [](RequestFacts& r) { r.cookie.pop_back(); }, 401},
-      {"the token under another port's cookie",
-       [](RequestFacts& r) { r.cookie = "plexview_studio_9999=" + kToken; }, 401},
-      {"a wrong token in the address beats a right cookie",
-       [](RequestFacts& r) { r.tokenParam = "x"; }, 401},
+      {"no token", [](RequestFacts& r) { r.token.clear(); }, 401},
+      {"a token one character off", [](RequestFacts& r) { r.token.back() = 'e'; }, 401},
+      {"a shorter token", [](RequestFacts& r) { r.token.pop_back(); }, 401},
+      {"a read without the token",
+       [](RequestFacts& r) {
+         r.method = "GET";
+         r.path = "/api/config";
+         r.token.clear();
+       },
+       401},
+      {"a page file changed without the token",
+       [](RequestFacts& r) {
+         r.path = "/";
+         r.token.clear();
+       },
+       401},
+      {"an unknown page without the token",
+       [](RequestFacts& r) {
+         r.method = "GET";
+         r.path = "/favicon.ico";
+         r.token.clear();
+       },
+       401},
       {"a rebound DNS name", [](RequestFacts& r) { r.host = "evil.example:8123"; }, 403},
+      {"a rebound DNS name, for the page",
+       [](RequestFacts& r) {
+         r.method = "GET";
+         r.path = "/";
+         r.host = "evil.example:8123";
+       },
+       403},
       {"another port", [](RequestFacts& r) { r.host = "127.0.0.1:8124"; }, 403},
       {"no Host", [](RequestFacts& r) { r.host.clear(); }, 403},
       {"another site's page", [](RequestFacts& r) { r.origin = "http://evil.example"; }, 403},
+      {"another port's page", [](RequestFacts& r) { r.origin = "http://127.0.0.1:41999"; }, 403},
       {"a sandboxed page", [](RequestFacts& r) { r.origin = "null"; }, 403},
       {"https in front of the same host",
        [](RequestFacts& r) { r.origin = "https://127.0.0.1:8123"; }, 403},
-      {"a change without the studio's header", [](RequestFacts& r) { r.studioHeader = false; },
-       403},
   };
   for (const Case& c : cases) {
     RequestFacts request = fromThePage();
@@ -73,7 +98,7 @@ TEST(RequestChecks, RefusesEachWayIn) {
   Access none = access();
   none.token.clear();
   RequestFacts empty = fromThePage();
-  empty.cookie = "plexview_studio_8123=";
+  empty.token.clear();
   EXPECT_TRUE(checkRequest(none, empty).has_value());
 }
 
@@ -89,7 +114,7 @@ TEST(RequestChecks, EveryAddressTakesAnyHostButNoForeignOrigin) {
   request.origin = "http://evil.example";
   EXPECT_TRUE(checkRequest(wide, request).has_value());
   request.origin.reset();
-  request.cookie.clear();
+  request.token.clear();
   EXPECT_EQ(checkRequest(wide, request)->status, 401);
   request = fromThePage();
   request.host.clear();
@@ -97,22 +122,38 @@ TEST(RequestChecks, EveryAddressTakesAnyHostButNoForeignOrigin) {
 }
 
 TEST(RequestChecks, HostsOfAnAddress) {
-  EXPECT_EQ(hostsFor("127.0.0.1", 80),
-            (std::vector<std::string>{"127.0.0.1:80", "localhost:80", "[::1]:80"}));
-  EXPECT_EQ(hostsFor("::1", 80),
-            (std::vector<std::string>{"[::1]:80", "localhost:80", "127.0.0.1:80"}));
+  EXPECT_EQ(hostsFor("127.0.0.1", 8080),
+            (std::vector<std::string>{"127.0.0.1:8080", "localhost:8080", "[::1]:8080"}));
+  EXPECT_EQ(hostsFor("::1", 8080),
+            (std::vector<std::string>{"[::1]:8080", "localhost:8080", "127.0.0.1:8080"}));
   EXPECT_EQ(hostsFor("192.168.1.5", 8080), std::vector<std::string>{"192.168.1.5:8080"});
 }
 
-TEST(RequestChecks, CookieAndTokens) {
-  EXPECT_EQ(tokenFromCookie("a=1; plexview_studio_1=abc; b=2", "plexview_studio_1"), "abc");
-  EXPECT_EQ(tokenFromCookie("xplexview_studio_1=abc", "plexview_studio_1"), "");
-  EXPECT_EQ(tokenFromCookie("plexview_studio_12=abc", "plexview_studio_1"), "");
-  EXPECT_EQ(tokenFromCookie("", "plexview_studio_1"), "");
+// On port 80 a browser sends the Host without the port.
+TEST(RequestChecks, TheDefaultPortMayGoUnnamed) {
+  EXPECT_EQ(hostsFor("127.0.0.1", 80),
+            (std::vector<std::string>{"127.0.0.1:80", "localhost:80", "[::1]:80", "127.0.0.1",
+                                      "localhost", "[::1]"}));
+  Access onEighty{kToken, hostsFor("127.0.0.1", 80)};
+  RequestFacts request = fromThePage();
+  request.host = "127.0.0.1";
+  request.origin = "http://127.0.0.1";
+  EXPECT_EQ(checkRequest(onEighty, request), std::nullopt);
+  request.host = "127.0.0.1:8123";
+  EXPECT_TRUE(checkRequest(onEighty, request).has_value());
+  // Elsewhere the port is part of the name.
+  request = fromThePage();
+  request.host = "127.0.0.1";
+  EXPECT_TRUE(checkRequest(access(), request).has_value());
+}
+
+TEST(RequestChecks, Tokens) {
   std::string a = newToken(), b = newToken();
   EXPECT_EQ(a.size(), 32u);
   EXPECT_EQ(a.find_first_not_of("0123456789abcdef"), std::string::npos);
   EXPECT_NE(a, b);
+  EXPECT_TRUE(sameToken(a, a));
+  EXPECT_FALSE(sameToken(a, b));
 }
 
 }  // namespace plexbar

@@ -1,4 +1,7 @@
-#include "studio/studio_model.h"
+#include "studio/configuration_file.h"
+#include "studio/generate.h"
+#include "studio/menu_list.h"
+#include "studio/preview.h"
 
 #include <gtest/gtest.h>
 
@@ -186,14 +189,15 @@ TEST(StudioModel, GenerateWritesEveryMenuAsPlexbarDoes) {
   Files f;
   f.fake.addFile("bbs/CHAT.MNU", mainMenu());
   std::string console;
-  EXPECT_EQ(generateOnDisk(f.dir, {}, &console), 0) << console;
+  CapturingConsole captured{&console};
+  EXPECT_EQ(generateOnDisk(f.dir, {}, captured), 0) << console;
   EXPECT_TRUE(f.fake.contentsOf("bbs/MAIN.BBS").has_value());
   EXPECT_TRUE(f.fake.contentsOf("bbs/CHAT.BBS").has_value());
   EXPECT_NE(console.find("processing MAIN.BBS"), std::string::npos);
   FakeFileSystem empty;
   empty.addDirectory("none");
   DirFileSystem nothing(empty, "none");
-  EXPECT_EQ(generateOnDisk(nothing, {}, &console), 2);
+  EXPECT_EQ(generateOnDisk(nothing, {}, captured), 2);
 }
 
 }  // namespace plexbar

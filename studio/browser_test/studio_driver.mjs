@@ -23,8 +23,8 @@ export function examplesCopy() {
   return dir;
 }
 
-// Starts plexview --serve on `dir`; resolves with its address (token
-// included) once it has printed it.
+// Starts plexview --serve on `dir`; resolves with its address (the token in
+// its fragment) once it has printed it.
 export function startStudio(dir) {
   return new Promise((resolve, reject) => {
     const child = spawn(plexview, ['--serve', dir], { stdio: ['ignore', 'pipe', 'pipe'] });
@@ -34,7 +34,10 @@ export function startStudio(dir) {
     child.stdout.on('data', (d) => {
       out += d;
       const m = /at (http:\/\/\S+)/.exec(out);
-      if (m) resolve({ child, address: m[1], origin: new URL(m[1]).origin, token: new URL(m[1]).searchParams.get('token') });
+      if (m) {
+        const url = new URL(m[1]);
+        resolve({ child, address: m[1], origin: url.origin, token: url.hash.replace(/^#token=/, '') });
+      }
     });
     child.on('exit', (code) => reject(new Error(`plexview --serve ended with ${code}: ${err}`)));
   });

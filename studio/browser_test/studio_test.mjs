@@ -19,7 +19,7 @@ function request(studio, { method = 'GET', path: p = '/', headers = {}, body = '
     const req = http.request({ host: url.hostname, port: url.port, method, path: p, headers, setHost: !headers.Host }, (res) => {
       let data = '';
       res.on('data', (d) => { data += d; });
-      res.on('end', () => resolve({ status: res.statusCode, body: data }));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: data }));
     });
     req.on('error', reject);
     req.end(body);
@@ -50,7 +50,8 @@ async function samePixelsAsThePicture(page, level) {
     const q = new URLSearchParams({
       preview: window.studioPreviewId(), level, help: figure.dataset.help, keys: '', rip: '0', picture: '1',
     });
-    const screen = await (await fetch('/api/screen?' + q)).json();
+    const headers = { 'X-Plexview-Studio': sessionStorage.getItem('plexview-studio-token') };
+    const screen = await (await fetch('/api/screen?' + q, { headers })).json();
     const img = new Image();
     img.src = screen.picture;
     await img.decode();
@@ -162,6 +163,7 @@ async function testExamples(browser) {
     execFileSync(path.join(buildDir, 'driver/plexbar'), ['main'], { cwd: expected, stdio: 'ignore' });
     assert.ok(fs.readFileSync(bbs).equals(fs.readFileSync(path.join(expected, 'MAIN.BBS'))), 'the same bytes as plexbar');
 
+    await nothingForAnotherPort(browser, studio, page);
     await refusals(studio, configPath);
     await page.close();
   } finally {
@@ -388,37 +390,102 @@ async function testDesigning(browser) {
   }
 }
 
+// A server of another local user, on another port: what the browser sends
+// it, and the pages it serves.
+async function otherServer() {
+  const other = { seen: [], framed: '' };
+  other.server = http.createServer((req, res) => {
+    other.seen.push({ url: req.url, headers: req.headers });
+    res.setHeader('Content-Type', 'text/html');
+    res.end(req.url === '/frame'
+      ? `<!DOCTYPE html><title>other</title><iframe width="800" height="600" src="${other.framed}"></iframe>`
+      : '<!DOCTYPE html><title>other</title><p>another server</p>');
+  });
+  await new Promise((resolve) => other.server.listen(0, '127.0.0.1', resolve));
+  other.origin = `http://127.0.0.1:${other.server.address().port}`;
+  return other;
+}
+
+// With the studio open, a page that sends the browser to another local port
+// gives that server nothing of the studio's; a page there that frames the
+// studio (even at the printed address, token and all) gets no studio drawn.
+async function nothingForAnotherPort(browser, studio, studioPage) {
+  step('another local port gets no credential and cannot frame the studio');
+  assert.ok(!studioPage.url().includes(studio.token), 'the token has left the address bar');
+  const other = await otherServer();
+  try {
+    const page = await browser.newPage();
+    await page.goto(studio.origin + '/', { waitUntil: 'load' });
+    // A page of the studio's own origin sends the browser on.
+    await page.evaluate((to) => { location.href = to; }, other.origin + '/landing');
+    await page.waitForFunction(() => document.title === 'other', { timeout: TIMEOUT });
+    await page.goto(other.origin + '/again', { waitUntil: 'load' });
+    assert.ok(other.seen.length >= 2, 'the other server was reached');
+    for (const { url, headers } of other.seen) {
+      const all = url + JSON.stringify(headers);
+      assert.ok(!all.includes(studio.token), `no token in ${all}`);
+      assert.equal(headers.cookie, undefined, `no cookie in ${all}`);
+    }
+    other.framed = studio.address;
+    await page.goto(`${other.origin}/frame`, { waitUntil: 'load' });
+    await new Promise((r) => setTimeout(r, 1000));
+    const frame = page.frames().find((f) => f !== page.mainFrame());
+    assert.ok(frame, 'the frame is there');
+    const drawn = await frame.evaluate(() => !!document.getElementById('config')).catch(() => false);
+    assert.equal(drawn, false, `the framed studio is not drawn (${frame.url()})`);
+    await page.close();
+  } finally {
+    other.server.close();
+  }
+  // A tab opened at the address without the token is refused, and says why.
+  const bare = await browser.newPage();
+  await bare.goto(studio.origin + '/', { waitUntil: 'load' });
+  await bare.waitForFunction(() => /no valid access token/.test(document.getElementById('message').textContent), { timeout: TIMEOUT });
+  await bare.close();
+}
+
 async function refusals(studio, configPath) {
   step('refusals');
   const host = new URL(studio.origin).host;
-  const cookie = `plexview_studio_${new URL(studio.origin).port}=${studio.token}`;
-  const studioHeaders = { Host: host, Cookie: cookie, 'X-Plexview-Studio': '1', 'Content-Type': 'application/json' };
+  const token = { 'X-Plexview-Studio': studio.token };
+  const studioHeaders = { Host: host, ...token, 'Content-Type': 'application/json' };
   const file = fs.readFileSync(configPath, 'utf8');
   const cases = [
     ['no token', { path: '/api/menus', headers: { Host: host } }, 401],
-    ['a wrong token', { path: '/?token=0123456789abcdef0123456789abcdef', headers: { Host: host } }, 401],
-    ['a foreign Host (DNS rebinding)', { path: '/api/menus', headers: { Host: 'studio.example:80', Cookie: cookie } }, 403],
+    ['a wrong token', { path: '/api/menus', headers: { Host: host, 'X-Plexview-Studio': '0123456789abcdef0123456789abcdef' } }, 401],
+    ['the token as a cookie', { path: '/api/config', headers: { Host: host, Cookie: `plexview_studio_${new URL(studio.origin).port}=${studio.token}` } }, 401],
+    ['the token in the address', { path: `/api/config?token=${studio.token}`, headers: { Host: host } }, 401],
+    ['a foreign Host (DNS rebinding)', { path: '/api/menus', headers: { Host: 'studio.example:80', ...token } }, 403],
     ['a foreign Origin', { method: 'POST', path: '/api/save', headers: { ...studioHeaders, Origin: 'http://evil.example' },
       body: JSON.stringify({ text: 'NHEADER 1\n', version: 'x' }) }, 403],
-    ['a change without the studio header (a form)', { method: 'POST', path: '/api/generate',
-      headers: { Host: host, Cookie: cookie, 'Content-Type': 'text/plain' }, body: '{"all":true}' }, 403],
+    ['a change without the token (a form)', { method: 'POST', path: '/api/generate',
+      headers: { Host: host, 'Content-Type': 'text/plain' }, body: '{"all":true}' }, 401],
     ['a path as a menu', { method: 'POST', path: '/api/preview', headers: studioHeaders,
       body: JSON.stringify({ menu: '../../../etc/passwd' }) }, 404],
     ['a path to generate', { method: 'POST', path: '/api/generate', headers: studioHeaders,
       body: JSON.stringify({ menu: '/tmp/MAIN' }) }, 404],
-    ['a path as a page', { path: '/../../../etc/passwd', headers: { Host: host, Cookie: cookie } }, 404],
+    ['a path as a page', { path: '/../../../etc/passwd', headers: { Host: host, ...token } }, 404],
     ['an oversized body', { method: 'POST', path: '/api/save', headers: studioHeaders,
       body: JSON.stringify({ text: 'x'.repeat(2 << 20), version: 'x' }) }, 413],
     ['a body that is no JSON', { method: 'POST', path: '/api/preview', headers: studioHeaders, body: '{"menu":' }, 400],
   ];
   for (const [what, req, status] of cases) {
+    step(`  ${what}`);
     const res = await request(studio, req);
     assert.equal(res.status, status, `${what}: ${res.body}`);
     assert.match(JSON.parse(res.body).error, /\w/, `${what}: a message`);
+    assert.equal(res.headers['x-frame-options'], 'DENY', `${what}: not to be framed`);
   }
+  // The page's own files come without the token, and hold none.
+  const shell = await request(studio, { path: '/', headers: { Host: host } });
+  assert.equal(shell.status, 200);
+  assert.ok(!shell.body.includes(studio.token));
+  assert.match(shell.headers['content-security-policy'], /frame-ancestors 'none'/);
+  assert.equal(shell.headers['x-frame-options'], 'DENY');
+  assert.equal(shell.headers['x-content-type-options'], 'nosniff');
   assert.equal(fs.readFileSync(configPath, 'utf8'), file, 'no refused request changed the configuration');
   assert.equal(fs.existsSync('/tmp/MAIN.BBS'), false);
-  const still = await request(studio, { path: '/api/menus', headers: { Host: host, Cookie: cookie } });
+  const still = await request(studio, { path: '/api/menus', headers: { Host: host, ...token } });
   assert.equal(still.status, 200, 'the server keeps serving');
 }
 

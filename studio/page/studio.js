@@ -27,11 +27,26 @@ const state = {
 window.studioTimes = {};
 window.studioPreviewId = () => state.preview && state.preview.id;
 
+// The access token comes in the fragment of the address plexview --serve
+// prints, which the browser never sends anywhere. The page keeps it for this
+// tab alone, takes it out of the address bar, and sends it only to this
+// server, in a header: no other page or server ever gets it.
+const TOKEN = (() => {
+  const key = 'plexview-studio-token';
+  const m = /^#token=([0-9a-f]+)$/.exec(location.hash);
+  if (m) {
+    sessionStorage.setItem(key, m[1]);
+    history.replaceState(null, '', location.pathname);
+  }
+  return sessionStorage.getItem(key) || '';
+})();
+
 // Every request to the server goes through here.
 async function api(path, body) {
-  const init = body === undefined ? {} : {
+  const headers = { 'X-Plexview-Studio': TOKEN };
+  const init = body === undefined ? { headers } : {
     method: 'POST',
-    headers: { 'Content-Type': 'application/json', 'X-Plexview-Studio': '1' },
+    headers: { ...headers, 'Content-Type': 'application/json' },
     body: JSON.stringify(body),
   };
   const response = await fetch(path, init);
@@ -1046,7 +1061,12 @@ async function save() {
 async function generate(all) {
   try {
     say(all ? 'generating every menu…' : `generating ${state.menu}…`);
-    const r = await api('/api/generate', all ? { all: true } : { menu: state.menu });
+    let r = await api('/api/generate', all ? { all: true } : { menu: state.menu });
+    // A long run answers with its lines so far, and is asked about again.
+    while (r.running) {
+      $('console').textContent = r.console;
+      r = await api('/api/generate?job=' + r.job);
+    }
     $('console').textContent = r.console + `(exit status ${r.status})`;
     $('run-box').open = true;
     const unsaved = state.dirty ? ' (from plexbars.cfg as saved: your edits are not saved)' : '';

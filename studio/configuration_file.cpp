@@ -1,89 +1,14 @@
-#include "studio/studio_model.h"
+#include "studio/configuration_file.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "check/check_run.h"
-#include "config/config_reader.h"
-#include "config/group_letters.h"
-#include "driver/run.h"
-#include "menu/menu_loader.h"
-#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/path_lookup.h"
 #include "platform/run_error.h"
-#include "platform/upper_case.h"
 #include "studio/preview_file_system.h"
 
 namespace plexbar {
-
-namespace {
-
-bool endsWithMnu(const std::string& name) {
-  return name.size() > 4 && plainUpper(name.substr(name.size() - 4)) == ".MNU";
-}
-
-MenuEntry describeMenu(FileSystem& dir, const std::string& file) {
-  MenuEntry entry;
-  entry.file = file;
-  entry.name = file.substr(0, file.size() - 4);
-  std::string bytes;
-  CompiledMenu menu;
-  if (dir.stat(file).isDirectory || !dir.readFile(file, &bytes, kMaxMenuFileBytes + 1).ok()) {
-    entry.problem = "cannot be read";
-  } else if (parseCompiledMenu(bytes, &menu, &entry.problem) == MenuLoad::Loaded) {
-    entry.title = menu.title.size() > 1 ? menu.title.substr(1) : "";
-    entry.type =
-        menu.headerType < 5 ? kGroupLetters[menu.headerType] : std::to_string(menu.headerType);
-  }
-  return entry;
-}
-
-}  // namespace
-
-std::vector<MenuEntry> listMenus(FileSystem& dir) {
-  std::vector<std::string> names = dir.listDirectory("");
-  std::sort(names.begin(), names.end());
-  std::vector<MenuEntry> menus;
-  for (const std::string& name : names)
-    if (endsWithMnu(name)) menus.push_back(describeMenu(dir, name));
-  return menus;
-}
-
-std::optional<MenuEntry> findMenu(FileSystem& dir, const std::string& name) {
-  for (const std::string& file : dir.listDirectory(""))
-    if (endsWithMnu(file) && file.substr(0, file.size() - 4) == name)
-      return describeMenu(dir, file);
-  return std::nullopt;
-}
-
-Preview makePreview(FileSystem& dir, const MenuEntry& menu,
-                    const std::optional<std::string>& configuration) {
-  Preview preview;
-  preview.menu = menu;
-  PreviewFileSystem memory(dir, configuration);
-  CapturingConsole console{&preview.console};
-  // "--": a menu whose name starts with '-' is still a menu.
-  preview.status = runPlexbar({"--", menu.name}, memory, console, Build::Dos);
-  for (const auto& [name, bytes] : memory.written) {
-    preview.displayName = name;
-    preview.display = bytes;
-  }
-
-  std::string ignored;
-  OutputSwitches switches;
-  std::string bytes;
-  if (std::string path = findEntry(memory, kConfigurationName);
-      !path.empty() && memory.readFile(path, &bytes).ok())
-    applyConfiguration(bytes, preview.settings, switches);
-  std::string menuBytes;
-  if (memory.readFile(menu.file, &menuBytes, kMaxMenuFileBytes + 1).ok())
-    parseCompiledMenu(menuBytes, &preview.compiled, &ignored);
-
-  CapturingConsole report{&preview.check};
-  preview.checkStatus = runCheck(memory, report, std::nullopt, menu.name);
-  return preview;
-}
 
 std::string fingerprint(const std::optional<std::string>& bytes) {
   if (!bytes) return "none";
@@ -158,21 +83,6 @@ SaveOutcome saveConfiguration(FileSystem& dir, const std::string& text,
   *message = old.name + " saved (" + std::to_string(bytes.size()) + " bytes)";
   *newVersion = fingerprint(bytes);
   return SaveOutcome::Saved;
-}
-
-int generateOnDisk(FileSystem& dir, const std::vector<std::string>& menuNames,
-                   std::string* console) {
-  std::vector<std::string> args = {"--"};
-  if (menuNames.empty())
-    for (const MenuEntry& menu : listMenus(dir)) args.push_back(menu.name);
-  else
-    args.insert(args.end(), menuNames.begin(), menuNames.end());
-  if (args.size() == 1) {
-    *console = "no compiled menu (.MNU) here\n";
-    return 2;
-  }
-  CapturingConsole captured{console};
-  return runPlexbar(args, dir, captured, Build::Dos);
 }
 
 }  // namespace plexbar
