@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "studio/studio_model.h"
+#include "platform/console.h"
+#include "studio/configuration_file.h"
+#include "studio/generate.h"
+#include "studio/menu_list.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/programs.h"
 #include "testsupport/stepped_file_system.h"
@@ -108,7 +111,8 @@ TEST(DirFileSystem, SeveralMenusFlushTheirDirectoryOnce) {
   DirFileSystem dir(fake, "bbs");
   fake.faults.push_back({FileOp::Flush, "bbs", 101});
   std::string console;
-  EXPECT_EQ(generateOnDisk(dir, {}, &console), 0) << console;
+  CapturingConsole captured{&console};
+  EXPECT_EQ(generateOnDisk(dir, {}, captured), 0) << console;
   size_t flushes = 0;
   for (const auto& [op, path] : fake.log) flushes += op == FileOp::Flush ? 1 : 0;
   EXPECT_EQ(flushes, 1u);
