@@ -1,6 +1,7 @@
 #include "rip/rip_renderer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "config/levels.h"
 #include "rip/draw_state.h"
@@ -43,30 +44,65 @@ void writePrologue(std::string& display, uint16_t headerType, const RipColorGrou
   display += kLineEnd;
 }
 
-void drawOptionButton(std::string& display, RipDrawState& state, const Settings& settings,
-                      const RipColorGroup& g, const IconList& icons, const MenuOption& option,
-                      const ButtonPlace& place) {
-  std::string icon = icons.loaded ? iconNameFor(icons, option.command) : "";
-  std::string style = icon.empty()
-                          ? optionButtonStyle(g, option.command == kCommand101 ? kUnderlineColor101
-                                                                               : kUnderlineColor)
-                          : ripButtonStyle({.orientation = 6,
-                                            .flags = kIconStyleFlags,
-                                            .labelColor = 1,
-                                            .brightColor = 15,
-                                            .darkColor = 8,
-                                            .surfaceColor = 7,
-                                            .flags2 = 2,
-                                            .underlineColor = 13,
-                                            .cornerColor = 7});
-  writeUnlessRepeated(display, state, state.lastStyle, style);
-  writeUnlessRepeated(display, state, state.lastFont,
-                      ripFontStyle(settings.RIP_BUTTONFONT, 0, settings.RIP_BUTTFONTSIZE));
-  unsigned char hotKey = static_cast<unsigned char>(option.text[0]);
-  writeCommand(display, state,
-               ripButton(fitCoordinate(state, place.x0), fitCoordinate(state, place.y0),
-                         fitCoordinate(state, place.x1), fitCoordinate(state, place.y1), hotKey, 0,
-                         icon, option.text, ripKeyCommand(hotKey)));
+// What an option's button is drawn with wherever it stands.
+struct OptionFace {
+  const std::string* style = nullptr;  // nullptr: not made yet
+  std::string texts;
+};
+
+// The commands the option buttons of a run are drawn with, each made once:
+// the renderer compares them with what is in force before each button.
+struct ButtonCodes {
+  const IconList& icons;
+  std::string plainStyle;
+  std::string style101;
+  std::string iconStyle;
+  std::string font;
+  std::vector<OptionFace> faces;  // by slot
+  std::string button;             // the button being drawn, reused from one to the next
+
+  const OptionFace& faceOf(int slot, const MenuOption& option) {
+    OptionFace& face = faces[static_cast<size_t>(slot)];
+    if (face.style) return face;
+    std::string icon = icons.loaded ? iconNameFor(icons, option.command) : "";
+    face.style = !icon.empty()                   ? &iconStyle
+                 : option.command == kCommand101 ? &style101
+                                                 : &plainStyle;
+    const unsigned char hotKey = static_cast<unsigned char>(option.text[0]);
+    face.texts = ripButtonTexts(icon, option.text, ripKeyCommand(hotKey));
+    return face;
+  }
+};
+
+ButtonCodes buttonCodesFor(const Settings& settings, const RipColorGroup& g, const IconList& icons,
+                           int count) {
+  return {icons,
+          optionButtonStyle(g, kUnderlineColor),
+          optionButtonStyle(g, kUnderlineColor101),
+          ripButtonStyle({.orientation = 6,
+                          .flags = kIconStyleFlags,
+                          .labelColor = 1,
+                          .brightColor = 15,
+                          .darkColor = 8,
+                          .surfaceColor = 7,
+                          .flags2 = 2,
+                          .underlineColor = 13,
+                          .cornerColor = 7}),
+          ripFontStyle(settings.RIP_BUTTONFONT, 0, settings.RIP_BUTTFONTSIZE),
+          std::vector<OptionFace>(static_cast<size_t>(count) + 1),
+          ""};
+}
+
+void drawOptionButton(std::string& display, RipDrawState& state, ButtonCodes& codes, int slot,
+                      const MenuOption& option, const ButtonPlace& place) {
+  const OptionFace& face = codes.faceOf(slot, option);
+  writeUnlessRepeated(display, state, state.lastStyle, *face.style);
+  writeUnlessRepeated(display, state, state.lastFont, codes.font);
+  const unsigned char hotKey = static_cast<unsigned char>(option.text[0]);
+  ripButtonInto(codes.button, fitCoordinate(state, place.x0), fitCoordinate(state, place.y0),
+                fitCoordinate(state, place.x1), fitCoordinate(state, place.y1), hotKey, 0,
+                face.texts);
+  writeCommand(display, state, codes.button);
   endLine(display, state);
 }
 
@@ -93,11 +129,13 @@ void writeHeaders(std::string& display, RipDrawState& state, const Settings& set
 void writeButtons(std::string& display, RipDrawState& state, const Settings& settings,
                   const IconList& icons, const CompiledMenu& menu, int count,
                   const std::vector<LevelLayout>& levels) {
-  const RipColorGroup& g = ripColorsFor(settings, menu.headerType);
+  ButtonCodes codes =
+      buttonCodesFor(settings, ripColorsFor(settings, menu.headerType), icons, count);
+  const std::string closingStyle = headerClosingStyle(settings);
   for (const LevelLayout& l : levels) {
     // A caller receives only their own level's lines: the style in force when
     // its buttons begin is the one its header line closed with.
-    state.lastStyle = headerClosingStyle(settings);
+    state.lastStyle = closingStyle;
     state.lastFont.clear();
     // An option without a command writes only its level code, and the next
     // item follows on its line; a level that ends so still ends the line.
@@ -109,7 +147,7 @@ void writeButtons(std::string& display, RipDrawState& state, const Settings& set
       writeLevelTest(display, l.level, "");
       lineOpen = true;
       if (place == l.buttons.end() || place->slot != slot) continue;
-      drawOptionButton(display, state, settings, g, icons, option, *place++);
+      drawOptionButton(display, state, codes, slot, option, *place++);
       lineOpen = false;
     }
     if (lineOpen) endLine(display, state);
