@@ -62,15 +62,18 @@ std::vector<LevelLayout> layoutRipMenus(const CompiledMenu& menu, const Settings
   const int64_t buttonStep = kButtonSpan / buttonsPerLine;
 
   std::vector<LevelLayout> levels;
+  levels.reserve(kDrawnLevels.size());
   for (int level : kDrawnLevels) {
     LevelLayout l;
     l.level = level;
-    int64_t visible = 0, iconOptions = 0;
+    int64_t visible = 0, iconOptions = 0, buttons = 0;
     for (int slot = 1; slot <= count; ++slot) {
       const MenuOption& option = menu.option(slot);
       visible += visibleAt(option, level);
+      buttons += drawable(option, level);
       iconOptions += drawable(option, level) && option.hasIcon;
     }
+    l.buttons.reserve(static_cast<size_t>(buttons));
     l.rowCount = ceilRows(visible, buttonsPerLine);
     l.iconAreaHeight = iconOptions > 0 ? ceilRows(iconOptions, iconsPerLine) * kIconRowHeight : 0;
     levels.push_back(std::move(l));

@@ -10,6 +10,7 @@
 #include "rip/rip_header.h"
 #include "rip/rip_layout.h"
 #include "text/display_codes.h"
+#include "text/display_writer.h"
 
 namespace plexbar {
 
@@ -93,11 +94,25 @@ ButtonCodes buttonCodesFor(const Settings& settings, const RipColorGroup& g, con
           ""};
 }
 
-void drawOptionButton(std::string& display, RipDrawState& state, ButtonCodes& codes, int slot,
-                      const MenuOption& option, const ButtonPlace& place) {
+// Which of the codes' commands the state's records hold, nullptr for
+// another: the same one needs no comparing.
+struct InForce {
+  const std::string* style = nullptr;
+  const std::string* font = nullptr;
+};
+
+void drawOptionButton(DisplayWriter& display, RipDrawState& state, ButtonCodes& codes,
+                      InForce& inForce, int slot, const MenuOption& option,
+                      const ButtonPlace& place) {
   const OptionFace& face = codes.faceOf(slot, option);
-  writeUnlessRepeated(display, state, state.lastStyle, *face.style);
-  writeUnlessRepeated(display, state, state.lastFont, codes.font);
+  if (face.style != inForce.style) {
+    writeUnlessRepeated(display, state, state.lastStyle, *face.style);
+    inForce.style = face.style;
+  }
+  if (inForce.font != &codes.font) {
+    writeUnlessRepeated(display, state, state.lastFont, codes.font);
+    inForce.font = &codes.font;
+  }
   const unsigned char hotKey = static_cast<unsigned char>(option.text[0]);
   ripButtonInto(codes.button, fitCoordinate(state, place.x0), fitCoordinate(state, place.y0),
                 fitCoordinate(state, place.x1), fitCoordinate(state, place.y1), hotKey, 0,
@@ -132,11 +147,14 @@ void writeButtons(std::string& display, RipDrawState& state, const Settings& set
   ButtonCodes codes =
       buttonCodesFor(settings, ripColorsFor(settings, menu.headerType), icons, count);
   const std::string closingStyle = headerClosingStyle(settings);
+  DisplayWriter out(display);
   for (const LevelLayout& l : levels) {
+    const std::string levelTest = levelTestCode(l.level, "");
     // A caller receives only their own level's lines: the style in force when
     // its buttons begin is the one its header line closed with.
     state.lastStyle = closingStyle;
     state.lastFont.clear();
+    InForce inForce;
     // An option without a command writes only its level code, and the next
     // item follows on its line; a level that ends so still ends the line.
     bool lineOpen = false;
@@ -144,13 +162,13 @@ void writeButtons(std::string& display, RipDrawState& state, const Settings& set
     for (int slot = 1; slot <= count; ++slot) {
       const MenuOption& option = menu.option(slot);
       if (!visibleAt(option, l.level)) continue;
-      writeLevelTest(display, l.level, "");
+      out += levelTest;
       lineOpen = true;
       if (place == l.buttons.end() || place->slot != slot) continue;
-      drawOptionButton(display, state, codes, slot, option, *place++);
+      drawOptionButton(out, state, codes, inForce, slot, option, *place++);
       lineOpen = false;
     }
-    if (lineOpen) endLine(display, state);
+    if (lineOpen) endLine(out, state);
   }
 }
 

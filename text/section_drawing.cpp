@@ -118,7 +118,7 @@ void drawOptionBoxTop(TextCanvas& c) {
   frameClose(c);
 }
 
-// The first colour of a row's part, and its bytes drawn from there.
+// Where the bytes of a part of a row lie in OptionRows::parts.
 struct RowPart {
   uint32_t at = 0;
   uint32_t size = 0;  // 0: not drawn yet (every part has bytes)
@@ -147,8 +147,9 @@ struct OptionRows {
   RowPart opening{}, closing{};
   std::string levelTest{};
   DisplayWriter* out = nullptr;  // on the display file while drawing
-  // By slot: the cell first in its row (after the opening) and a later one.
-  std::vector<RowPart> firstCells{}, laterCells{};
+  // By slot: the cell first in its row (after the opening), a later one,
+  // and the key test of an option that needs keys.
+  std::vector<RowPart> firstCells{}, laterCells{}, keyTests{};
 
   int cellsPerRow() const {
     return section == SectionLevel::NOVICE ? kNoviceCellsPerRow : kRegularCellsPerRow;
@@ -174,9 +175,9 @@ struct OptionRows {
     t.display += "  ";
   }
 
-  void rowOpen(const std::string& keyTest) {
+  void rowOpen(const RowPart& keyTest) {
     *out += levelTest;
-    *out += keyTest;
+    copy(keyTest);
     copy(opening);
   }
 
@@ -214,7 +215,13 @@ struct OptionRows {
   void keyRow(int slot, const MenuOption& option) {
     complete();
     if (drawing) {
-      rowOpen(keyTestCode(keyLetters(option.keys)));
+      RowPart& keyTest = keyTests[static_cast<size_t>(slot)];
+      if (keyTest.size == 0) {
+        keyTest.at = static_cast<uint32_t>(parts.size());
+        parts += keyTestCode(keyLetters(option.keys));
+        keyTest.size = static_cast<uint32_t>(parts.size() - keyTest.at);
+      }
+      rowOpen(keyTest);
       cells = 1;
       cell(slot, option);
       appendRepeat(*out, ' ', section == SectionLevel::NOVICE ? 40 : 54);
@@ -226,7 +233,7 @@ struct OptionRows {
   void nextCell(int slot, const MenuOption& option) {
     ++cells;
     if (drawing) {
-      if (cells == 1) rowOpen("");
+      if (cells == 1) rowOpen(RowPart{});
       cell(slot, option);
     }
     if (cells == cellsPerRow()) rowClose();
@@ -253,6 +260,7 @@ struct OptionRows {
     });
     firstCells.resize(static_cast<size_t>(optionCount) + 1);
     laterCells.resize(static_cast<size_t>(optionCount) + 1);
+    keyTests.resize(static_cast<size_t>(optionCount) + 1);
   }
 
   void draw() {
