@@ -148,8 +148,21 @@ void writeButtons(std::string& display, RipDrawState& state, const Settings& set
       buttonCodesFor(settings, ripColorsFor(settings, menu.headerType), icons, count);
   const std::string closingStyle = headerClosingStyle(settings);
   DisplayWriter out(display);
+  // The lines of the level drawn last. A level whose callers see the same
+  // options has the same layout and gets the same lines, and the state
+  // they leave is the one they found.
+  LevelBlock block;
+  size_t lastTestSize = 0;
+  const std::array<int, kLevelSlots> visibleAtLevel = visibleCounts(menu, count);
   for (const LevelLayout& l : levels) {
     const std::string levelTest = levelTestCode(l.level, "");
+    const int visible = visibleAtLevel[levelSlot(l.level)];
+    if (visible == block.visible && levelTest.size() == lastTestSize) {
+      out.repeat(block, levelTest.empty() ? '\0' : levelTest.back());
+      continue;
+    }
+    block = {visible, out.size(), 0, {}};
+    lastTestSize = levelTest.size();
     // A caller receives only their own level's lines: the style in force when
     // its buttons begin is the one its header line closed with.
     state.lastStyle = closingStyle;
@@ -162,6 +175,8 @@ void writeButtons(std::string& display, RipDrawState& state, const Settings& set
     for (int slot = 1; slot <= count; ++slot) {
       const MenuOption& option = menu.option(slot);
       if (!visibleAt(option, l.level)) continue;
+      if (levelTest.size() == kLevelTestSize)
+        block.letters.push_back(out.size() - block.start + kLevelTestSize - 1);
       out += levelTest;
       lineOpen = true;
       if (place == l.buttons.end() || place->slot != slot) continue;
@@ -169,6 +184,7 @@ void writeButtons(std::string& display, RipDrawState& state, const Settings& set
       lineOpen = false;
     }
     if (lineOpen) endLine(out, state);
+    block.size = out.size() - block.start;
   }
 }
 

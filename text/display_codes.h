@@ -39,6 +39,8 @@ void appendRepeat(Out& file, char character, int count) {
 // The level test (0x10 'Q' letter) followed by `text`; nothing at all, not
 // even the text, for a level without a condition letter.
 std::string levelTestCode(int level, const std::string& text);
+// A level test's size; its letter is the last byte.
+constexpr size_t kLevelTestSize = 3;
 
 // Appends levelTestCode to the display file.
 void writeLevelTest(std::string& file, int level, const std::string& text);

@@ -147,6 +147,7 @@ struct OptionRows {
   RowPart opening{}, closing{};
   std::string levelTest{};
   DisplayWriter* out = nullptr;  // on the display file while drawing
+  LevelBlock block{};            // the level drawn last
   // By slot: the cell first in its row (after the opening), a later one,
   // and the key test of an option that needs keys.
   std::vector<RowPart> firstCells{}, laterCells{}, keyTests{};
@@ -176,6 +177,8 @@ struct OptionRows {
   }
 
   void rowOpen(const RowPart& keyTest) {
+    if (levelTest.size() == kLevelTestSize)
+      block.letters.push_back(out->size() - block.start + kLevelTestSize - 1);
     *out += levelTest;
     copy(keyTest);
     copy(opening);
@@ -269,11 +272,24 @@ struct OptionRows {
     if (drawing) prepare(optionCount);
     DisplayWriter writer(c.display);
     out = &writer;
+    int lastLevel = 0;
+    const std::array<int, kLevelSlots> visibleAtLevel = visibleCounts(c.menu, optionCount);
     for (int drawn : kDrawnLevels) {
       level = drawn;
       cells = 0;
       if (c.settings.hasMenu[levelSlot(level)] != 1) continue;
-      if (drawing) levelTest = levelTestCode(level, "");
+      const int visible = visibleAtLevel[levelSlot(level)];
+      const std::string test = levelTestCode(level, "");
+      // The rows of the level before, whose callers see the same options.
+      if (visible == block.visible && test.size() == levelTest.size()) {
+        rowsOfLevel[levelSlot(level)] = rowsOfLevel[levelSlot(lastLevel)];
+        if (drawing) out->repeat(block, test.empty() ? '\0' : test.back());
+        lastLevel = level;
+        continue;
+      }
+      levelTest = test;
+      lastLevel = level;
+      block = {visible, out->size(), 0, {}};
       for (int slot = 1; slot <= optionCount; ++slot) {
         const MenuOption& option = c.menu.option(slot);
         if (!visibleAt(option, level)) continue;
@@ -283,6 +299,7 @@ struct OptionRows {
           nextCell(slot, option);
       }
       complete();
+      block.size = out->size() - block.start;
     }
   }
 };
