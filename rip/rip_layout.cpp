@@ -1,6 +1,7 @@
 #include "rip/rip_layout.h"
 
 #include <algorithm>
+#include <array>
 
 #include "config/levels.h"
 #include "rip/rip_header.h"
@@ -74,10 +75,12 @@ std::vector<LevelLayout> layoutRipMenus(const CompiledMenu& menu, const Settings
 
   std::vector<LevelLayout> levels;
   levels.reserve(kDrawnLevels.size());
+  std::array<int64_t, kDrawnLevels.size()> seen{};
   for (int level : kDrawnLevels) {
     LevelLayout l;
     l.level = level;
-    int64_t visible = 0, iconOptions = 0, buttons = 0;
+    int64_t& visible = seen[levels.size()];
+    int64_t iconOptions = 0, buttons = 0;
     for (int slot = 1; slot <= count; ++slot) {
       const MenuOption& option = menu.option(slot);
       visible += visibleAt(option, level);
@@ -98,10 +101,18 @@ std::vector<LevelLayout> layoutRipMenus(const CompiledMenu& menu, const Settings
   // with them so that its frame still holds them.
   const int64_t moved = start.plain - headerTypeOffsets(menu.headerType, H).plain;
 
-  for (LevelLayout& l : levels) {
+  for (size_t index = 0; index < levels.size(); ++index) {
+    LevelLayout& l = levels[index];
     // The header makes room for SYSOP's icon area even where the level shows
     // fewer icons: its plain rows stand below that area all the same.
     l.contentHeight = l.rowCount * kButtonRowHeight + H + 40 + moved;
+    // A level sees every option a lower level sees: one that sees as many
+    // as the level before sees the same, in the same places.
+    if (index > 0 && seen[index] == seen[index - 1]) {
+      l.buttons = levels[index - 1].buttons;
+      l.bottom = levels[index - 1].bottom;
+      continue;
+    }
     l.bottom = headerBottom(settings, menu.headerType, l.contentHeight);
     RowOffsets row = start;
     Columns iconColumns{iconsPerLine, kIconColumnStep}, plainColumns{buttonsPerLine, buttonStep};
