@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # 100 large menus in one plexbar run, against 100 durable replaces of their
 # display files by one process, each with its own flush of the directory
-# (bench/durable_replace.cpp); the two alternate in rounds, and the ratio of
+# (bench/durable_batch_replace.cpp); the two alternate in rounds, and the ratio of
 # the medians is printed. Builds in release mode into build-bench, as
 # bench/run.sh does. Given another plexbar (an older build), times it too.
 # Usage: bench/batch_bench.sh [--quick] [OTHER_PLEXBAR]
@@ -18,10 +18,10 @@ other="${1:-}"
 
 scripts/setup.sh hyperfine jq libbenchmark-dev
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPLEXBAR_BENCH=ON >/dev/null
-cmake --build build-bench -j2 --target plexbar plexbar_bench_files plexbar_durable_replace >/dev/null
+cmake --build build-bench -j2 --target plexbar plexbar_bench_files plexbar_durable_batch_replace >/dev/null
 
 plexbar="$PWD/build-bench/driver/plexbar"
-floor="$PWD/build-bench/bench/plexbar_durable_replace"
+floor="$PWD/build-bench/bench/plexbar_durable_batch_replace"
 work="$PWD/build-bench/batch"
 rm -rf "$work"
 mkdir -p "$work"

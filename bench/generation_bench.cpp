@@ -18,11 +18,15 @@ namespace plexbar {
 
 namespace {
 
-FakeFileSystem filesFor(const BenchCase& c) {
-  FakeFileSystem fs;
+void addFiles(FakeFileSystem& fs, const BenchCase& c) {
   fs.addFile(c.name + ".MNU", c.menuBytes);
   if (!c.configuration.empty()) fs.addFile("plexbars.cfg", c.configuration);
   for (const std::string& icon : c.iconFiles) fs.addFile(icon, "");
+}
+
+FakeFileSystem filesFor(const BenchCase& c) {
+  FakeFileSystem fs;
+  addFiles(fs, c);
   return fs;
 }
 
@@ -32,10 +36,24 @@ void setCounters(benchmark::State& state, const BenchCase& c, size_t bytesOut) {
   state.counters["display_bytes"] = static_cast<double>(bytesOut);
 }
 
-// The whole run as the program makes it, on files held in memory.
+// The fake file system puts a replaced file in place as the run does, by a
+// temporary name, and so copies its bytes three times; a run writes them
+// once. Here the display file is written once, into the old one's place.
+struct WriteOnceFileSystem : FakeFileSystem {
+  std::string written;
+  IoStatus replaceFile(const std::string&, const std::string& contents) override {
+    written = contents;
+    return {};
+  }
+};
+
+// The whole run as the program makes it, on files held in memory, over an
+// old display file.
 void BM_Generation(benchmark::State& state, BenchSize size) {
   const BenchCase c = benchCase(size);
-  FakeFileSystem fs = filesFor(c);
+  WriteOnceFileSystem fs;
+  addFiles(fs, c);
+  fs.addFile(c.name + ".BBS", "");
   std::string shown;
   FakeConsole console{&shown};
   const std::vector<std::string> args{c.name};
@@ -45,7 +63,7 @@ void BM_Generation(benchmark::State& state, BenchSize size) {
     int status = runPlexbar(args, fs, console, Build::Dos);
     benchmark::DoNotOptimize(status);
   }
-  const size_t bytesOut = fs.contentsOf(c.name + ".BBS").value_or("").size();
+  const size_t bytesOut = fs.written.size();
   if (bytesOut == 0) state.SkipWithError("no display file was written");
   setCounters(state, c, bytesOut);
 }

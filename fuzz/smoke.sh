@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The fuzz step of CI: builds the libFuzzer targets with clang in build-fuzz/
-# and runs each for a fixed number of executions from its seed corpus. A
+# and runs each for a fixed time from its seed corpus (FUZZ_SECONDS, 20 by
+# default: a step that stays bounded as targets are added). A
 # crash, a sanitizer report, a hang or a broken invariant fails the step; the
 # input that did it is written to fuzz/regressions/TARGET/, where the ordinary
 # test suite (fuzz_replay_test) replays it once it is committed.
@@ -9,13 +10,13 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh clang libclang-rt-14-dev
 fuzz/build.sh
 
-# Executions per target, chosen to keep the step well under three minutes.
+seconds=${FUZZ_SECONDS:-20}
 run() {
-  local target=$1 runs=$2
-  shift 2
+  local target=$1
+  shift
   local corpus=build-fuzz/corpus/$target log=build-fuzz/$target.log
   mkdir -p "$corpus" "fuzz/regressions/$target"
-  if ! "build-fuzz/fuzz/fuzz_$target" -runs="$runs" -seed=1 -timeout=10 -print_final_stats=1 \
+  if ! "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -seed=1 -timeout=10 -print_final_stats=1 \
       -artifact_prefix="fuzz/regressions/$target/" "$@" "$corpus" "fuzz/seeds/$target" >"$log" 2>&1; then
     tail -n 60 "$log"
     echo "fuzz_$target failed: the reproducer is in fuzz/regressions/$target/; commit it with the fix"
@@ -23,8 +24,8 @@ run() {
   fi
   echo "fuzz_$target: $(grep -o 'number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$') executions, no failure"
 }
-run menu 400000 -max_len=8192 -dict=fuzz/menu.dict
-run configuration 60000 -max_len=4096 -dict=fuzz/configuration.dict
-run generation 40000 -max_len=12288 -dict=fuzz/generation.dict
-run picture 1500 -max_len=4096 -dict=fuzz/picture.dict
+run menu -max_len=8192 -dict=fuzz/menu.dict
+run configuration -max_len=4096 -dict=fuzz/configuration.dict
+run generation -max_len=12288 -dict=fuzz/generation.dict
+run picture -max_len=4096 -dict=fuzz/picture.dict
 echo "fuzz: 4 passed, 0 failed"

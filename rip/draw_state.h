@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <string>
 
+#include "rip/rip_commands.h"
+#include "text/display_codes.h"
+
 namespace plexbar {
 
 // What the RIP renderer carries from command to command while it draws.
@@ -21,18 +24,40 @@ struct RipDrawState {
 // with '!' and parts the commands of a line with '|' alone; a text runs to
 // the next '|', so after a text a '!' would be drawn as part of it (and an
 // empty host command would send "!"). There the command starts with '|'.
-void writeCommand(std::string& display, RipDrawState& state, const std::string& command);
+// These write to the display file itself or through a DisplayWriter.
+template <typename Out>
+void writeCommand(Out& display, RipDrawState& state, const std::string& command) {
+  const size_t skip = state.afterText && command.starts_with("!|") ? 1 : 0;
+  display.append(command.data() + skip, command.size() - skip);
+  state.afterText = ripCommandEndsInText(command);
+}
 
 // Writes `command` unless it repeats `record`; the record then holds it as
 // its builder made it.
-void writeUnlessRepeated(std::string& display, RipDrawState& state, std::string& record,
-                         const std::string& command);
+template <typename Out>
+void writeUnlessRepeated(Out& display, RipDrawState& state, std::string& record,
+                         const std::string& command) {
+  if (command == record) return;
+  writeCommand(display, state, command);
+  record = command;
+}
 
 // Ends the open line.
-void endLine(std::string& display, RipDrawState& state);
+template <typename Out>
+void endLine(Out& display, RipDrawState& state) {
+  display.append(kLineEnd.data(), kLineEnd.size());
+  state.afterText = false;
+}
 
 // A computed coordinate as its field can hold it: 1295 at most, noting in
 // the state when it had to be limited.
-uint16_t fitCoordinate(RipDrawState& state, int64_t value);
+inline uint16_t fitCoordinate(RipDrawState& state, int64_t value) {
+  if (value < 0) return 0;  // no layout rule yields one
+  if (value > kLargestTwoDigit) {
+    state.coordinatesLimited = true;
+    return kLargestTwoDigit;
+  }
+  return static_cast<uint16_t>(value);
+}
 
 }  // namespace plexbar

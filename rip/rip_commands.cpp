@@ -1,5 +1,6 @@
 #include "rip/rip_commands.h"
 
+#include <cstring>
 #include <string_view>
 
 namespace plexbar {
@@ -12,8 +13,8 @@ char digitCharacter(uint16_t value) { return static_cast<char>(48 + (value & 0xF
 
 // Cuts to 255 bytes without leaving the first half of an escape pair at the
 // end, where it would escape the line end instead.
-std::string cut(std::string command) {
-  if (command.size() <= kMaxCommand) return command;
+void cutInPlace(std::string& command) {
+  if (command.size() <= kMaxCommand) return;
   command.resize(kMaxCommand);
   // Only escapes put backslashes into a command; walk them in pairs.
   size_t i = 0;
@@ -24,13 +25,39 @@ std::string cut(std::string command) {
     }
     i += command[i] == '\\' ? 2 : 1;
   }
+}
+
+std::string cut(std::string command) {
+  cutInPlace(command);
   return command;
 }
+
+constexpr char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+// Every 2-digit field, which is most of them (coordinates, colours, sizes),
+// from a table.
+struct TwoDigitTable {
+  char digits[kLargestTwoDigit + 1][2];
+};
+
+constexpr TwoDigitTable makeTwoDigitTable() {
+  TwoDigitTable table{};
+  for (int v = 0; v <= kLargestTwoDigit; ++v) {
+    table.digits[v][0] = kDigits[v / 36];
+    table.digits[v][1] = kDigits[v % 36];
+  }
+  return table;
+}
+
+constexpr TwoDigitTable kTwoDigits = makeTwoDigitTable();
 
 // The builders run for every button of every level: they write their fields
 // straight into one string rather than joining a temporary for each.
 void appendMegaNum(std::string& out, uint16_t value, int width) {
-  static const char kDigits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  if (width == 2) {
+    out.append(kTwoDigits.digits[value < kLargestTwoDigit ? value : kLargestTwoDigit], 2);
+    return;
+  }
   uint32_t largest = 1;
   for (int i = 0; i < width && largest <= 0xFFFF; ++i) largest *= 36;
   uint32_t v = value;
@@ -75,21 +102,39 @@ std::string escapeRipText(const std::string& text) {
   return out;
 }
 
+std::string ripButtonTexts(const std::string& icon, const std::string& label,
+                           const std::string& hostCommand) {
+  std::string texts;
+  texts.reserve(4 + icon.size() + label.size() + hostCommand.size());
+  appendEscaped(texts, icon);
+  texts += "<>";
+  appendEscaped(texts, label);
+  texts += "<>";
+  appendEscaped(texts, hostCommand);
+  return texts;
+}
+
+void ripButtonInto(std::string& out, uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1,
+                   uint16_t hotKey, uint16_t flags, const std::string& texts) {
+  char head[16] = {'!', '|', '1', 'U'};
+  char* field = head + 4;
+  for (uint16_t v : {x0, y0, x1, y1, static_cast<uint16_t>(hotKey & 0xFF)}) {
+    std::memcpy(field, kTwoDigits.digits[v < kLargestTwoDigit ? v : kLargestTwoDigit], 2);
+    field += 2;
+  }
+  head[14] = digitCharacter(flags);
+  head[15] = '0';
+  out.assign(head, sizeof head);
+  out += texts;
+  cutInPlace(out);
+}
+
 std::string ripButton(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t hotKey,
                       uint16_t flags, const std::string& icon, const std::string& label,
                       const std::string& hostCommand) {
   std::string s;
-  s.reserve(32 + icon.size() + label.size() + hostCommand.size());
-  s += "!|1U";
-  for (uint16_t v : {x0, y0, x1, y1, static_cast<uint16_t>(hotKey & 0xFF)}) appendMegaNum(s, v, 2);
-  s += digitCharacter(flags);
-  s += '0';
-  appendEscaped(s, icon);
-  s += "<>";
-  appendEscaped(s, label);
-  s += "<>";
-  appendEscaped(s, hostCommand);
-  return cut(std::move(s));
+  ripButtonInto(s, x0, y0, x1, y1, hotKey, flags, ripButtonTexts(icon, label, hostCommand));
+  return s;
 }
 
 std::string ripKeyCommand(unsigned char key) {

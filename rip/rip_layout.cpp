@@ -1,6 +1,7 @@
 #include "rip/rip_layout.h"
 
 #include <algorithm>
+#include <array>
 
 #include "config/levels.h"
 #include "rip/rip_header.h"
@@ -23,11 +24,22 @@ int64_t ceilRows(int64_t n, int64_t perLine) {
   return n / perLine + (n % perLine ? 1 : 0);
 }
 
-// Column x of the `count`th item of its kind, `perLine` to a row.
-int64_t columnX(int64_t count, int64_t perLine, int64_t step) {
-  int64_t k = count % perLine;
-  return (k == 0 ? perLine - 1 : k - 1) * step + kFirstColumn;
-}
+// Items of one kind placed `perLine` to a row, left to right: the column the
+// next goes in. Counted rather than divided: a division costs more than the
+// rest of a button's place.
+struct Columns {
+  int64_t perLine;
+  int64_t step;
+  int64_t next = 0;
+
+  // The next item's x; true in *rowFull when it fills its row.
+  int64_t place(bool* rowFull) {
+    const int64_t x = next * step + kFirstColumn;
+    *rowFull = ++next == perLine;
+    if (*rowFull) next = 0;
+    return x;
+  }
+};
 
 bool drawable(const MenuOption& option, int level) {
   return visibleAt(option, level) && option.command != 0;
@@ -62,15 +74,20 @@ std::vector<LevelLayout> layoutRipMenus(const CompiledMenu& menu, const Settings
   const int64_t buttonStep = kButtonSpan / buttonsPerLine;
 
   std::vector<LevelLayout> levels;
+  levels.reserve(kDrawnLevels.size());
+  std::array<int64_t, kDrawnLevels.size()> seen{};
   for (int level : kDrawnLevels) {
     LevelLayout l;
     l.level = level;
-    int64_t visible = 0, iconOptions = 0;
+    int64_t& visible = seen[levels.size()];
+    int64_t iconOptions = 0, buttons = 0;
     for (int slot = 1; slot <= count; ++slot) {
       const MenuOption& option = menu.option(slot);
       visible += visibleAt(option, level);
+      buttons += drawable(option, level);
       iconOptions += drawable(option, level) && option.hasIcon;
     }
+    l.buttons.reserve(static_cast<size_t>(buttons));
     l.rowCount = ceilRows(visible, buttonsPerLine);
     l.iconAreaHeight = iconOptions > 0 ? ceilRows(iconOptions, iconsPerLine) * kIconRowHeight : 0;
     levels.push_back(std::move(l));
@@ -84,29 +101,36 @@ std::vector<LevelLayout> layoutRipMenus(const CompiledMenu& menu, const Settings
   // with them so that its frame still holds them.
   const int64_t moved = start.plain - headerTypeOffsets(menu.headerType, H).plain;
 
-  for (LevelLayout& l : levels) {
+  for (size_t index = 0; index < levels.size(); ++index) {
+    LevelLayout& l = levels[index];
     // The header makes room for SYSOP's icon area even where the level shows
     // fewer icons: its plain rows stand below that area all the same.
     l.contentHeight = l.rowCount * kButtonRowHeight + H + 40 + moved;
+    // A level sees every option a lower level sees: one that sees as many
+    // as the level before sees the same, in the same places.
+    if (index > 0 && seen[index] == seen[index - 1]) {
+      l.buttons = levels[index - 1].buttons;
+      l.bottom = levels[index - 1].bottom;
+      continue;
+    }
     l.bottom = headerBottom(settings, menu.headerType, l.contentHeight);
     RowOffsets row = start;
-    int64_t iconCount = 0, plainCount = 0;
+    Columns iconColumns{iconsPerLine, kIconColumnStep}, plainColumns{buttonsPerLine, buttonStep};
     for (int slot = 1; slot <= count; ++slot) {
       const MenuOption& option = menu.option(slot);
       if (!drawable(option, l.level)) continue;
       ButtonPlace b;
       b.slot = slot;
       b.icon = option.hasIcon;
+      bool rowFull = false;
       if (b.icon) {
-        ++iconCount;
-        b.x0 = columnX(iconCount, iconsPerLine, kIconColumnStep);
+        b.x0 = iconColumns.place(&rowFull);
         b.y0 = row.icon + kFirstRowTop;
-        if (iconCount % iconsPerLine == 0) row.icon += kIconRowHeight;
+        if (rowFull) row.icon += kIconRowHeight;
       } else {
-        ++plainCount;
-        b.x0 = columnX(plainCount, buttonsPerLine, buttonStep);
+        b.x0 = plainColumns.place(&rowFull);
         b.y0 = row.plain + kFirstRowTop;
-        if (plainCount % buttonsPerLine == 0) row.plain += kButtonRowHeight;
+        if (rowFull) row.plain += kButtonRowHeight;
       }
       // Icon buttons take the corners of a plain one; the terminal draws
       // the icon at its own size from the top left.

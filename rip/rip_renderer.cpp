@@ -1,6 +1,7 @@
 #include "rip/rip_renderer.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "config/levels.h"
 #include "rip/draw_state.h"
@@ -9,6 +10,7 @@
 #include "rip/rip_header.h"
 #include "rip/rip_layout.h"
 #include "text/display_codes.h"
+#include "text/display_writer.h"
 
 namespace plexbar {
 
@@ -43,30 +45,79 @@ void writePrologue(std::string& display, uint16_t headerType, const RipColorGrou
   display += kLineEnd;
 }
 
-void drawOptionButton(std::string& display, RipDrawState& state, const Settings& settings,
-                      const RipColorGroup& g, const IconList& icons, const MenuOption& option,
+// What an option's button is drawn with wherever it stands.
+struct OptionFace {
+  const std::string* style = nullptr;  // nullptr: not made yet
+  std::string texts;
+};
+
+// The commands the option buttons of a run are drawn with, each made once:
+// the renderer compares them with what is in force before each button.
+struct ButtonCodes {
+  const IconList& icons;
+  std::string plainStyle;
+  std::string style101;
+  std::string iconStyle;
+  std::string font;
+  std::vector<OptionFace> faces;  // by slot
+  std::string button;             // the button being drawn, reused from one to the next
+
+  const OptionFace& faceOf(int slot, const MenuOption& option) {
+    OptionFace& face = faces[static_cast<size_t>(slot)];
+    if (face.style) return face;
+    std::string icon = icons.loaded ? iconNameFor(icons, option.command) : "";
+    face.style = !icon.empty()                   ? &iconStyle
+                 : option.command == kCommand101 ? &style101
+                                                 : &plainStyle;
+    const unsigned char hotKey = static_cast<unsigned char>(option.text[0]);
+    face.texts = ripButtonTexts(icon, option.text, ripKeyCommand(hotKey));
+    return face;
+  }
+};
+
+ButtonCodes buttonCodesFor(const Settings& settings, const RipColorGroup& g, const IconList& icons,
+                           int count) {
+  return {icons,
+          optionButtonStyle(g, kUnderlineColor),
+          optionButtonStyle(g, kUnderlineColor101),
+          ripButtonStyle({.orientation = 6,
+                          .flags = kIconStyleFlags,
+                          .labelColor = 1,
+                          .brightColor = 15,
+                          .darkColor = 8,
+                          .surfaceColor = 7,
+                          .flags2 = 2,
+                          .underlineColor = 13,
+                          .cornerColor = 7}),
+          ripFontStyle(settings.RIP_BUTTONFONT, 0, settings.RIP_BUTTFONTSIZE),
+          std::vector<OptionFace>(static_cast<size_t>(count) + 1),
+          ""};
+}
+
+// Which of the codes' commands the state's records hold, nullptr for
+// another: the same one needs no comparing.
+struct InForce {
+  const std::string* style = nullptr;
+  const std::string* font = nullptr;
+};
+
+void drawOptionButton(DisplayWriter& display, RipDrawState& state, ButtonCodes& codes,
+                      InForce& inForce, int slot, const MenuOption& option,
                       const ButtonPlace& place) {
-  std::string icon = icons.loaded ? iconNameFor(icons, option.command) : "";
-  std::string style = icon.empty()
-                          ? optionButtonStyle(g, option.command == kCommand101 ? kUnderlineColor101
-                                                                               : kUnderlineColor)
-                          : ripButtonStyle({.orientation = 6,
-                                            .flags = kIconStyleFlags,
-                                            .labelColor = 1,
-                                            .brightColor = 15,
-                                            .darkColor = 8,
-                                            .surfaceColor = 7,
-                                            .flags2 = 2,
-                                            .underlineColor = 13,
-                                            .cornerColor = 7});
-  writeUnlessRepeated(display, state, state.lastStyle, style);
-  writeUnlessRepeated(display, state, state.lastFont,
-                      ripFontStyle(settings.RIP_BUTTONFONT, 0, settings.RIP_BUTTFONTSIZE));
-  unsigned char hotKey = static_cast<unsigned char>(option.text[0]);
-  writeCommand(display, state,
-               ripButton(fitCoordinate(state, place.x0), fitCoordinate(state, place.y0),
-                         fitCoordinate(state, place.x1), fitCoordinate(state, place.y1), hotKey, 0,
-                         icon, option.text, ripKeyCommand(hotKey)));
+  const OptionFace& face = codes.faceOf(slot, option);
+  if (face.style != inForce.style) {
+    writeUnlessRepeated(display, state, state.lastStyle, *face.style);
+    inForce.style = face.style;
+  }
+  if (inForce.font != &codes.font) {
+    writeUnlessRepeated(display, state, state.lastFont, codes.font);
+    inForce.font = &codes.font;
+  }
+  const unsigned char hotKey = static_cast<unsigned char>(option.text[0]);
+  ripButtonInto(codes.button, fitCoordinate(state, place.x0), fitCoordinate(state, place.y0),
+                fitCoordinate(state, place.x1), fitCoordinate(state, place.y1), hotKey, 0,
+                face.texts);
+  writeCommand(display, state, codes.button);
   endLine(display, state);
 }
 
@@ -93,12 +144,30 @@ void writeHeaders(std::string& display, RipDrawState& state, const Settings& set
 void writeButtons(std::string& display, RipDrawState& state, const Settings& settings,
                   const IconList& icons, const CompiledMenu& menu, int count,
                   const std::vector<LevelLayout>& levels) {
-  const RipColorGroup& g = ripColorsFor(settings, menu.headerType);
+  ButtonCodes codes =
+      buttonCodesFor(settings, ripColorsFor(settings, menu.headerType), icons, count);
+  const std::string closingStyle = headerClosingStyle(settings);
+  DisplayWriter out(display);
+  // The lines of the level drawn last. A level whose callers see the same
+  // options has the same layout and gets the same lines, and the state
+  // they leave is the one they found.
+  LevelBlock block;
+  size_t lastTestSize = 0;
+  const std::array<int, kLevelSlots> visibleAtLevel = visibleCounts(menu, count);
   for (const LevelLayout& l : levels) {
+    const std::string levelTest = levelTestCode(l.level, "");
+    const int visible = visibleAtLevel[levelSlot(l.level)];
+    if (visible == block.visible && levelTest.size() == lastTestSize) {
+      out.repeat(block, levelTest.empty() ? '\0' : levelTest.back());
+      continue;
+    }
+    block = {visible, out.size(), 0, {}};
+    lastTestSize = levelTest.size();
     // A caller receives only their own level's lines: the style in force when
     // its buttons begin is the one its header line closed with.
-    state.lastStyle = headerClosingStyle(settings);
+    state.lastStyle = closingStyle;
     state.lastFont.clear();
+    InForce inForce;
     // An option without a command writes only its level code, and the next
     // item follows on its line; a level that ends so still ends the line.
     bool lineOpen = false;
@@ -106,13 +175,16 @@ void writeButtons(std::string& display, RipDrawState& state, const Settings& set
     for (int slot = 1; slot <= count; ++slot) {
       const MenuOption& option = menu.option(slot);
       if (!visibleAt(option, l.level)) continue;
-      writeLevelTest(display, l.level, "");
+      if (levelTest.size() == kLevelTestSize)
+        block.letters.push_back(out.size() - block.start + kLevelTestSize - 1);
+      out += levelTest;
       lineOpen = true;
       if (place == l.buttons.end() || place->slot != slot) continue;
-      drawOptionButton(display, state, settings, g, icons, option, *place++);
+      drawOptionButton(out, state, codes, inForce, slot, option, *place++);
       lineOpen = false;
     }
-    if (lineOpen) endLine(display, state);
+    if (lineOpen) endLine(out, state);
+    block.size = out.size() - block.start;
   }
 }
 

@@ -8,7 +8,7 @@ if [ "${1:-}" = --no-recommends ]; then
   recommends=(--no-install-recommends)
   shift
 fi
-packages=(cmake g++ make pkgconf libgtest-dev nlohmann-json3-dev libansilove-dev libcairo2-dev hershey-fonts-data mandoc libcpp-httplib-dev)
+packages=(cmake g++ make ccache pkgconf libgtest-dev nlohmann-json3-dev libansilove-dev libcairo2-dev hershey-fonts-data mandoc libcpp-httplib-dev)
 packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do

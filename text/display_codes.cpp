@@ -18,7 +18,11 @@ std::string levelTestCode(int level, const std::string& text) {
 }
 
 void writeLevelTest(std::string& file, int level, const std::string& text) {
-  file += levelTestCode(level, text);
+  const char letter = conditionLetter(level);
+  if (!letter) return;
+  const char code[3] = {'\x10', 'Q', letter};
+  file.append(code, sizeof code);
+  file += text;
 }
 
 std::string keyTestCode(const std::string& letters) {

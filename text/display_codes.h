@@ -29,9 +29,18 @@ inline const std::string kLeftMargin("\x16\x01\x10\x80\x19\x20\x08", 7);
 // 0x19, the character, the count modulo 256 (a count of 0 is still written).
 std::string repeatCode(char character, int count);
 
+// Appends repeatCode to the display file (a string or a DisplayWriter).
+template <typename Out>
+void appendRepeat(Out& file, char character, int count) {
+  const char code[3] = {'\x19', character, static_cast<char>(count & 0xFF)};
+  file.append(code, sizeof code);
+}
+
 // The level test (0x10 'Q' letter) followed by `text`; nothing at all, not
 // even the text, for a level without a condition letter.
 std::string levelTestCode(int level, const std::string& text);
+// A level test's size; its letter is the last byte.
+constexpr size_t kLevelTestSize = 3;
 
 // Appends levelTestCode to the display file.
 void writeLevelTest(std::string& file, int level, const std::string& text);

@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 
 #include "menu/key_letters.h"
 #include "text/display_codes.h"
+#include "text/display_writer.h"
 
 namespace plexbar {
 
 namespace {
 
-const std::string kLeftEdge = "\xDE";
-const std::string kRightEdge = "\xDD";
+constexpr char kLeftEdge = '\xDE';
+constexpr char kRightEdge = '\xDD';
 const std::string kPrompt = "Select: ";
 // The prompt row's columns up to and including "Select: ".
 constexpr int kPromptColumn = 38;
@@ -26,11 +29,19 @@ char edgeCharacter(const std::string& boxCharacter) {
 }
 
 // A colour code is written only when it differs from the one in force.
-void color(TextCanvas& c, const std::string& code) {
-  if (code == c.lastColor) return;
-  c.lastColor = code;
-  c.display += code;
+// Codes are a few bytes: compared in place, they cost less than a call.
+void color(TextCanvas& c, const char* code, size_t size) {
+  const std::string& last = c.lastColor;
+  if (size == last.size()) {
+    size_t i = 0;
+    while (i < size && code[i] == last[i]) ++i;
+    if (i == size) return;
+  }
+  c.lastColor.assign(code, size);
+  c.display.append(code, size);
 }
+
+void color(TextCanvas& c, const std::string& code) { color(c, code.data(), code.size()); }
 
 void frameOpen(TextCanvas& c) {
   const ColorGroup& colors = c.settings.currentColors;
@@ -50,140 +61,245 @@ void frameClose(TextCanvas& c) {
 void drawTitleBox(TextCanvas& c) {
   const Settings& s = c.settings;
   const ColorGroup& colors = s.currentColors;
+  std::string& d = c.display;
   const int length = static_cast<int>(c.titleField.size());
   const int leftPad = 25 - length / 2;
   const int rightPad = 55 - length - leftPad;
+  const char edge = edgeCharacter(s.DELIM2);
 
   frameOpen(c);
-  c.display += repeatCode(' ', 5);
+  appendRepeat(d, ' ', 5);
   color(c, colors.LOWSHADOW);
-  c.display += s.CORNER2 + repeatCode(edgeCharacter(s.DELIM2), 55);
+  d += s.CORNER2;
+  appendRepeat(d, edge, 55);
   color(c, colors.HIGHSHADOW);
-  c.display += s.CORNER1 + "  ";
+  d += s.CORNER1;
+  d += "  ";
   frameClose(c);
 
   frameOpen(c);
-  c.display += "  ";
+  d += "  ";
   color(c, colors.OPTBACK);
-  c.display += s.symbol;
+  d += s.symbol;
   color(c, colors.BODY);
-  c.display += "  ";
+  d += "  ";
   color(c, colors.LOWSHADOW);
-  c.display += s.DELIM1;
+  d += s.DELIM1;
   color(c, colors.HEADER);
-  c.display += repeatCode(' ', leftPad) + c.titleField + repeatCode(' ', rightPad);
+  appendRepeat(d, ' ', leftPad);
+  d += c.titleField;
+  appendRepeat(d, ' ', rightPad);
   color(c, colors.HIGHSHADOW);
-  c.display += s.DELIM1 + "  ";
+  d += s.DELIM1;
+  d += "  ";
   frameClose(c);
 
   frameOpen(c);
-  c.display += repeatCode(' ', 5);
+  appendRepeat(d, ' ', 5);
   color(c, colors.LOWSHADOW);
-  c.display += s.CORNER4;
+  d += s.CORNER4;
   color(c, colors.HIGHSHADOW);
-  c.display += repeatCode(edgeCharacter(s.DELIM2), 55) + s.CORNER3 + "  ";
+  appendRepeat(d, edge, 55);
+  d += s.CORNER3;
+  d += "  ";
   frameClose(c);
 }
 
 void drawOptionBoxTop(TextCanvas& c) {
   const Settings& s = c.settings;
   frameOpen(c);
-  c.display += " ";
+  c.display += ' ';
   color(c, s.currentColors.LOWSHADOW);
-  c.display += s.CORNER2 + repeatCode(edgeCharacter(s.DELIM2), 60);
+  c.display += s.CORNER2;
+  appendRepeat(c.display, edgeCharacter(s.DELIM2), 60);
   color(c, s.currentColors.HIGHSHADOW);
-  c.display += s.CORNER1 + " ";
+  c.display += s.CORNER1;
+  c.display += ' ';
   frameClose(c);
 }
 
+// Where the bytes of a part of a row lie in OptionRows::parts.
+struct RowPart {
+  uint32_t at = 0;
+  uint32_t size = 0;  // 0: not drawn yet (every part has bytes)
+};
+
 // Walks the options of every level and draws them as rows of cells; an
-// option that needs keys gets a row of its own behind its key test.
+// option that needs keys gets a row of its own behind its key test. Without
+// `drawing` it only counts the rows.
+//
+// Every row begins where a frame closed, with the shadow colour in force,
+// and each of its parts leaves one colour in force: the opening LOWSHADOW,
+// a cell LBACK, the closing the shadow colour again. So each part's bytes
+// are the same wherever it stands; they are drawn once, with the colour
+// cache, into `parts`, and copied from there.
 struct OptionRows {
   TextCanvas& c;
   SectionLevel section;
   uint8_t keyBackground;
+  bool drawing = true;
   int level = 0;
   int cells = 0;
   std::array<int, kLevelSlots> rowsOfLevel{};  // rows drawn behind each level's test
+  // The hot key colours of the three kinds of command (see hotKeyColor).
+  char hotKey[3][3] = {};
+  std::string parts{};
+  RowPart opening{}, closing{};
+  std::string levelTest{};
+  DisplayWriter* out = nullptr;  // on the display file while drawing
+  LevelBlock block{};            // the level drawn last
+  // By slot: the cell first in its row (after the opening), a later one,
+  // and the key test of an option that needs keys.
+  std::vector<RowPart> firstCells{}, laterCells{}, keyTests{};
 
   int cellsPerRow() const {
     return section == SectionLevel::NOVICE ? kNoviceCellsPerRow : kRegularCellsPerRow;
   }
 
-  void rowOpen(const std::string& keyTest) {
-    writeLevelTest(c.display, level, "");
-    c.display += keyTest;
-    frameOpen(c);
-    c.display += " ";
-    color(c, c.settings.currentColors.LOWSHADOW);
-    c.display += c.settings.DELIM1;
+  // Draws a part into `parts` from the colour `from`, as the canvas would.
+  template <typename Draw>
+  RowPart drawPart(const std::string& from, Draw draw) {
+    TextCanvas scratch{parts, c.menu, c.settings, "", from};
+    const size_t at = parts.size();
+    draw(scratch);
+    return {static_cast<uint32_t>(at), static_cast<uint32_t>(parts.size() - at)};
+  }
+
+  void copy(const RowPart& part) { out->append(parts.data() + part.at, part.size); }
+
+  void drawCell(TextCanvas& t, const MenuOption& option) const {
+    const int kind = option.command == 101 ? 1 : option.command == 301 ? 2 : 0;
+    color(t, hotKey[kind], sizeof hotKey[kind]);
+    t.display.append(option.text, 0, 1);
+    color(t, t.settings.currentColors.LBACK);
+    if (section == SectionLevel::NOVICE) t.display.append(option.text, 1);
+    t.display += "  ";
+  }
+
+  void rowOpen(const RowPart& keyTest) {
+    if (levelTest.size() == kLevelTestSize)
+      block.letters.push_back(out->size() - block.start + kLevelTestSize - 1);
+    *out += levelTest;
+    copy(keyTest);
+    copy(opening);
   }
 
   void rowClose() {
-    const ColorGroup& colors = c.settings.currentColors;
-    color(c, colors.HIGHSHADOW);
-    c.display += c.settings.DELIM1;
-    color(c, colors.BODY);
-    c.display += " ";
-    frameClose(c);
-    cells = 0;
     ++rowsOfLevel[levelSlot(level)];
+    cells = 0;
+    if (drawing) copy(closing);
   }
 
-  void cell(const MenuOption& option) {
-    color(c, hotKeyColor(keyBackground, option.command));
-    c.display.append(option.text, 0, 1);
-    color(c, c.settings.currentColors.LBACK);
-    if (section == SectionLevel::NOVICE) c.display.append(option.text, 1);
-    c.display += "  ";
+  void cell(int slot, const MenuOption& option) {
+    std::vector<RowPart>& cache = cells == 1 ? firstCells : laterCells;
+    RowPart& part = cache[static_cast<size_t>(slot)];
+    if (part.size == 0) {
+      const ColorGroup& colors = c.settings.currentColors;
+      part = drawPart(cells == 1 ? colors.LOWSHADOW : colors.LBACK,
+                      [&](TextCanvas& t) { drawCell(t, option); });
+    }
+    copy(part);
   }
 
   // Fills the free cells of an open row with blanks and closes it.
   void complete() {
     if (cells == 0) return;
-    if (section == SectionLevel::NOVICE) {
-      c.display += repeatCode(' ', (kNoviceCellsPerRow - cells) * 20);
+    if (!drawing) {
+    } else if (section == SectionLevel::NOVICE) {
+      appendRepeat(*out, ' ', (kNoviceCellsPerRow - cells) * 20);
     } else {
       // The repeat code is written even when it repeats nothing (19 cells).
-      c.display += repeatCode(' ', (kRegularCellsPerRow - 1 - cells) * 3) + "   ";
+      appendRepeat(*out, ' ', (kRegularCellsPerRow - 1 - cells) * 3);
+      out->append("   ", 3);
     }
     rowClose();
   }
 
-  void keyRow(const MenuOption& option) {
+  void keyRow(int slot, const MenuOption& option) {
     complete();
-    rowOpen(keyTestCode(keyLetters(option.keys)));
-    cell(option);
-    if (section == SectionLevel::NOVICE)
-      c.display += repeatCode(' ', 40);
-    else
-      c.display += repeatCode(' ', 54) + "   ";
+    if (drawing) {
+      RowPart& keyTest = keyTests[static_cast<size_t>(slot)];
+      if (keyTest.size == 0) {
+        keyTest.at = static_cast<uint32_t>(parts.size());
+        parts += keyTestCode(keyLetters(option.keys));
+        keyTest.size = static_cast<uint32_t>(parts.size() - keyTest.at);
+      }
+      rowOpen(keyTest);
+      cells = 1;
+      cell(slot, option);
+      appendRepeat(*out, ' ', section == SectionLevel::NOVICE ? 40 : 54);
+      if (section != SectionLevel::NOVICE) out->append("   ", 3);
+    }
     rowClose();
   }
 
-  void nextCell(const MenuOption& option) {
+  void nextCell(int slot, const MenuOption& option) {
     ++cells;
-    if (cells == 1) rowOpen("");
-    cell(option);
+    if (drawing) {
+      if (cells == 1) rowOpen(RowPart{});
+      cell(slot, option);
+    }
     if (cells == cellsPerRow()) rowClose();
+  }
+
+  void prepare(int optionCount) {
+    for (int kind = 0; kind < 3; ++kind) {
+      const std::string code = hotKeyColor(keyBackground, kind == 0 ? 0 : kind == 1 ? 101 : 301);
+      std::memcpy(hotKey[kind], code.data(), sizeof hotKey[kind]);
+    }
+    const ColorGroup& colors = c.settings.currentColors;
+    opening = drawPart(kShadowColor, [&](TextCanvas& t) {
+      frameOpen(t);
+      t.display += ' ';
+      color(t, colors.LOWSHADOW);
+      t.display += c.settings.DELIM1;
+    });
+    closing = drawPart(colors.LBACK, [&](TextCanvas& t) {
+      color(t, colors.HIGHSHADOW);
+      t.display += c.settings.DELIM1;
+      color(t, colors.BODY);
+      t.display += ' ';
+      frameClose(t);
+    });
+    firstCells.resize(static_cast<size_t>(optionCount) + 1);
+    laterCells.resize(static_cast<size_t>(optionCount) + 1);
+    keyTests.resize(static_cast<size_t>(optionCount) + 1);
   }
 
   void draw() {
     const int optionCount =
         std::min<int>(c.menu.optionCount, static_cast<int>(c.menu.options.size()));
+    if (drawing) prepare(optionCount);
+    DisplayWriter writer(c.display);
+    out = &writer;
+    int lastLevel = 0;
+    const std::array<int, kLevelSlots> visibleAtLevel = visibleCounts(c.menu, optionCount);
     for (int drawn : kDrawnLevels) {
       level = drawn;
       cells = 0;
       if (c.settings.hasMenu[levelSlot(level)] != 1) continue;
+      const int visible = visibleAtLevel[levelSlot(level)];
+      const std::string test = levelTestCode(level, "");
+      // The rows of the level before, whose callers see the same options.
+      if (visible == block.visible && test.size() == levelTest.size()) {
+        rowsOfLevel[levelSlot(level)] = rowsOfLevel[levelSlot(lastLevel)];
+        if (drawing) out->repeat(block, test.empty() ? '\0' : test.back());
+        lastLevel = level;
+        continue;
+      }
+      levelTest = test;
+      lastLevel = level;
+      block = {visible, out->size(), 0, {}};
       for (int slot = 1; slot <= optionCount; ++slot) {
         const MenuOption& option = c.menu.option(slot);
         if (!visibleAt(option, level)) continue;
         if (option.keys != 0)
-          keyRow(option);
+          keyRow(slot, option);
         else
-          nextCell(option);
+          nextCell(slot, option);
       }
       complete();
+      block.size = out->size() - block.start;
     }
   }
 };
@@ -216,18 +332,44 @@ std::string hotKeyColor(uint8_t background, uint16_t command) {
 
 void writeFooter(std::string& display, const Settings& settings) {
   const ColorGroup& colors = settings.currentColors;
-  display += kLeftMargin + colors.HIGHSHADOWFG + kLeftEdge + colors.BODY + " " + colors.LOWSHADOW +
-             settings.CORNER4 + colors.HIGHSHADOW + repeatCode(edgeCharacter(settings.DELIM2), 60) +
-             settings.CORNER3 + " " + kShadowColor + kRightEdge + kClearToEndOfLine + kLineEnd;
+  display += kLeftMargin;
+  display += colors.HIGHSHADOWFG;
+  display += kLeftEdge;
+  display += colors.BODY;
+  display += ' ';
+  display += colors.LOWSHADOW;
+  display += settings.CORNER4;
+  display += colors.HIGHSHADOW;
+  appendRepeat(display, edgeCharacter(settings.DELIM2), 60);
+  display += settings.CORNER3;
+  display += ' ';
+  display += kShadowColor;
+  display += kRightEdge;
+  display += kClearToEndOfLine;
+  display += kLineEnd;
 
-  display += kLeftMargin + colors.HIGHSHADOWFG + kLeftEdge + colors.BODY + kCredit +
-             repeatCode(' ', 7) + kPrompt + repeatCode(' ', 25) + settings.timeField + "  " +
-             kShadowColor + kRightEdge + kClearToEndOfLine + kBlack + kLineEnd;
+  display += kLeftMargin;
+  display += colors.HIGHSHADOWFG;
+  display += kLeftEdge;
+  display += colors.BODY;
+  display += kCredit;
+  appendRepeat(display, ' ', 7);
+  display += kPrompt;
+  appendRepeat(display, ' ', 25);
+  display += settings.timeField;
+  display += "  ";
+  display += kShadowColor;
+  display += kRightEdge;
+  display += kClearToEndOfLine;
+  display += kBlack;
+  display += kLineEnd;
 
   // Leaves the cursor after "Select: ", ready for the caller's input.
   display += kCursorUp;
   for (int i = 0; i < kPromptColumn; ++i) display += kCursorRight;
-  display += kInputColor + kEndOfDisplay + kLineEnd;
+  display += kInputColor;
+  display += kEndOfDisplay;
+  display += kLineEnd;
 }
 
 void drawSection(TextCanvas& c, SectionLevel level) {
@@ -246,9 +388,9 @@ std::array<int, kLevelSlots> sectionRowsByLevel(const CompiledMenu& menu, const 
   std::array<int, kLevelSlots> rows;
   rows.fill(sharedRows(section, menu.headerType));
   if (section == SectionLevel::EXPERT) return rows;
-  std::string scratch;
-  TextCanvas canvas{scratch, menu, settings, "", ""};
-  OptionRows options{canvas, section, 0};
+  std::string unused;
+  TextCanvas canvas{unused, menu, settings, "", ""};
+  OptionRows options{canvas, section, 0, false};
   options.draw();
   for (size_t slot = 0; slot < kLevelSlots; ++slot) rows[slot] += options.rowsOfLevel[slot];
   return rows;

@@ -1,0 +1,112 @@
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/levels.h"
+#include "menu/compiled_menu.h"
+
+namespace plexbar {
+
+// The bytes of one level's part of a section, for the next level whose
+// callers see the same options: they get the same bytes, but for the letter
+// of each level test. A level sees every option that a lower level sees, so
+// the count of the options it sees tells which.
+struct LevelBlock {
+  int visible = -1;
+  size_t start = 0;  // in the display file
+  size_t size = 0;
+  std::vector<size_t> letters;  // of the level tests, from `start`
+};
+
+// How many options the callers of each level see, by levelSlot: those with
+// a text whose level is at most theirs.
+inline std::array<int, kLevelSlots> visibleCounts(const CompiledMenu& menu, int count) {
+  std::array<int, kLevelSlots> counts{};
+  for (int slot = 1; slot <= count; ++slot) {
+    const MenuOption& option = menu.option(slot);
+    if (option.text.empty() || option.minPriv > kHighestLevel) continue;
+    ++counts[levelSlot(std::max<int>(option.minPriv, kLowestLevel))];
+  }
+  for (size_t i = 1; i < counts.size(); ++i) counts[i] += counts[i - 1];
+  return counts;
+}
+
+// Appends to a display file through a buffer of its own. The renderers'
+// inner loops write many pieces of a few bytes each, and a string append
+// costs several times a short copy; the buffer goes to the file when full
+// and when the writer ends. Nothing may read or write the file itself
+// while a writer is open on it.
+class DisplayWriter {
+ public:
+  explicit DisplayWriter(std::string& display) : display_(display) {}
+  DisplayWriter(const DisplayWriter&) = delete;
+  DisplayWriter& operator=(const DisplayWriter&) = delete;
+  ~DisplayWriter() { flush(); }
+
+  void append(const char* bytes, size_t size) {
+    if (size > sizeof buffer_ - used_) {
+      flush();
+      if (size > sizeof buffer_) {
+        display_.append(bytes, size);
+        return;
+      }
+    }
+    copyShort(buffer_ + used_, bytes, size);
+    used_ += size;
+  }
+  void append(const std::string& bytes) { append(bytes.data(), bytes.size()); }
+  DisplayWriter& operator+=(const std::string& bytes) {
+    append(bytes);
+    return *this;
+  }
+  DisplayWriter& operator+=(char byte) {
+    if (used_ == sizeof buffer_) flush();
+    buffer_[used_++] = byte;
+    return *this;
+  }
+
+  void flush() {
+    display_.append(buffer_, used_);
+    used_ = 0;
+  }
+
+  // The bytes written so far, those in the buffer too.
+  size_t size() const { return display_.size() + used_; }
+
+  // Appends again the bytes `block` holds, with `letter` as the letter of
+  // each of its level tests.
+  void repeat(const LevelBlock& block, char letter) {
+    flush();
+    // Room first: the bytes are copied from the file into the file.
+    display_.reserve(display_.size() + block.size);
+    const size_t at = display_.size();
+    display_.append(display_.data() + block.start, block.size);
+    for (size_t offset : block.letters) display_[at + offset] = letter;
+  }
+
+ private:
+  // Most pieces are a few bytes: two overlapping fixed-size copies cost less
+  // than a call.
+  static void copyShort(char* to, const char* from, size_t size) {
+    if (size >= 8 && size <= 16) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + size - 8, from + size - 8, 8);
+    } else if (size >= 4 && size < 8) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + size - 4, from + size - 4, 4);
+    } else if (size < 4) {
+      for (size_t i = 0; i < size; ++i) to[i] = from[i];
+    } else {
+      std::memcpy(to, from, size);
+    }
+  }
+
+  std::string& display_;
+  char buffer_[4096];
+  size_t used_ = 0;
+};
+
+}  // namespace plexbar
