@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The fuzz step of CI: builds the libFuzzer targets with clang in build-fuzz/
-# and runs each for a fixed time from its seed corpus (FUZZ_SECONDS, 20 by
+# and runs each for a fixed time from its seed corpus (FUZZ_SECONDS, 30 by
 # default: a step that stays bounded as targets are added). A
 # crash, a sanitizer report, a hang or a broken invariant fails the step; the
 # input that did it is written to fuzz/regressions/TARGET/, where the ordinary
@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh clang libclang-rt-14-dev
 fuzz/build.sh
 
-seconds=${FUZZ_SECONDS:-20}
+seconds=${FUZZ_SECONDS:-30}
 run() {
   local target=$1
   shift
