@@ -11,6 +11,8 @@ scripts/setup.sh clang libclang-rt-14-dev
 fuzz/build.sh
 
 seconds=${FUZZ_SECONDS:-20}
+# Each target runs on one core: two at a time, each into a log of its own,
+# the results printed in order once both have ended.
 run() {
   local target=$1
   shift
@@ -18,14 +20,34 @@ run() {
   mkdir -p "$corpus" "fuzz/regressions/$target"
   if ! "build-fuzz/fuzz/fuzz_$target" -max_total_time="$seconds" -seed=1 -timeout=10 -print_final_stats=1 \
       -artifact_prefix="fuzz/regressions/$target/" "$@" "$corpus" "fuzz/seeds/$target" >"$log" 2>&1; then
+    return 1
+  fi
+}
+report() {
+  local target=$1 status=$2 log=build-fuzz/$1.log
+  if [ "$status" != 0 ]; then
     tail -n 60 "$log"
     echo "fuzz_$target failed: the reproducer is in fuzz/regressions/$target/; commit it with the fix"
-    exit 1
+    return 1
   fi
   echo "fuzz_$target: $(grep -o 'number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$') executions, no failure"
 }
-run menu -max_len=8192 -dict=fuzz/menu.dict
-run configuration -max_len=4096 -dict=fuzz/configuration.dict
-run generation -max_len=12288 -dict=fuzz/generation.dict
-run picture -max_len=4096 -dict=fuzz/picture.dict
-echo "fuzz: 4 passed, 0 failed"
+pair() {
+  local first=$1 second=$2 firstStatus=0 secondStatus=0
+  local -n firstArgs=$3 secondArgs=$4
+  run "$first" "${firstArgs[@]}" &
+  local pid=$!
+  run "$second" "${secondArgs[@]}" || secondStatus=$?
+  wait "$pid" || firstStatus=$?
+  report "$first" "$firstStatus" || failed=$((failed + 1))
+  report "$second" "$secondStatus" || failed=$((failed + 1))
+}
+failed=0
+menuArgs=(-max_len=8192 -dict=fuzz/menu.dict)
+configurationArgs=(-max_len=4096 -dict=fuzz/configuration.dict)
+generationArgs=(-max_len=12288 -dict=fuzz/generation.dict)
+pictureArgs=(-max_len=4096 -dict=fuzz/picture.dict)
+pair menu configuration menuArgs configurationArgs
+pair generation picture generationArgs pictureArgs
+echo "fuzz: $((4 - failed)) passed, $failed failed"
+[ "$failed" = 0 ]

@@ -10,6 +10,10 @@ if [ "${1:-}" = --no-recommends ]; then
 fi
 packages=(cmake g++ make ccache pkgconf libgtest-dev nlohmann-json3-dev libansilove-dev libcairo2-dev hershey-fonts-data mandoc libcpp-httplib-dev)
 packages+=("$@")
+# CI runs some steps side by side, each calling this: one apt-get at a time.
+# The lock is on this script itself: no file of ours in a shared folder.
+exec 9<"${BASH_SOURCE[0]}"
+flock 9
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
