@@ -1,6 +1,7 @@
 #include "picture/icon_image.h"
 
 #include "platform/upper_case.h"
+#include "rip/rip_screen.h"
 
 namespace plexbar {
 
@@ -10,7 +11,7 @@ std::optional<IconImage> decodeIcon(const std::string& bytes) {
   IconImage image;
   image.width = static_cast<int>(byteAt(0) | byteAt(1) << 8) + 1;
   image.height = static_cast<int>(byteAt(2) | byteAt(3) << 8) + 1;
-  if (image.width > 640 || image.height > 350) return std::nullopt;
+  if (image.width > kRipScreenWidth || image.height > kRipScreenHeight) return std::nullopt;
   const size_t rowBytes = static_cast<size_t>(image.width + 7) / 8;
   if (bytes.size() < 4 + static_cast<size_t>(image.height) * 4 * rowBytes) return std::nullopt;
   image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));

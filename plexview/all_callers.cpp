@@ -11,6 +11,7 @@
 #include "platform/output_file.h"
 #include "plexview/host_text_samples.h"
 #include "reader/route_report.h"
+#include "rip/rip_screen.h"
 
 namespace plexbar {
 
@@ -75,10 +76,10 @@ CallerPicture::Area drawnArea(const Screen& screen) {
 }
 
 // What a RIP scene draws other than black, with a few pixels of border, on
-// the 640 by 350 screen. A text's extent is taken wide: eight pixels to a
+// the RIP screen. A text's extent is taken wide: eight pixels to a
 // character and a line's height.
 CallerPicture::Area drawnArea(const RipScene& scene) {
-  int left = 640, top = 350, right = -1, bottom = -1;
+  int left = kRipScreenWidth, top = kRipScreenHeight, right = -1, bottom = -1;
   auto take = [&](int x0, int y0, int x1, int y1) {
     left = std::min(left, std::min(x0, x1));
     top = std::min(top, std::min(y0, y1));
@@ -249,7 +250,8 @@ std::string indexPage(const std::string& displayName, const std::string& keys,
       if (!p.file.empty() && !p.crop.width)
         page += "<a class=\"blank\" href=\"" + p.file + "\">nothing drawn</a>";
       else if (!p.file.empty())
-        page += p.help == kRip ? thumbnail(p, 640, 350) : thumbnail(p, 720, 400);
+        page += p.help == kRip ? thumbnail(p, kRipScreenWidth, kRipScreenHeight)
+                               : thumbnail(p, 720, 400);
       page += std::string("<figcaption") + (p.failed ? " class=\"failed\"" : "") + ">" + who + ": ";
       page += p.failed ? html(p.outcome, true)
                        : "see " + html(p.sees, true) + "<details><summary>route</summary>" +
