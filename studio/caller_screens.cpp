@@ -3,6 +3,7 @@
 #include "picture/caller_view.h"
 #include "picture/png_output.h"
 #include "picture/rip_picture.h"
+#include "plexview/host_text_samples.h"
 #include "reader/route_report.h"
 #include "reader/screen.h"
 
@@ -83,6 +84,8 @@ bool drawCallerScreen(FileSystem& dir, const Preview& preview, int level, const 
     screen->failed = true;
     screen->outcome = firstRipProblem(view.commands);
   }
+  // The host's texts as plexview --rip shows them: "2 Uploads", not "[A] [N]".
+  fillSampleText(view.commands, HostTextSamples{});
   RipScene scene;
   if (!drawRipScene(dir, preview.displayName, view.commands, &scene, err)) return false;
   for (const RipButtonDrawn& b : scene.buttons) {
