@@ -60,6 +60,11 @@ bool drawCallerScreen(FileSystem& dir, const Preview& preview, int level, const 
     return true;
   }
   std::string outcome = routeSummary(view.reading, sectionNames(preview.display));
+  // The host's texts as plexview --rip shows them: "2 Uploads", not "[A] [N]".
+  if (view.rip) {
+    std::vector<std::string> samples = fillSampleText(view.commands, HostTextSamples{});
+    if (!samples.empty()) outcome += "; labels with sample host text: " + joinSamples(samples);
+  }
   std::string key = (view.rip ? "R" : textPicture ? "P" : "T") + view.reading.received;
   if (std::optional<CallerScreen> kept = cache.find(key)) {
     *screen = *kept;
@@ -84,8 +89,6 @@ bool drawCallerScreen(FileSystem& dir, const Preview& preview, int level, const 
     screen->failed = true;
     screen->outcome = firstRipProblem(view.commands);
   }
-  // The host's texts as plexview --rip shows them: "2 Uploads", not "[A] [N]".
-  fillSampleText(view.commands, HostTextSamples{});
   RipScene scene;
   if (!drawRipScene(dir, preview.displayName, view.commands, &scene, err)) return false;
   for (const RipButtonDrawn& b : scene.buttons) {

@@ -47,7 +47,8 @@ std::string runErrors(const std::string& console) {
     if (end == std::string::npos) end = console.size();
     std::string line = console.substr(at, end - at);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind(program, 0) == 0) said += (said.empty() ? "" : "; ") + line.substr(program.size());
+    if (line.rfind(program, 0) == 0)
+      said += (said.empty() ? "" : "; ") + line.substr(program.size());
     at = end + 1;
   }
   return said;

@@ -1,3 +1,4 @@
+#include "studio/caller_screens.h"
 #include "studio/configuration_file.h"
 #include "studio/generate.h"
 #include "studio/menu_list.h"
@@ -271,6 +272,31 @@ TEST(StudioModel, ThePageCheckOutlivesAMenuThatCannotBeRead) {
   EXPECT_TRUE(nlohmann::json::parse(none.report)["menu"].is_null());
   EXPECT_EQ(bannerFor("bbs", nullptr, none).cause,
             "no compiled menu (.MNU) in bbs: there are no callers' screens to show");
+}
+
+// A file menu's RIP header names the host's area: the screen shows the
+// samples plexview --rip shows, and says so.
+TEST(StudioModel, RipScreensShowTheHostsSampleTexts) {
+  Files f;
+  MenuDescription files;
+  files.type = 2;
+  files.title = "FILES";
+  files.options = {menuOption(101, Level::TWIT, 0, 0, "Download")};
+  f.fake.addFile("bbs/FILES.MNU", menuFileBytes(files));
+  Preview preview = makePreview(f.dir, *findMenu(f.dir, "FILES"), std::nullopt);
+  PictureCache cache;
+  CallerScreen screen;
+  std::string err;
+  // Drawn again from the cache, it says so all the same.
+  for (int time = 0; time < 2; ++time) {
+    ASSERT_TRUE(drawCallerScreen(f.dir, preview, Level::NORMAL, "NOVICE", "", true, false, cache,
+                                 &screen, &err))
+        << err;
+    EXPECT_TRUE(screen.rip);
+    EXPECT_NE(screen.outcome.find("; labels with sample host text: [A] 2, [N] Uploads"),
+              std::string::npos)
+        << screen.outcome;
+  }
 }
 
 }  // namespace plexbar

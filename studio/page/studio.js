@@ -818,6 +818,7 @@ async function drawScreen(figure, previewId, generation, given) {
     delete figure.dataset.cut;
   }
   figure.dataset.signature = screen.cells || screen.picture || '';
+  figure.classList.toggle('empty', !screen.cells && !screen.picture);
   figure.classList.remove('stale');
   figure.classList.toggle('failed', screen.failed);
   figure.querySelector('figcaption').textContent =
