@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "menu/menu_file.h"
+#include "testsupport/fake_console.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/menu_files.h"
 
@@ -113,6 +114,9 @@ TEST(StudioRoutes, NumbersInTheAddressAreWholeNumbers) {
 
 TEST(StudioRoutes, GenerateAndSave) {
   Fixture f;
+  std::string terminal;
+  FakeConsole console{&terminal};
+  f.studio.console = &console;
   auto [status, reply] = f.ask("POST", "/api/generate", R"({"all":true})");
   EXPECT_EQ(status, 200);
   EXPECT_EQ(reply["status"], 0) << reply.dump();
@@ -127,6 +131,15 @@ TEST(StudioRoutes, GenerateAndSave) {
       f.ask("POST", "/api/save", R"({"text":"NHEADER $4E\n","version":")" + version + R"("})");
   EXPECT_EQ(saved, 200) << message.dump();
   EXPECT_EQ(f.fake.contentsOf("bbs/plexbars.cfg"), "NHEADER $4E\r\n");
+  auto [refused, again] =
+      f.ask("POST", "/api/save", R"({"text":"NHEADER $4F\n","version":")" + version + R"("})");
+  EXPECT_EQ(refused, 409) << again.dump();
+  // The studio's terminal has a line for each, on standard error.
+  EXPECT_EQ(console.errors,
+            "plexview: Generate all: wrote MAIN.BBS\n"
+            "plexview: Save: plexbars.cfg saved (13 bytes)\n"
+            "plexview: Save: plexbars.cfg changed on disk since the page loaded it; nothing was "
+            "saved. Reload it (your edits are lost) or copy your edits and reload.\n");
 }
 
 // A run of Generate longer than a reply may wait answers with its lines so
