@@ -82,6 +82,17 @@ void addOnce(std::vector<std::string>& list, const std::string& item) {
 
 }  // namespace
 
+GenerateResult nothingToGenerate(Console& console, const std::string& dirName) {
+  console.line("no compiled menu (.MNU) here");
+  GenerateResult result;
+  result.status = 2;
+  result.severity = "bad";
+  result.summary = "no compiled menu (.MNU) in " + dirName +
+                   ", so nothing to generate: put the BBS's compiled menus there; plexbars.cfg "
+                   "is checked all the same";
+  return result;
+}
+
 GenerateResult generateOnDisk(FileSystem& dir, const std::vector<std::string>& menuNames,
                               Console& console, const std::string& dirName) {
   GenerateResult result;
@@ -90,15 +101,7 @@ GenerateResult generateOnDisk(FileSystem& dir, const std::vector<std::string>& m
     for (const MenuEntry& menu : listMenus(dir)) args.push_back(menu.name);
   else
     args.insert(args.end(), menuNames.begin(), menuNames.end());
-  if (args.size() == 1) {
-    console.line("no compiled menu (.MNU) here");
-    result.status = 2;
-    result.severity = "bad";
-    result.summary = "no compiled menu (.MNU) in " + dirName +
-                     ", so nothing to generate: put the BBS's compiled menus there; plexbars.cfg "
-                     "is checked all the same";
-    return result;
-  }
+  if (args.size() == 1) return nothingToGenerate(console, dirName);
   WriteNoting noting(dir);
   ErrorLines errors(console);
   result.status = runPlexbar(args, noting, errors, Build::Dos);

@@ -32,6 +32,9 @@ struct GenerateResult {
 GenerateResult generateOnDisk(FileSystem& dir, const std::vector<std::string>& menuNames,
                               Console& console, const std::string& dirName = "the directory");
 
+// What Generate tells of a directory without menus.
+GenerateResult nothingToGenerate(Console& console, const std::string& dirName);
+
 // A run on a thread of its own, whose console lines can be read while it
 // goes on: a Generate all of many menus may take longer than any reply may
 // wait, and the page must still get every line and the status.

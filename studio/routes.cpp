@@ -309,12 +309,15 @@ void generate(Studio& studio, const Request& req, Response& res) {
       return refuse(res, 404, "no such menu in " + studio.dirName);
     if (menu) names.push_back(menu->name);
   }
+  // Never all of them for a Generate of one menu, whatever came since.
+  bool none = !all && names.empty();
   std::string what = all ? "Generate all" : "Generate " + name;
   uint64_t id = 0;
   bool started = studio.generation.start(
-      [&studio, names, what](Console& console) {
+      [&studio, names, none, what](Console& console) {
         std::lock_guard<std::mutex> lock(studio.mutex);
-        GenerateResult result = generateOnDisk(studio.dir, names, console, studio.dirName);
+        GenerateResult result = none ? nothingToGenerate(console, studio.dirName)
+                                     : generateOnDisk(studio.dir, names, console, studio.dirName);
         studio.log(what + ": " + result.summary);
         return result;
       },

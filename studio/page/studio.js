@@ -348,7 +348,7 @@ function readReport(report) {
   }
   if (report.menu) for (const l of report.menu.levels) fit.push({ kind: 'did', text: l.text, level: l.level });
   for (const f of report.findings) {
-    const entry = { kind: f.severity, text: f.text, level: f.level };
+    const entry = { kind: f.severity, text: f.text, level: f.level, andAbove: f.andAbove };
     if (f.line !== null) (lines[f.line] = lines[f.line] || []).push(entry);
     else fit.push(entry);
   }
@@ -661,8 +661,9 @@ function levelCards() {
   }
   for (const card of screens.children) {
     const name = card.dataset.name;
-    // The level's own line says its name first, as the card does.
-    const line = state.check.fit.filter((f) => f.kind === 'did' && f.level === name)
+    // The level's own line, and what is found at this level alone; each
+    // says the level's name first, as the card does.
+    const line = state.check.fit.filter((f) => f.level === name && !f.andAbove)
       .map((f) => (f.text.startsWith(name + ': ') ? f.text.slice(name.length + 2) : f.text));
     card.querySelector('.fitline').textContent = line.join('; ');
   }
