@@ -268,6 +268,16 @@ TEST(StudioModel, ThePageCheckOutlivesAMenuThatCannotBeRead) {
   Preview off = makePreview(f.dir, *findMenu(f.dir, "MAIN"), std::string("NO_ANSI\nNO_RIP\n"));
   EXPECT_EQ(bannerFor("bbs", &off, whole).next, "take out NO_ANSI or NO_RIP in plexbars.cfg");
 
+  // A run that fails says why in the run's own words.
+  f.fake.addDirectory("bbs/MAIN.BBS");
+  Preview failed = makePreview(f.dir, *findMenu(f.dir, "MAIN"), std::nullopt);
+  ASSERT_NE(failed.status, 0) << failed.console;
+  Banner stopped = bannerFor("bbs", &failed, whole);
+  EXPECT_EQ(stopped.cause.rfind(
+                "plexbar ended with status " + std::to_string(failed.status) + ": MAIN.BBS: ", 0),
+            0u)
+      << stopped.cause;
+
   PageCheck none = checkForPage(f.dir, std::nullopt, "");
   EXPECT_TRUE(nlohmann::json::parse(none.report)["menu"].is_null());
   EXPECT_EQ(bannerFor("bbs", nullptr, none).cause,
