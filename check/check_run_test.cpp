@@ -636,6 +636,17 @@ TEST(Check, WhatCallersSeeOfTheMenu) {
         "  ! SYSOP: \"Read mail\", \"reply\" and \"Rest\" have the same hot key R; a caller's key "
         "chooses one of them\n"},
        "summary: 2 findings on MAIN.MNU need attention\n"},
+      // More than three keys shared at one level: one finding names them.
+      {"",
+       0,
+       {menuOption(120, 2, 0, 0, "Apple"), menuOption(121, 2, 0, 0, "aim"),
+        menuOption(122, 2, 0, 0, "Bee"), menuOption(123, 2, 0, 0, "bow"),
+        menuOption(124, 2, 0, 0, "Cat"), menuOption(125, 2, 0, 0, "cup"),
+        menuOption(126, 2, 0, 0, "Dog"), menuOption(127, 2, 0, 0, "dig"),
+        menuOption(128, 2, 0, 0, "dot"), menuOption(129, 2, 0, 0, "Egg")},
+       {"  ! NORMAL and above: 9 options share 4 hot keys (A B C D); a caller's key chooses one "
+        "of the options that have it\n"},
+       "summary: 1 finding on MAIN.MNU needs attention\n"},
       // A menu's control bytes are shown, not sent to the sysop's terminal.
       {"",
        0,
@@ -776,7 +787,8 @@ TEST(Check, TheReportAsJson) {
       "              \"number\": 4,\n"
       "              \"name\": \"red\"\n"
       "            },\n"
-      "            \"element\": \"title bars\"\n"
+      "            \"element\": \"title bars\",\n"
+      "            \"inverted\": false\n"
       "          }\n"
       "        ]\n"
       "      },\n"

@@ -38,6 +38,7 @@ void setting(JsonWriter& j, const Setting& s) {
   if (s.ripColour >= 0) {
     colour(j, "colour", s.ripColour);
     j.field("element", s.element);
+    j.field("inverted", s.ripInverted);
   }
   j.endObject();
 }

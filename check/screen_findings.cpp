@@ -109,6 +109,9 @@ struct Findings {
   }
 };
 
+// The hot keys a level's options share that are told one by one.
+constexpr size_t kMostHotKeySentences = 3;
+
 // Each group of options the callers of `level` see with one hot key, the
 // first time it is seen as it is.
 void sameHotKeys(Findings& f, const CompiledMenu& menu, int level,
@@ -119,13 +122,31 @@ void sameHotKeys(Findings& f, const CompiledMenu& menu, int level,
     const MenuOption& option = menu.option(slot);
     if (visibleAt(option, level)) byKey[plainUpper(option.text.substr(0, 1))].push_back(slot);
   }
+  std::vector<std::pair<std::string, std::vector<int>>> shared;
   for (const auto& [key, slots] : byKey) {
     if (slots.size() < 2 || seen[key] == slots) continue;
     seen[key] = slots;
+    shared.emplace_back(key, slots);
+  }
+  // Past a few keys, one sentence a key buries every other finding: the keys
+  // are named together, each option still in the menu's own list.
+  if (shared.size() > kMostHotKeySentences) {
+    size_t options = 0;
+    std::string keys;
+    for (const auto& [key, slots] : shared) {
+      options += slots.size();
+      keys += (keys.empty() ? "" : " ") + caretNotation(key);
+    }
+    f.problem("same-hot-key", "", fromLevelUp(level),
+              fromLevel(level) + ": " + std::to_string(options) + " options share " +
+                  std::to_string(shared.size()) + " hot keys (" + keys +
+                  "); a caller's key chooses one of the options that have it");
+    return;
+  }
+  for (const auto& [key, slots] : shared)
     f.problem("same-hot-key", "", fromLevelUp(level),
               fromLevel(level) + ": " + optionsListed(menu, slots) + " have the same hot key " +
                   caretNotation(key) + "; a caller's key chooses one of them");
-  }
 }
 
 // Whether a level's callers get any menu at all.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "config/colours.h"
+#include "config/config_reader.h"
 #include "config/group_letters.h"
 #include "config/keywords.h"
 #include "config/levels.h"
@@ -107,6 +108,7 @@ Setting settingOf(const Keyword& k, const KeywordEffect& e) {
   if (k.kind == KeywordKind::RipColour) {
     setting.ripColour = ripColourShown(k.field, static_cast<int>(e.stored));
     setting.element = kRipElements[k.field].words;
+    setting.ripInverted = ripColourReversed(k.field) != kRipElements[k.field].inverted;
   }
   return setting;
 }

@@ -34,7 +34,8 @@ struct Setting {
   // the element of the RIP screen that shows it. -1: no colour.
   int attribute = -1;
   int ripColour = -1;
-  std::string element;  // where a RIP colour shows: "title bars"
+  std::string element;       // where a RIP colour shows: "title bars"
+  bool ripInverted = false;  // the caller sees 15 minus the number written
 };
 
 // What one line of the configuration did, in words.

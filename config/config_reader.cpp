@@ -169,11 +169,8 @@ struct Reader {
         &RipColorGroup::BACKGROUND,       &RipColorGroup::MENUFORE,
         &RipColorGroup::MENUNORMALSHADOW, &RipColorGroup::MENUINVSHADOW,
         &RipColorGroup::HEADERTEXT,       &RipColorGroup::HEADERCOLOR};
-    bool reversed = k.field == kRipInvShadow || k.field == kRipNormalShadow ||
-                    k.field == kRipBackground || k.field == kRipHeaderText ||
-                    k.field == kRipHeaderColor;
     n = within(k, n, 0, 15);
-    uint8_t colour = low8(reversed ? 15 - n : n);
+    uint8_t colour = low8(ripColourReversed(k.field) ? 15 - n : n);
     settings.ripColorGroups[k.subject].*members[k.field] = colour;
     return colour;
   }
@@ -307,6 +304,11 @@ IoStatus readConfigurationFile(FileSystem& fs, const std::string& path, Settings
     reader.apply(text, report);
     if (onLine) onLine(report);
   });
+}
+
+bool ripColourReversed(int field) {
+  return field == kRipInvShadow || field == kRipNormalShadow || field == kRipBackground ||
+         field == kRipHeaderText || field == kRipHeaderColor;
 }
 
 void printLineReport(Console& console, const LineReport& line) {

@@ -21,6 +21,10 @@ IoStatus readConfigurationFile(FileSystem& fs, const std::string& path, Settings
 // What a run prints for one line of the configuration.
 void printLineReport(Console& console, const LineReport& line);
 
+// Whether a RIP colour field (by RipColourField) holds 15 minus the number
+// written.
+bool ripColourReversed(int field);
+
 // A run's reading of plexbars.cfg from the current directory (whatever the
 // case of its name), printing its console lines. A missing file leaves the
 // defaults; a file that exists but cannot be read stops the run.

@@ -3,6 +3,7 @@
 #include "picture/caller_view.h"
 #include "picture/png_output.h"
 #include "picture/rip_picture.h"
+#include "plexview/host_text_samples.h"
 #include "reader/route_report.h"
 #include "reader/screen.h"
 
@@ -59,6 +60,11 @@ bool drawCallerScreen(FileSystem& dir, const Preview& preview, int level, const 
     return true;
   }
   std::string outcome = routeSummary(view.reading, sectionNames(preview.display));
+  // The host's texts as plexview --rip shows them: "2 Uploads", not "[A] [N]".
+  if (view.rip) {
+    std::vector<std::string> samples = fillSampleText(view.commands, HostTextSamples{});
+    if (!samples.empty()) outcome += "; labels with sample host text: " + joinSamples(samples);
+  }
   std::string key = (view.rip ? "R" : textPicture ? "P" : "T") + view.reading.received;
   if (std::optional<CallerScreen> kept = cache.find(key)) {
     *screen = *kept;

@@ -112,7 +112,7 @@ TEST(DirFileSystem, SeveralMenusFlushTheirDirectoryOnce) {
   fake.faults.push_back({FileOp::Flush, "bbs", 101});
   std::string console;
   CapturingConsole captured{&console};
-  EXPECT_EQ(generateOnDisk(dir, {}, captured), 0) << console;
+  EXPECT_EQ(generateOnDisk(dir, {}, captured).status, 0) << console;
   size_t flushes = 0;
   for (const auto& [op, path] : fake.log) flushes += op == FileOp::Flush ? 1 : 0;
   EXPECT_EQ(flushes, 1u);

@@ -10,6 +10,7 @@
 #include "studio/connections.h"
 #include "studio/generate.h"
 #include "studio/menu_list.h"
+#include "studio/page_check.h"
 #include "studio/page_files.h"
 #include "studio/request_checks.h"
 #include "studio/screen_request.h"
@@ -161,13 +162,19 @@ void preview(Studio& studio, const Request& req, Response& res) {
       return refuse(res, 400, problem);
   }
   std::lock_guard<std::mutex> lock(studio.mutex);
+  // No menu asked, and none to ask for: the configuration is checked alone.
+  if (name.empty() && listMenus(studio.dir).empty()) {
+    PageCheck check = checkForPage(studio.dir, configuration, "");
+    return reply(res, previewJson(0, nullptr, check, bannerFor(studio.dirName, nullptr, check)));
+  }
   std::optional<MenuEntry> menu = findMenu(studio.dir, name);
   if (!menu) return refuse(res, 404, "no such menu in " + studio.dirName);
   auto made = std::make_shared<Preview>(makePreview(studio.dir, *menu, configuration));
   uint64_t id = studio.nextPreview++;
   studio.previews[id] = made;
   while (studio.previews.size() > kKeptPreviews) studio.previews.erase(studio.previews.begin());
-  json out = previewJson(id, *made);
+  PageCheck check = checkForPage(studio.dir, configuration, menu->name);
+  json out = previewJson(id, made.get(), check, bannerFor(studio.dirName, made.get(), check));
   if (focus) {
     json screen;
     std::string err;
@@ -260,7 +267,9 @@ void save(Studio& studio, const Request& req, Response& res) {
   if (!configurationBytes(text, res, &bytes)) return;
   std::lock_guard<std::mutex> lock(studio.mutex);
   std::string message, saved;
-  switch (saveConfiguration(studio.dir, text, version, &message, &saved)) {
+  SaveOutcome outcome = saveConfiguration(studio.dir, text, version, &message, &saved);
+  studio.log("Save: " + message);
+  switch (outcome) {
     case SaveOutcome::Saved:
       return reply(res, json{{"message", utf8(message)}, {"version", saved}});
     case SaveOutcome::ChangedOnDisk: return refuse(res, 409, utf8(message));
@@ -271,7 +280,15 @@ void save(Studio& studio, const Request& req, Response& res) {
 json generationJson(const GenerateJob::Progress& progress) {
   if (progress.running)
     return json{{"running", true}, {"job", progress.id}, {"console", utf8(progress.console)}};
-  return json{{"status", progress.status}, {"console", utf8(progress.console)}};
+  const GenerateResult& r = progress.result;
+  json written = json::array(), warnings = json::array(), failures = json::array();
+  for (const std::string& name : r.written) written.push_back(utf8(name));
+  for (const std::string& text : r.warnings) warnings.push_back(utf8(text));
+  for (const std::string& text : r.failures) failures.push_back(utf8(text));
+  return json{{"status", r.status},    {"console", utf8(progress.console)},
+              {"written", written},    {"warnings", warnings},
+              {"failures", failures},  {"summary", utf8(r.summary)},
+              {"severity", r.severity}};
 }
 
 // Writes display files on a thread of its own: the reply brings the status
@@ -287,14 +304,22 @@ void generate(Studio& studio, const Request& req, Response& res) {
   if (!all) {
     std::lock_guard<std::mutex> lock(studio.mutex);
     std::optional<MenuEntry> menu = findMenu(studio.dir, name);
-    if (!menu) return refuse(res, 404, "no such menu in " + studio.dirName);
-    names.push_back(menu->name);
+    // A directory without menus is told as Generate all tells it.
+    if (!menu && !(name.empty() && listMenus(studio.dir).empty()))
+      return refuse(res, 404, "no such menu in " + studio.dirName);
+    if (menu) names.push_back(menu->name);
   }
+  // Never all of them for a Generate of one menu, whatever came since.
+  bool none = !all && names.empty();
+  std::string what = all ? "Generate all" : "Generate " + name;
   uint64_t id = 0;
   bool started = studio.generation.start(
-      [&studio, names](Console& console) {
+      [&studio, names, none, what](Console& console) {
         std::lock_guard<std::mutex> lock(studio.mutex);
-        return generateOnDisk(studio.dir, names, console);
+        GenerateResult result = none ? nothingToGenerate(console, studio.dirName)
+                                     : generateOnDisk(studio.dir, names, console, studio.dirName);
+        studio.log(what + ": " + result.summary);
+        return result;
       },
       &id);
   if (!started) return refuse(res, 409, "Generate is still writing display files; wait for it");

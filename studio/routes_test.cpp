@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "menu/menu_file.h"
+#include "testsupport/fake_console.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/menu_files.h"
 
@@ -113,10 +114,16 @@ TEST(StudioRoutes, NumbersInTheAddressAreWholeNumbers) {
 
 TEST(StudioRoutes, GenerateAndSave) {
   Fixture f;
+  std::string terminal;
+  FakeConsole console{&terminal};
+  f.studio.console = &console;
   auto [status, reply] = f.ask("POST", "/api/generate", R"({"all":true})");
   EXPECT_EQ(status, 200);
   EXPECT_EQ(reply["status"], 0) << reply.dump();
   EXPECT_TRUE(f.fake.contentsOf("bbs/MAIN.BBS").has_value());
+  EXPECT_EQ(reply["written"], nlohmann::json::array({"MAIN.BBS"}));
+  EXPECT_EQ(reply["summary"], "wrote MAIN.BBS");
+  EXPECT_EQ(reply["severity"], "good");
   EXPECT_EQ(f.ask("POST", "/api/generate", R"({"menu":"NONE"})").first, 404);
 
   std::string version = f.ask("GET", "/api/config").second["version"];
@@ -124,6 +131,15 @@ TEST(StudioRoutes, GenerateAndSave) {
       f.ask("POST", "/api/save", R"({"text":"NHEADER $4E\n","version":")" + version + R"("})");
   EXPECT_EQ(saved, 200) << message.dump();
   EXPECT_EQ(f.fake.contentsOf("bbs/plexbars.cfg"), "NHEADER $4E\r\n");
+  auto [refused, again] =
+      f.ask("POST", "/api/save", R"({"text":"NHEADER $4F\n","version":")" + version + R"("})");
+  EXPECT_EQ(refused, 409) << again.dump();
+  // The studio's terminal has a line for each, on standard error.
+  EXPECT_EQ(console.errors,
+            "plexview: Generate all: wrote MAIN.BBS\n"
+            "plexview: Save: plexbars.cfg saved (13 bytes)\n"
+            "plexview: Save: plexbars.cfg changed on disk since the page loaded it; nothing was "
+            "saved. Reload it (your edits are lost) or copy your edits and reload.\n");
 }
 
 // A run of Generate longer than a reply may wait answers with its lines so
@@ -159,6 +175,28 @@ TEST(StudioRoutes, AWaitEndsWithAChangeOrInTime) {
   EXPECT_EQ(status, 200);
   EXPECT_EQ(reply["version"], 1);
   EXPECT_EQ(f.ask("GET", "/api/wait?since=0").second["version"], 1);
+}
+
+// A directory without menus: the page's text is checked all the same, and
+// Generate explains instead of refusing.
+TEST(StudioRoutes, ADirectoryWithoutMenus) {
+  Fixture f;
+  ASSERT_TRUE(f.fake.removeFile("bbs/MAIN.MNU").ok());
+  auto [status, preview] = f.ask("POST", "/api/preview", R"({"menu":"","config":"NHEADR 1\n"})");
+  ASSERT_EQ(status, 200) << preview.dump();
+  EXPECT_TRUE(preview["id"].is_null());
+  EXPECT_EQ(preview["report"]["configuration"]["lines"][0]["text"], "NHEADR 1");
+  EXPECT_EQ(preview["banner"]["cause"],
+            "no compiled menu (.MNU) in bbs: there are no callers' screens to show");
+  EXPECT_EQ(f.ask("POST", "/api/preview", R"({"menu":"MAIN"})").first, 404);
+  for (const char* body : {R"({"all":true})", R"({"menu":""})"}) {
+    auto [generated, reply] = f.ask("POST", "/api/generate", body);
+    EXPECT_EQ(generated, 200) << body;
+    EXPECT_EQ(reply["status"], 2) << body;
+    EXPECT_EQ(reply["summary"],
+              "no compiled menu (.MNU) in bbs, so nothing to generate: put the BBS's compiled "
+              "menus there; plexbars.cfg is checked all the same");
+  }
 }
 
 }  // namespace plexbar

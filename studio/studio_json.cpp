@@ -33,7 +33,25 @@ json menuJson(const MenuEntry& m) {
               {"problem", utf8(m.problem)}};
 }
 
-json previewJson(uint64_t id, const Preview& p) {
+json previewJson(uint64_t id, const Preview* preview, const PageCheck& check,
+                 const Banner& banner) {
+  json out{{"report", json::parse(check.report, nullptr, false)},
+           {"menuProblem", utf8(check.menuProblem)},
+           {"ripKey", check.ripKey},
+           {"banner", banner.cause.empty()
+                          ? json(nullptr)
+                          : json{{"cause", utf8(banner.cause)}, {"next", utf8(banner.next)}}}};
+  if (!preview) {
+    out.update(json{{"id", nullptr},
+                    {"menu", nullptr},
+                    {"display", ""},
+                    {"bytes", 0},
+                    {"console", ""},
+                    {"levels", json::array()},
+                    {"options", json::array()}});
+    return out;
+  }
+  const Preview& p = *preview;
   json levels = json::array();
   for (int level : kDrawnLevels)
     levels.push_back(json{{"level", level},
@@ -50,17 +68,15 @@ json previewJson(uint64_t id, const Preview& p) {
                            {"level", o.minPriv},
                            {"keys", keyLetters(o.keys)}});
   }
-  return json{{"id", id},
-              {"menu", menuJson(p.menu)},
-              {"display", utf8(p.displayName)},
-              {"bytes", p.display.size()},
-              {"status", p.status},
-              {"console", utf8(p.console)},
-              {"check", utf8(p.check)},
-              {"checkStatus", p.checkStatus},
-              {"ripKey", p.settings.RIPKEY},
-              {"levels", levels},
-              {"options", options}};
+  out.update(json{{"id", id},
+                  {"menu", menuJson(p.menu)},
+                  {"display", utf8(p.displayName)},
+                  {"bytes", p.display.size()},
+                  {"status", p.status},
+                  {"console", utf8(p.console)},
+                  {"levels", levels},
+                  {"options", options}});
+  return out;
 }
 
 json screenJson(const CallerScreen& screen) {

@@ -6,6 +6,7 @@
 
 #include "studio/caller_screens.h"
 #include "studio/menu_list.h"
+#include "studio/page_check.h"
 #include "studio/preview.h"
 
 namespace plexbar {
@@ -25,8 +26,12 @@ std::string dataAddress(const std::string& mediaType, const std::string& bytes);
 
 nlohmann::json menuJson(const MenuEntry& menu);
 
-// A preview with the levels drawn and the menu's options, under `id`.
-nlohmann::json previewJson(uint64_t id, const Preview& preview);
+// A preview with the levels drawn and the menu's options, under `id`, the
+// check's report ("report": plexbar --check --json's document) and the
+// banner ("banner": {cause, next}, or null). Without a preview (no menu in
+// the directory) the check and the banner alone.
+nlohmann::json previewJson(uint64_t id, const Preview* preview, const PageCheck& check,
+                           const Banner& banner);
 
 // A caller's screen: a picture as a data: address, a text screen's cells in
 // base64, RIP buttons in screen pixels.

@@ -1,9 +1,13 @@
+#include "studio/caller_screens.h"
 #include "studio/configuration_file.h"
 #include "studio/generate.h"
 #include "studio/menu_list.h"
+#include "studio/page_check.h"
 #include "studio/preview.h"
 
 #include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
 
 #include "driver/run.h"
 #include "menu/menu_file.h"
@@ -190,14 +194,119 @@ TEST(StudioModel, GenerateWritesEveryMenuAsPlexbarDoes) {
   f.fake.addFile("bbs/CHAT.MNU", mainMenu());
   std::string console;
   CapturingConsole captured{&console};
-  EXPECT_EQ(generateOnDisk(f.dir, {}, captured), 0) << console;
+  GenerateResult result = generateOnDisk(f.dir, {}, captured);
+  EXPECT_EQ(result.status, 0) << console;
   EXPECT_TRUE(f.fake.contentsOf("bbs/MAIN.BBS").has_value());
   EXPECT_TRUE(f.fake.contentsOf("bbs/CHAT.BBS").has_value());
   EXPECT_NE(console.find("processing MAIN.BBS"), std::string::npos);
+  EXPECT_EQ(result.written, (std::vector<std::string>{"CHAT.BBS", "MAIN.BBS"}));
+  EXPECT_EQ(result.summary, "wrote CHAT.BBS, MAIN.BBS (2 files)");
+  EXPECT_EQ(result.severity, "good");
   FakeFileSystem empty;
   empty.addDirectory("none");
   DirFileSystem nothing(empty, "none");
-  EXPECT_EQ(generateOnDisk(nothing, {}, captured), 2);
+  GenerateResult none = generateOnDisk(nothing, {}, captured, "none");
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.summary,
+            "no compiled menu (.MNU) in none, so nothing to generate: put the BBS's compiled "
+            "menus there; plexbars.cfg is checked all the same");
+}
+
+// What Generate tells: each file written, the check's warnings on them, the
+// run's errors for a menu it could not write; the worst sets the colour.
+TEST(StudioModel, GenerateNamesWhatItWroteAndWarnsOf) {
+  Files f;
+  MenuDescription same;
+  same.title = "CHAT";
+  same.options = {menuOption(101, Level::TWIT, 0, 0, "Read"),
+                  menuOption(102, Level::TWIT, 0, 0, "reply")};
+  f.fake.addFile("bbs/CHAT.MNU", menuFileBytes(same));
+  std::string console;
+  CapturingConsole captured{&console};
+  GenerateResult warned = generateOnDisk(f.dir, {"CHAT", "MAIN"}, captured);
+  EXPECT_EQ(warned.status, 0) << console;
+  EXPECT_EQ(warned.summary,
+            "wrote CHAT.BBS, MAIN.BBS (2 files); 1 warning: 1 finding on CHAT.MNU needs attention");
+  EXPECT_EQ(warned.severity, "warning");
+
+  std::string bytes = mainMenu();
+  f.fake.addFile("bbs/BROKEN.MNU", bytes.substr(0, 20));
+  GenerateResult failed = generateOnDisk(f.dir, {"BROKEN", "MAIN"}, captured);
+  EXPECT_NE(failed.status, 0);
+  EXPECT_EQ(failed.written, std::vector<std::string>{"MAIN.BBS"});
+  ASSERT_EQ(failed.failures.size(), 2u) << console;
+  EXPECT_EQ(failed.failures[0], "BROKEN.MNU: the file ends inside option record 1 of 2");
+  EXPECT_EQ(failed.failures[1], "1 of 2 menus failed: BROKEN.MNU");
+  EXPECT_EQ(failed.summary.rfind("wrote MAIN.BBS; plexbar ended with status ", 0), 0u)
+      << failed.summary;
+  EXPECT_EQ(failed.severity, "bad");
+}
+
+// A menu that cannot be read, or none at all, leaves the configuration
+// checked, the page's text in place of the file, and a banner that says why
+// there are no screens and what to do.
+TEST(StudioModel, ThePageCheckOutlivesAMenuThatCannotBeRead) {
+  Files f;
+  std::string bytes = mainMenu();
+  f.fake.addFile("bbs/CUT.MNU", bytes.substr(0, 20));
+  PageCheck cut = checkForPage(f.dir, std::string("NHEADR 1\nRIPKEY 'Q'\n"), "CUT");
+  nlohmann::json report = nlohmann::json::parse(cut.report);
+  EXPECT_EQ(report["configuration"]["lines"][0]["text"], "NHEADR 1") << cut.report;
+  EXPECT_TRUE(report["menu"].is_null());
+  EXPECT_EQ(cut.ripKey, "Q");
+  EXPECT_EQ(cut.menuProblem, "the file ends inside option record 1 of 2");
+  Preview preview = makePreview(f.dir, *findMenu(f.dir, "CUT"), std::nullopt);
+  Banner banner = bannerFor("bbs", &preview, cut);
+  EXPECT_EQ(banner.cause, "CUT.MNU cannot be read: " + cut.menuProblem);
+
+  PageCheck whole = checkForPage(f.dir, std::nullopt, "MAIN");
+  EXPECT_TRUE(whole.menuProblem.empty());
+  EXPECT_EQ(nlohmann::json::parse(whole.report)["menu"]["file"], "MAIN.MNU");
+  Preview fine = makePreview(f.dir, *findMenu(f.dir, "MAIN"), std::nullopt);
+  EXPECT_TRUE(bannerFor("bbs", &fine, whole).cause.empty());
+  // Both menus off: the run writes nothing, and says nothing is wrong.
+  Preview off = makePreview(f.dir, *findMenu(f.dir, "MAIN"), std::string("NO_ANSI\nNO_RIP\n"));
+  EXPECT_EQ(bannerFor("bbs", &off, whole).next, "take out NO_ANSI or NO_RIP in plexbars.cfg");
+
+  // A run that fails says why in the run's own words.
+  f.fake.addDirectory("bbs/MAIN.BBS");
+  Preview failed = makePreview(f.dir, *findMenu(f.dir, "MAIN"), std::nullopt);
+  ASSERT_NE(failed.status, 0) << failed.console;
+  Banner stopped = bannerFor("bbs", &failed, whole);
+  EXPECT_EQ(stopped.cause.rfind(
+                "plexbar ended with status " + std::to_string(failed.status) + ": MAIN.BBS: ", 0),
+            0u)
+      << stopped.cause;
+
+  PageCheck none = checkForPage(f.dir, std::nullopt, "");
+  EXPECT_TRUE(nlohmann::json::parse(none.report)["menu"].is_null());
+  EXPECT_EQ(bannerFor("bbs", nullptr, none).cause,
+            "no compiled menu (.MNU) in bbs: there are no callers' screens to show");
+}
+
+// A file menu's RIP header names the host's area: the screen shows the
+// samples plexview --rip shows, and says so.
+TEST(StudioModel, RipScreensShowTheHostsSampleTexts) {
+  Files f;
+  MenuDescription files;
+  files.type = 2;
+  files.title = "FILES";
+  files.options = {menuOption(101, Level::TWIT, 0, 0, "Download")};
+  f.fake.addFile("bbs/FILES.MNU", menuFileBytes(files));
+  Preview preview = makePreview(f.dir, *findMenu(f.dir, "FILES"), std::nullopt);
+  PictureCache cache;
+  CallerScreen screen;
+  std::string err;
+  // Drawn again from the cache, it says so all the same.
+  for (int time = 0; time < 2; ++time) {
+    ASSERT_TRUE(drawCallerScreen(f.dir, preview, Level::NORMAL, "NOVICE", "", true, false, cache,
+                                 &screen, &err))
+        << err;
+    EXPECT_TRUE(screen.rip);
+    EXPECT_NE(screen.outcome.find("; labels with sample host text: [A] 2, [N] Uploads"),
+              std::string::npos)
+        << screen.outcome;
+  }
 }
 
 }  // namespace plexbar

@@ -70,6 +70,7 @@ int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
   pthread_sigmask(SIG_BLOCK, &stopSignals, &callerMask);
 
   Studio studio(fs, options.dir);
+  studio.console = &console;
   studio.access.token = newToken();
   // Listening on every address, the server cannot know the names it is
   // reached by: the token guards it, and a change must come from the page

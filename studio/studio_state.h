@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/console.h"
 #include "platform/file_system.h"
 #include "studio/caller_screens.h"
 #include "studio/dir_file_system.h"
@@ -44,6 +45,14 @@ struct Studio {
   // at the latest after this: well inside a browser's patience, and with a
   // connection it closes then.
   std::chrono::milliseconds answerWithin{20000};
+
+  // The studio's terminal: what Save and Generate did, a line each.
+  Console* console = nullptr;
+  std::mutex consoleMutex;
+  void log(const std::string& text) {
+    std::lock_guard<std::mutex> lock(consoleMutex);
+    if (console) console->error("plexview: " + text);
+  }
 
   Studio(FileSystem& fs, const std::string& d) : dir(fs, d), dirName(d) {}
 };

@@ -154,8 +154,7 @@ async function testExamples(browser) {
     step('generate writes the display file as plexbar does');
     const bbs = path.join(dir, 'MAIN.BBS');
     assert.equal(fs.existsSync(bbs), false, 'no display file before Generate');
-    await page.click('#generate');
-    await page.waitForFunction(() => /generated|status/.test(document.getElementById('message').textContent), { timeout: TIMEOUT });
+    assert.equal(await generated(page, '#generate'), 'good: wrote MAIN.BBS (from plexbars.cfg as saved: your edits are not saved)');
     assert.match(await page.$eval('#console', (c) => c.textContent), /processing MAIN\.BBS[\s\S]*exit status 0/);
     const expected = path.join(dir, 'expected');
     fs.mkdirSync(expected);
@@ -300,6 +299,8 @@ async function testDesigning(browser) {
 
     step('layout at three window sizes');
     // With an answer under a screen; the note of the line edited stays whole.
+    // Its buttons are made anew with each drawing: clicked once it is drawn.
+    await page.waitForFunction(() => window.studioTimes.allShown && !document.querySelector('.screen.stale'), { timeout: TIMEOUT });
     await (await page.waitForSelector('.screen[data-level="-2"][data-rip="1"] .rip-button[data-host-command="M"]')).click();
     assert.equal(await page.$eval(`#verdicts .row[data-line="${misspelt}"]`, (row) => row.classList.contains('current')), true);
     for (const [w, h] of [[1280, 720], [1366, 768], [1920, 1080]]) await checkLayout(page, w, h, shots);
@@ -311,7 +312,7 @@ async function testDesigning(browser) {
     assert.equal(await page.$eval('#palette', (p) => p.hidden), false);
     await page.screenshot({ path: palette });
     step(`a palette: screenshot in ${palette}`);
-    assert.match(await page.$eval('#palette .seen', (s) => s.textContent), /the title bar: green \(2\); there the colour is the number given/);
+    assert.match(await page.$eval('#palette .seen', (s) => s.textContent), /title bars: green \(2\); there the colour is the number given/);
 
     step('the palette writes a colour in the form of its line');
     const before = await page.$eval('.screen[data-level="2"][data-rip="0"]', (f) => f.dataset.signature);
@@ -489,6 +490,84 @@ async function refusals(studio, configPath) {
   assert.equal(still.status, 200, 'the server keeps serving');
 }
 
+// The banner's cause and next step, and each card's caption.
+async function bannerAndCaptions(page) {
+  return page.evaluate(() => ({
+    banner: document.getElementById('banner').hidden ? '' : document.getElementById('banner').textContent,
+    captions: [...document.querySelectorAll('.screen figcaption')].map((c) => c.textContent),
+    picturesShown: [...document.querySelectorAll('.screen img, .screen canvas')].filter((e) => !e.hidden).length,
+    notes: [...document.querySelectorAll('#verdicts .row span')].filter((s) => s.textContent).length,
+    keys: document.querySelectorAll('#keys button').length,
+    title: document.getElementById('menu-title').textContent,
+    summary: document.getElementById('summary').textContent,
+  }));
+}
+
+// Generate's message as it first shows: a change on disk that its files
+// make may be told after it.
+async function generated(page, button) {
+  await page.$eval('#message', (m) => { m.textContent = ''; });
+  await page.click(button);
+  const said = await page.waitForFunction(() => {
+    const m = document.getElementById('message');
+    return /\w/.test(m.textContent) && !/…$/.test(m.textContent) && `${m.className}: ${m.textContent}`;
+  }, { timeout: TIMEOUT });
+  return said.jsonValue();
+}
+
+// A menu cut short, then none at all: the banner says why there are no
+// screens and what to do, the configuration is still checked, and Generate
+// names what it wrote, what it warns of and what failed.
+async function testFailures(browser, shots) {
+  const dir = examplesCopy();
+  const main = path.join(dir, 'MAIN.MNU');
+  const whole = fs.readFileSync(main);
+  fs.writeFileSync(main, whole.subarray(0, 16 + 3 * 26 + 5));
+  fs.appendFileSync(path.join(dir, 'plexbars.cfg'), 'NHEADR 1\n');
+  const studio = await startStudio(dir);
+  try {
+    step('a menu cut short: its cause on the banner and on every card');
+    const page = await openStudio(browser, studio);
+    await page.setViewport({ width: 1366, height: 768 });
+    let seen = await bannerAndCaptions(page);
+    assert.match(seen.banner, /^MAIN\.MNU cannot be read: the file ends inside option record \d+ of \d+ compile the menu again/);
+    assert.equal(seen.captions.length, 22);
+    for (const caption of seen.captions) assert.match(caption, /: MAIN\.MNU cannot be read: the file ends inside option record/);
+    assert.equal(seen.picturesShown, 0, 'no empty pictures');
+    assert.equal(seen.title, 'MAIN.MNU cannot be read');
+    assert.ok(seen.notes >= 40, `the configuration's notes stay: ${seen.notes}`);
+    assert.match(seen.summary, /1 line of plexbars\.cfg needs attention/);
+    await page.screenshot({ path: path.join(shots, 'studio-menu-cut-short.png') });
+
+    step('Generate names what it wrote, warns of and failed');
+    assert.match(await generated(page, '#generate'), /^bad: wrote no display file; 1 warning: 1 line of plexbars\.cfg needs attention; plexbar ended with status \d+: MAIN\.MNU: the file ends inside option record/);
+    assert.match(await generated(page, '#generate-all'),
+      /^bad: wrote CHAT\.BBS, FILES\.BBS, MESSAGE\.BBS, SETTINGS\.BBS \(4 files\); 1 warning: 1 line of plexbars\.cfg needs attention; plexbar ended with status \d+: MAIN\.MNU: .*; 1 of 5 menus failed: MAIN\.MNU$/);
+    fs.writeFileSync(main, whole);
+    await page.waitForFunction(() => document.getElementById('banner').hidden && window.studioTimes.allShown &&
+      !document.querySelector('.screen.stale'), { timeout: TIMEOUT });
+    assert.equal(await generated(page, '#generate'), 'warning: wrote MAIN.BBS; 1 warning: 1 line of plexbars.cfg needs attention');
+
+    step('a directory without menus: plexbars.cfg checked, the keys there, Generate explains');
+    for (const name of fs.readdirSync(dir)) if (/\.(MNU|BBS)$/.test(name)) fs.rmSync(path.join(dir, name));
+    await page.waitForFunction(() => !document.getElementById('banner').hidden, { timeout: TIMEOUT });
+    seen = await bannerAndCaptions(page);
+    assert.match(seen.banner, /^no compiled menu \(\.MNU\) in .*: there are no callers' screens to show put the BBS's compiled menus in /);
+    assert.equal(seen.captions.length, 0);
+    assert.equal(seen.keys, 32);
+    assert.ok(seen.notes >= 40, `the configuration's notes stay: ${seen.notes}`);
+    assert.equal(seen.title, 'no compiled menus here');
+    for (const button of ['#generate', '#generate-all']) {
+      assert.match(await generated(page, button), /^bad: no compiled menu \(\.MNU\) in .*, so nothing to generate: put the BBS's compiled menus there/);
+    }
+    await page.screenshot({ path: path.join(shots, 'studio-no-menus.png') });
+    await page.close();
+  } finally {
+    studio.child.kill('SIGTERM');
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 async function testManyMenus(browser) {
   step('a directory of 200 menus');
   const dir = examplesCopy();
@@ -506,7 +585,8 @@ async function testManyMenus(browser) {
     await page.waitForFunction(() => window.studioTimes.allShown && document.querySelectorAll('.screen.stale').length === 0 &&
       /MENU 199/.test(document.getElementById('menu-title').textContent), { timeout: TIMEOUT });
     await page.click('#generate-all');
-    await page.waitForFunction(() => /generated|status/.test(document.getElementById('message').textContent), { timeout: 120000 });
+    await page.waitForFunction(() => /wrote|status/.test(document.getElementById('message').textContent), { timeout: 120000 });
+    assert.match(await page.$eval('#message', (m) => m.textContent), /^wrote CHAT\.BBS, FILES\.BBS, .* \(205 files\)$/);
     assert.equal(fs.readdirSync(dir).filter((n) => n.endsWith('.BBS')).length, 205);
     await page.close();
   } finally {
@@ -519,6 +599,8 @@ const browser = await launchBrowser();
 try {
   await testExamples(browser);
   await testDesigning(browser);
+  const shots = process.env.STUDIO_SCREENSHOTS || path.join(buildDir, 'studio-screenshots');
+  await testFailures(browser, shots);
   await testManyMenus(browser);
   step('passed');
 } finally {

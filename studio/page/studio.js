@@ -12,7 +12,7 @@ const state = {
   configVersion: '',   // the fingerprint of plexbars.cfg as the page loaded it
   dirty: false,        // edits not saved
   preview: null,       // the server's latest preview of the menu
-  check: { lines: {}, fit: [], summary: '' },  // its --check report, by line
+  check: { lines: {}, rip: {}, fit: [], summary: '' },  // its --check --json report, by line
   keys: '',
   focus: { level: 2, help: null, rip: false },
   diskVersion: 0,
@@ -85,44 +85,17 @@ const textRgb = (c) => (font ? font.fg[c] : SCREEN_RGB[c]);
 const css = (rgb) => `rgb(${rgb[0]},${rgb[1]},${rgb[2]})`;
 const colourName = (c) => `${COLOUR_NAMES[c]} (${c})`;
 
-// What a caller sees of each RIP colour keyword: the element it colours and
-// the colour there for the number given. Some parts are held as 15 - n; the
-// header's panel and title bar are pressed-in buttons, whose face and edges
-// the terminal draws in the complements of the colours held, so those show
-// n again, while the title's text is drawn as held. This table is the one
-// place that knows it.
-const RIP_COLOUR_PARTS = {
-  BUTTONCOL: { element: 'the face of the option buttons', held15: false, pressed: false },
-  BUTTONTEXT: { element: 'the labels of the option buttons', held15: false, pressed: false },
-  BUTTONINVSHADOW: { element: 'the light edge of the option buttons', held15: false, pressed: false },
-  BUTTONSHADOW: { element: 'the dark edge of the option buttons', held15: false, pressed: false },
-  MENUFORE: { element: 'the frame around the menu', held15: false, pressed: false },
-  MENUNORMALSHADOW: { element: 'the light edge of the frame', held15: false, pressed: false },
-  MENUINVSHADOW: { element: 'the dark edge of the frame', held15: false, pressed: false },
-  BACKGROUND: { element: 'the panel inside the frame', held15: true, pressed: true },
-  NORMALSHADOW: { element: 'the top edge of the panel and of the title bar', held15: true, pressed: true },
-  INVSHADOW: { element: 'the bottom edge of the panel and of the title bar', held15: true, pressed: true },
-  HEADERCOLOR: { element: 'the title bar', held15: true, pressed: true },
-  HEADERTEXT: { element: 'the title text', held15: true, pressed: false },
-};
-
-// The colour (0-15) a caller sees for RIP part `part` given `n`, and where.
-function ripColourSeen(part, n) {
-  const p = RIP_COLOUR_PARTS[part];
-  const given = Math.min(15, Math.max(0, n));
-  const held = p.held15 ? 15 - given : given;
-  return { colour: p.pressed ? 15 - held : held, element: p.element };
-}
-
-// The number to give `part` for the caller to see `colour`.
-function ripValueFor(part, colour) {
-  for (let n = 0; n < 16; n++) if (ripColourSeen(part, n).colour === colour) return n;
-  return colour;
+// What a caller sees of a RIP colour line is the check's to say (its JSON
+// report gives the colour shown, the element and whether the number written
+// shows as 15 minus it); the page only turns a colour wanted into the number
+// to write.
+function ripValueFor(seen, colour) {
+  return seen && seen.inverted ? 15 - colour : colour;
 }
 
 // --- colour values in the configuration's lines ---
 
-const RIP_KEYWORD = new RegExp(`(CH|N|M|F|C)_RIP_(${Object.keys(RIP_COLOUR_PARTS).join('|')})`);
+const RIP_KEYWORD = /(CH|N|M|F|C)_RIP_[A-Z]+/;
 const TEXT_KEYWORD = /(CH|N|M|F|C)(OPTBACK|LBACK|HEADER|HIGHSHADOW|LOWSHADOW|BACKGROUND|FOREGROUND)/;
 const TEXT_PARTS = {
   OPTBACK: 'the square left of the title', HEADER: 'the title bar', LBACK: 'the option texts',
@@ -140,7 +113,7 @@ function colourLine(line) {
   let m;
   let item;
   if ((m = RIP_KEYWORD.exec(keyword))) {
-    item = { kind: 'rip', keyword: m[0], part: m[2] };
+    item = { kind: 'rip', keyword: m[0], part: m[0] };
   } else if ((m = TEXT_KEYWORD.exec(keyword))) {
     const kind = m[2] === 'BACKGROUND' ? 'background' : m[2] === 'FOREGROUND' ? 'foreground' : 'attribute';
     item = { kind, keyword: m[0], part: m[2] };
@@ -190,12 +163,12 @@ function formatValue(item, n) {
 
 // What the caller sees of a colour line: { fg, bg, blink, text } for text
 // attributes, { colour, text } for the others; colours are 0-15.
-function colourSeen(item) {
+function colourSeen(item, lineNumber) {
   const n = item.value;
   if (item.kind === 'rip') {
-    // A RIP colour that is no number counts as 0.
-    const seen = ripColourSeen(item.part, n === null ? 0 : n);
-    return { colour: seen.colour, text: `${seen.element}: ${colourName(seen.colour)}` + (n === null ? ' (no number: taken as 0)' : '') };
+    const seen = ripSeen(item, lineNumber);
+    if (!seen) return { unset: true, text: 'not yet checked' };
+    return { colour: seen.colour, inverted: seen.inverted, text: `${seen.element}: ${colourName(seen.colour)}` + (n === null ? ' (no number: taken as 0)' : '') };
   }
   const where = TEXT_PARTS[item.part];
   if (n === null) return { unset: true, text: `${where}: no number, the line sets nothing` };
@@ -211,11 +184,17 @@ function colourSeen(item) {
   return { fg, bg, blink, text: `${where}: ${COLOUR_NAMES[fg]} on ${COLOUR_NAMES[bg]}` + (blink ? ', blinking' : '') };
 }
 
-function paintSwatch(swatch, item) {
-  const key = `${item.keyword} ${item.token}`;
+// The report's word on a RIP colour line, while it is the line checked.
+function ripSeen(item, lineNumber) {
+  const seen = state.check.rip[lineNumber];
+  return seen && seen.keyword === item.keyword ? seen : null;
+}
+
+function paintSwatch(swatch, item, lineNumber) {
+  const seen = colourSeen(item, lineNumber);
+  const key = `${item.keyword} ${item.token} ${seen.colour}`;
   if (swatch.dataset.key === key && font) return;
   swatch.dataset.key = key;
-  const seen = colourSeen(item);
   swatch.classList.toggle('unset', !!seen.unset);
   swatch.textContent = '';
   swatch.style.background = '';
@@ -310,7 +289,7 @@ function layoutEditor() {
     } else if (!item && swatch) {
       swatch.remove();
     }
-    if (item) paintSwatch(swatch, item);
+    if (item) paintSwatch(swatch, item, i + 1);
 
     const verdict = verdicts.children[i];
     if (verdict.style.height !== height) verdict.style.height = height;
@@ -351,32 +330,29 @@ function showCaretLine() {
   }
 }
 
-// plexbar --check's report: what each line did, and each level's fit.
-function parseCheck(text) {
+// plexbar --check --json's report: what each line did and found, the RIP
+// colour each line shows, and each level's fit with the menu's findings.
+function readReport(report) {
   const lines = {};
+  const rip = {};
   const fit = [];
-  let summary = '';
-  let current = null;
-  let inFit = false;
-  for (const row of text.split('\n')) {
-    let m;
-    if ((m = /^line (\d+): /.exec(row))) {
-      current = lines[m[1]] = [];
-      inFit = false;
-    } else if (/^Checking .* on the callers' screens/.test(row)) {
-      current = null;
-      inFit = true;
-    } else if (row.startsWith('summary: ')) {
-      summary = row.slice(9);
-    } else if (row.startsWith('  ')) {
-      const item = row.slice(2);
-      const kind = item.startsWith('! ') ? 'attention' : item.startsWith('~ ') ? 'note' : 'did';
-      const entry = { kind, text: kind === 'did' ? item : item.slice(2) };
-      if (inFit) fit.push(entry);
-      else if (current) current.push(entry);
+  if (!report || report.error) {
+    const why = report && report.error ? `${report.error.file}: ${report.error.cause}` : 'no report';
+    return { lines, rip, fit, summary: `the check could not be made: ${why}` };
+  }
+  for (const line of report.configuration.lines) {
+    lines[line.line] = line.did.map((d) => ({ kind: 'did', text: d.text }));
+    for (const d of line.did) {
+      if (d.colour) rip[line.line] = { keyword: d.keyword, colour: d.colour.number, element: d.element, inverted: d.inverted };
     }
   }
-  return { lines, fit, summary };
+  if (report.menu) for (const l of report.menu.levels) fit.push({ kind: 'did', text: l.text, level: l.level });
+  for (const f of report.findings) {
+    const entry = { kind: f.severity, text: f.text, level: f.level, andAbove: f.andAbove };
+    if (f.line !== null) (lines[f.line] = lines[f.line] || []).push(entry);
+    else fit.push(entry);
+  }
+  return { lines, rip, fit, summary: report.summary.text };
 }
 
 function showCheck() {
@@ -444,9 +420,10 @@ function showPalette() {
   // Drawn again only when its line changed: a chip replaced between a press
   // and a release would lose the click.
   const line = configLines()[index];
-  if (box.dataset.line === String(index + 1) && box.dataset.text === line) return;
-  box.dataset.text = line;
-  const seen = colourSeen(item);
+  const seen = colourSeen(item, index + 1);
+  const drawn = `${line}\n${seen.colour}`;
+  if (box.dataset.line === String(index + 1) && box.dataset.text === drawn) return;
+  box.dataset.text = drawn;
   box.textContent = '';
   box.dataset.line = index + 1;
   const close = document.createElement('button');
@@ -463,9 +440,8 @@ function showPalette() {
   const what = document.createElement('div');
   what.className = 'seen';
   what.textContent = 'the caller sees ' + seen.text;
-  if (item.kind === 'rip') {
-    const n = ripColourSeen(item.part, 0).colour === 0 ? 'the number given' : '15 minus the number given';
-    what.textContent += `; there the colour is ${n}`;
+  if (item.kind === 'rip' && !seen.unset) {
+    what.textContent += `; there the colour is ${seen.inverted ? '15 minus the number given' : 'the number given'}`;
   }
   box.appendChild(what);
   const a = item.value === null ? 0 : item.value & 255;
@@ -504,9 +480,9 @@ function showPalette() {
     label.append(blink, ' blinking (+128; the pictures show it steady)');
     box.appendChild(label);
   } else if (item.kind === 'rip') {
-    const part = RIP_COLOUR_PARTS[item.part];
-    row(`${part.element}, as the caller sees it`, 'colour', 16, (c) => SCREEN_RGB[c], seen.colour, (c) => ripValueFor(item.part, c),
-      (c) => `${colourName(c)}: ${item.keyword} ${formatValue(item, ripValueFor(item.part, c))}`);
+    const rs = ripSeen(item, index + 1);
+    row(`${rs ? rs.element : item.keyword}, as the caller sees it`, 'colour', 16, (c) => SCREEN_RGB[c], seen.unset ? -1 : seen.colour,
+      (c) => ripValueFor(rs, c), (c) => `${colourName(c)}: ${item.keyword} ${formatValue(item, ripValueFor(rs, c))}`);
   } else {
     const count = item.kind === 'background' ? 8 : 16;
     row(TEXT_PARTS[item.part], 'colour', count, textRgb, seen.unset ? -1 : seen.colour, (c) => c,
@@ -685,7 +661,10 @@ function levelCards() {
   }
   for (const card of screens.children) {
     const name = card.dataset.name;
-    const line = state.check.fit.filter((f) => f.text.startsWith(name + ':')).map((f) => f.text.slice(name.length + 2));
+    // The level's own line, and what is found at this level alone; each
+    // says the level's name first, as the card does.
+    const line = state.check.fit.filter((f) => f.level === name && !f.andAbove)
+      .map((f) => (f.text.startsWith(name + ': ') ? f.text.slice(name.length + 2) : f.text));
     card.querySelector('.fitline').textContent = line.join('; ');
   }
   return [...screens.querySelectorAll('.screen')];
@@ -829,8 +808,9 @@ async function drawScreen(figure, previewId, generation, given) {
     img.hidden = false;
     canvas.hidden = true;
   } else {
+    // Nothing to show: the caption says why, with no empty picture above it.
     img.removeAttribute('src');
-    img.hidden = false;
+    img.hidden = true;
     canvas.hidden = true;
     const pic = figure.querySelector('.pic');
     pic.style.removeProperty('--aspect');
@@ -839,6 +819,7 @@ async function drawScreen(figure, previewId, generation, given) {
     delete figure.dataset.cut;
   }
   figure.dataset.signature = screen.cells || screen.picture || '';
+  figure.classList.toggle('empty', !screen.cells && !screen.picture);
   figure.classList.remove('stale');
   figure.classList.toggle('failed', screen.failed);
   figure.querySelector('figcaption').textContent =
@@ -878,6 +859,13 @@ async function drawScreens(focusScreen, focusAsked) {
   for (const f of figures) {
     f.classList.add('stale');
     f.classList.toggle('focus', isFocus(f));
+  }
+  // No display file: each card says why, as the banner does.
+  if (!state.preview.bytes && state.preview.banner) {
+    const why = { outcome: state.preview.banner.cause, failed: true, picture: '', buttons: [] };
+    await Promise.all(figures.map((f) => drawScreen(f, previewId, generation, why)));
+    window.studioTimes.focusShown = window.studioTimes.allShown = performance.now();
+    return;
   }
   const focus = figures.filter(isFocus);
   const visible = figures.filter((f) => !isFocus(f) && inView(f));
@@ -934,10 +922,19 @@ function hotKey(figure, event) {
   showPicked(figure, event.key, `${figure.dataset.name} typed "${event.key}"`);
 }
 
+// What keeps the callers' screens from being shown, and what to do: one
+// banner over them.
+function showBanner(banner) {
+  const box = $('banner');
+  box.hidden = !banner;
+  if (!banner) return;
+  box.querySelector('.cause').textContent = banner.cause;
+  box.querySelector('.next').textContent = banner.next;
+}
+
 // --- talking to the server ---
 
 async function preview() {
-  if (!state.menu) return;
   if (state.previewing) {
     state.previewAgain = true;
     return;
@@ -952,11 +949,19 @@ async function preview() {
       const p = await api('/api/preview', body);
       state.preview = p;
       window.studioTimes.previewed = performance.now();
-      $('console').textContent = p.console + `(exit status ${p.status})`;
-      state.check = parseCheck(p.check);
+      $('console').textContent = p.id === null ? '' : p.console + `(exit status ${p.status})`;
+      state.check = readReport(p.report);
       showKeys();
+      showBanner(p.banner);
       // The screen in focus first, then the notes beside the text.
-      const drawing = state.previewAgain ? null : drawScreens(p.focus, asked);
+      let drawing = null;
+      if (p.id === null) {
+        $('screens').textContent = '';
+        $('screens').dataset.key = '';
+        window.studioTimes.allShown = performance.now();
+      } else if (!state.previewAgain) {
+        drawing = drawScreens(p.focus, asked);
+      }
       showCheck();
       await drawing;
     } while (state.previewAgain);
@@ -986,8 +991,15 @@ async function loadMenus() {
   const names = data.menus.map((m) => m.name);
   state.menu = names.includes(before) ? before : (names.find((n) => n.toUpperCase() === 'MAIN') || names[0] || '');
   select.value = state.menu;
-  const m = data.menus.find((x) => x.name === state.menu);
-  $('menu-title').textContent = m ? m.title.trim() : 'no compiled menus here';
+  showMenuTitle();
+}
+
+function showMenuTitle() {
+  const m = state.menus.find((x) => x.name === state.menu);
+  const title = $('menu-title');
+  title.textContent = !m ? 'no compiled menus here' : m.problem ? `${m.file} cannot be read` : m.title.trim();
+  title.title = m && m.problem ? m.problem : title.textContent;
+  title.classList.toggle('attention', !!(m && m.problem));
 }
 
 async function loadConfig(force) {
@@ -1070,7 +1082,7 @@ async function generate(all) {
     $('console').textContent = r.console + `(exit status ${r.status})`;
     $('run-box').open = true;
     const unsaved = state.dirty ? ' (from plexbars.cfg as saved: your edits are not saved)' : '';
-    say((r.status === 0 ? 'generated' : `plexbar ended with status ${r.status}`) + unsaved, r.status === 0 ? 'good' : 'bad');
+    say(r.summary + unsaved, r.severity);
   } catch (error) {
     say(error.message, 'bad');
   }
@@ -1100,8 +1112,7 @@ function start() {
   });
   $('menus').addEventListener('change', () => {
     state.menu = $('menus').value;
-    const m = state.menus.find((x) => x.name === state.menu);
-    $('menu-title').textContent = m ? m.title.trim() : '';
+    showMenuTitle();
     $('screens').dataset.key = '';
     preview();
   });
@@ -1110,6 +1121,7 @@ function start() {
   $('generate').addEventListener('click', () => generate(false));
   $('generate-all').addEventListener('click', () => generate(true));
   (async () => {
+    showKeys();
     try {
       await loadFont();
       await loadMenus();
