@@ -5,11 +5,11 @@
 
 #include "config/levels.h"
 #include "picture/caller_view.h"
+#include "picture/host_text_samples.h"
 #include "picture/png_output.h"
 #include "picture/rip_picture.h"
 #include "platform/cp437.h"
 #include "platform/output_file.h"
-#include "plexview/host_text_samples.h"
 #include "reader/route_report.h"
 #include "rip/rip_screen.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "plexview/host_text_samples.h"
+#include "picture/host_text_samples.h"
 #include "reader/host_reader.h"
 
 namespace plexbar {

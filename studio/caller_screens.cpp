@@ -1,9 +1,9 @@
 #include "studio/caller_screens.h"
 
 #include "picture/caller_view.h"
+#include "picture/host_text_samples.h"
 #include "picture/png_output.h"
 #include "picture/rip_picture.h"
-#include "plexview/host_text_samples.h"
 #include "reader/route_report.h"
 #include "reader/screen.h"
 

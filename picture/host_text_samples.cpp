@@ -1,4 +1,4 @@
-#include "plexview/host_text_samples.h"
+#include "picture/host_text_samples.h"
 
 #include <algorithm>
 
