@@ -322,7 +322,8 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings,
                        OutputSwitches& switches,
                        const std::function<void(const LineReport&)>& onLine) {
   settings.groupBackground.fill(0x70);
-  std::string path = findEntry(fs, kConfigurationFile);
+  FileStat st;
+  std::string path = findEntry(fs, kConfigurationFile, &st);
   if (path.empty()) {
     console.line(std::string(kConfigurationFile) + " file not found");
     console.line("using default values");
@@ -331,7 +332,7 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings,
   console.line(std::string("reading ") + kConfigurationFile);
   // A device or FIFO is no configuration; the stop is the one a failed open
   // makes, in words a sysop can act on.
-  if (fs.stat(path).special) {
+  if (st.special) {
     console.error("plexbar: " + path + ": not a regular file");
     runtimeErrorStop(ioFailure(EPERM, FileOp::Open, IoSide::Reading, ""), kSiteReadConfiguration);
   }

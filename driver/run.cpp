@@ -66,15 +66,15 @@ void pointToCheck(Console& console, const std::string& argument, const MenuNames
                 (argument.rfind('-', 0) == 0 ? "-- " : "") + argument);
 }
 
-// Builds the display file in memory and puts it in place of the old one;
-// refuses (false, *err) a menu too large for the host's jumps.
+// Builds the display file in memory and puts it in place of the old one
+// (`old`, "" for none, as `st` found it); refuses (false, *err) a menu too
+// large for the host's jumps.
 bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argument,
                       const MenuNames& names, CompiledMenu& menu, Settings& settings,
-                      const OutputSwitches& switches, std::string* err) {
-  std::string old = findEntry(fs, names.displayLookup);
+                      const OutputSwitches& switches, const std::string& old, const FileStat& st,
+                      std::string* err) {
   if (!old.empty()) {
     // A file that could not be deleted stops the run before anything is written.
-    FileStat st = fs.stat(old);
     if (st.readOnly || st.isDirectory)
       runtimeErrorStop(IoStatus{number(ErrorCode::AccessDenied), FileOp::Remove,
                                 st.isDirectory ? EISDIR : EACCES, old},
@@ -183,20 +183,22 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console,
     return 0;
   }
   // A device or FIFO is the system's, not a display file to replace.
-  std::string old = findEntry(fs, names.displayLookup);
-  if (!old.empty() && fs.stat(old).special) {
+  FileStat oldStat;
+  std::string old = findEntry(fs, names.displayLookup, &oldStat);
+  if (!old.empty() && oldStat.special) {
     console.error("plexbar: " + old + ": not a regular file; it is left as it is");
     return kStatusRefused;
   }
   // Its owner could make the run write where they may not.
-  if (!old.empty() && fs.stat(old).foreignLink) {
+  if (!old.empty() && oldStat.foreignLink) {
     console.error("plexbar: " + old +
                   ": a link that belongs to neither this user nor the owner of the file it points "
                   "to; it is left as it is");
     return kStatusForeignLink;
   }
   std::string err;
-  if (!writeDisplayFile(fs, console, argument, names, menu, settings, switches, &err)) {
+  if (!writeDisplayFile(fs, console, argument, names, menu, settings, switches, old, oldStat,
+                        &err)) {
     console.error("plexbar: " + names.menuFile + ": " + err);
     return kStatusRefused;
   }
