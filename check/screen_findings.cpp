@@ -134,9 +134,10 @@ bool hasAnyMenu(const Settings& settings, const OutputSwitches& switches, int le
 }
 
 void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& settings,
-                  const OutputSwitches& switches) {
-  const std::vector<LevelLayout> rip =
-      switches.DO_RIP ? layoutRipMenus(menu, settings) : std::vector<LevelLayout>{};
+                  const OutputSwitches& switches, const std::vector<LevelLayout>* laidOut) {
+  std::vector<LevelLayout> laidHere;
+  if (switches.DO_RIP && !laidOut) laidHere = layoutRipMenus(menu, settings);
+  const std::vector<LevelLayout>& rip = !switches.DO_RIP ? laidHere : laidOut ? *laidOut : laidHere;
   // The layouts with more buttons to a row, made once for all levels.
   std::map<int, std::vector<LevelLayout>> wider;
   auto widerLayout = [&](int perLine) -> const std::vector<LevelLayout>& {
@@ -372,7 +373,7 @@ std::string caretNotation(const std::string& text) {
 ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings,
                            const OutputSwitches& switches, const IconList& icons) {
   Findings f;
-  levelScreens(f, menu, settings, switches);
+  levelScreens(f, menu, settings, switches, nullptr);
   std::set<int> hidden;
   textHotKeys(f, menu, settings, switches, hidden);
   ripColours(f, menu, settings, switches, hidden);
@@ -382,10 +383,11 @@ ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings,
 }
 
 ScreenReport countScreenFaults(const CompiledMenu& menu, const Settings& settings,
-                               const OutputSwitches& switches) {
+                               const OutputSwitches& switches,
+                               const std::vector<LevelLayout>* ripLevels) {
   Findings f;
   f.counting = true;
-  levelScreens(f, menu, settings, switches);
+  levelScreens(f, menu, settings, switches, ripLevels);
   std::set<int> hidden;
   textHotKeys(f, menu, settings, switches, hidden);
   ripColours(f, menu, settings, switches, hidden);

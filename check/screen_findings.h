@@ -9,6 +9,7 @@
 #include "config/settings.h"
 #include "menu/compiled_menu.h"
 #include "rip/icon_list.h"
+#include "rip/rip_layout.h"
 
 namespace plexbar {
 
@@ -51,9 +52,12 @@ struct ScreenReport {
 ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings,
                            const OutputSwitches& switches, const IconList& icons);
 
-// The counts alone, for a run: whether to point to the check.
+// The counts alone, for a run: whether to point to the check. `ripLevels`,
+// when given, is the RIP layout the run drew (layoutRipMenus of the same
+// menu and settings), used instead of laying the menus out again.
 ScreenReport countScreenFaults(const CompiledMenu& menu, const Settings& settings,
-                               const OutputSwitches& switches);
+                               const OutputSwitches& switches,
+                               const std::vector<LevelLayout>* ripLevels = nullptr);
 
 // Control bytes in caret notation, so that a tab shows and a menu's or a
 // configuration's bytes cannot drive the sysop's terminal.

@@ -1,7 +1,9 @@
 #include "config/config_reader.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <string_view>
 
 #include "config/configuration_file.h"
 #include "config/keywords.h"
@@ -79,6 +81,26 @@ ConfigLine splitLine(const std::string& text) {
 }
 
 uint8_t low8(int64_t n) { return static_cast<uint8_t>(n & 0xFF); }
+
+// The keywords' names with their lengths, measured once: every line is
+// tested against all of them.
+const std::array<std::string_view, kKeywordCount>& keywordNames() {
+  static const std::array<std::string_view, kKeywordCount> names = [] {
+    std::array<std::string_view, kKeywordCount> n;
+    for (size_t i = 0; i < kKeywordCount; ++i) n[i] = kKeywords[i].name;
+    return n;
+  }();
+  return names;
+}
+
+// Whether `name` (not empty) stands anywhere in `text`.
+bool contains(const std::string& text, std::string_view name) {
+  if (name.size() > text.size()) return false;
+  const size_t last = text.size() - name.size();
+  for (size_t i = 0; i <= last; ++i)
+    if (text[i] == name[0] && std::string_view(text).substr(i, name.size()) == name) return true;
+  return false;
+}
 
 // The state of one reading: where it writes, and the foreground that every
 // group's foreground line shares.
@@ -235,13 +257,11 @@ struct Reader {
     report.hasBlank = text.find(' ') != std::string::npos;
     report.numberValid = line.numberValid;
     report.number = line.number;
-    auto satisfies = [&](const Keyword& k) {
-      const std::string& tested = k.kind == KeywordKind::Blanking ? line.upperValue : line.keyword;
-      return tested.find(k.name) != std::string::npos;
-    };
+    const std::array<std::string_view, kKeywordCount>& names = keywordNames();
     for (size_t i = 0; i < kKeywords.size(); ++i) {
       const Keyword& k = kKeywords[i];
-      if (!satisfies(k)) continue;
+      if (!contains(k.kind == KeywordKind::Blanking ? line.upperValue : line.keyword, names[i]))
+        continue;
       KeywordEffect effect;
       effect.keyword = i;
       switch (k.kind) {

@@ -53,8 +53,8 @@ std::vector<std::string> twinsOf(FileSystem& fs, const std::string& path) {
 // configuration's lines do; the check says which and why.
 void pointToCheck(Console& console, const std::string& argument, const MenuNames& names,
                   const CompiledMenu& menu, const Settings& settings,
-                  const OutputSwitches& switches) {
-  ScreenReport screens = countScreenFaults(menu, settings, switches);
+                  const OutputSwitches& switches, const std::vector<LevelLayout>& ripLevels) {
+  ScreenReport screens = countScreenFaults(menu, settings, switches, &ripLevels);
   std::string what;
   if (screens.levelsNotFitting)
     what = "does not fit the screen at " + plural(screens.levelsNotFitting, "level", "levels");
@@ -98,9 +98,11 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
   std::optional<size_t> ripJump;
   if (switches.DO_ANSI && !renderTextMenus(menu, settings, display, switches.DO_RIP, &ripJump, err))
     return false;
+  std::vector<LevelLayout> ripLevels;
   if (switches.DO_RIP) {
     IconList icons = loadIconList(fs, console);
     RipOutcome rip = renderRipMenus(icons, menu, settings, display, ripJump);
+    ripLevels = std::move(rip.levels);
     if (!rip.sysopListing.empty()) console.line(rip.sysopListing);
     if (rip.coordinatesLimited)
       console.error("plexbar: " + names.menuFile +
@@ -109,7 +111,7 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
   }
 
   // Shown before the file is replaced, as all the run's lines are.
-  pointToCheck(console, argument, names, menu, settings, switches);
+  pointToCheck(console, argument, names, menu, settings, switches, ripLevels);
 
   // Once it is in place the run has succeeded: what failed after that is a
   // warning.

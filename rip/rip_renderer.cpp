@@ -201,10 +201,10 @@ RipOutcome renderRipMenus(const IconList& icons, CompiledMenu& menu, const Setti
   writePrologue(display, menu.headerType, ripColorsFor(settings, menu.headerType));
 
   markIconOptions(icons, menu);
-  const std::vector<LevelLayout> levels = layoutRipMenus(menu, settings);
+  outcome.levels = layoutRipMenus(menu, settings);
   RipDrawState state;
-  writeHeaders(display, state, settings, menu, levels);
-  writeButtons(display, state, settings, icons, menu, count, levels);
+  writeHeaders(display, state, settings, menu, outcome.levels);
+  writeButtons(display, state, settings, icons, menu, count, outcome.levels);
 
   display += kRipEndOfScene + kLineEnd;
   outcome.coordinatesLimited = state.coordinatesLimited;
