@@ -154,6 +154,18 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
     noviceRows = sectionRowsByLevel(menu, settings, SectionLevel::NOVICE);
     regularRows = sectionRowsByLevel(menu, settings, SectionLevel::REGULAR);
   }
+  // A run needs the count alone, not the words.
+  if (f.counting) {
+    for (size_t index = 0; index < kDrawnLevels.size(); ++index) {
+      const size_t slot = levelSlot(kDrawnLevels[index]);
+      const bool textTooTall =
+          switches.DO_ANSI && settings.hasMenu[slot] == 1 &&
+          (noviceRows[slot] >= kScreenRows || regularRows[slot] >= kScreenRows);
+      const bool ripTooTall = index < rip.size() && rip[index].bottom >= kRipScreenHeight;
+      if (textTooTall || ripTooTall) ++f.report.levelsNotFitting;
+    }
+    return;
+  }
   std::map<std::string, std::vector<int>> seenKeys;
   for (size_t index = 0; index < kDrawnLevels.size(); ++index) {
     const int level = kDrawnLevels[index];

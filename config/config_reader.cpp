@@ -93,9 +93,23 @@ const std::array<std::string_view, kKeywordCount>& keywordNames() {
   return names;
 }
 
-// Whether `name` (not empty) stands anywhere in `text`.
-bool contains(const std::string& text, std::string_view name) {
-  if (name.size() > text.size()) return false;
+// The bytes a text holds, as a set: a name with a byte outside it is not
+// in the text.
+struct ByteSet {
+  std::array<uint64_t, 4> bits{};
+  explicit ByteSet(const std::string& text) {
+    for (unsigned char c : text) bits[c >> 6] |= uint64_t{1} << (c & 63);
+  }
+  bool has(char c) const {
+    const unsigned char b = static_cast<unsigned char>(c);
+    return bits[b >> 6] >> (b & 63) & 1;
+  }
+};
+
+// Whether `name` (not empty) stands anywhere in `text`, whose bytes are
+// `bytes`.
+bool contains(const std::string& text, const ByteSet& bytes, std::string_view name) {
+  if (name.size() > text.size() || !bytes.has(name[0]) || !bytes.has(name.back())) return false;
   const size_t last = text.size() - name.size();
   for (size_t i = 0; i <= last; ++i)
     if (text[i] == name[0] && std::string_view(text).substr(i, name.size()) == name) return true;
@@ -258,9 +272,12 @@ struct Reader {
     report.numberValid = line.numberValid;
     report.number = line.number;
     const std::array<std::string_view, kKeywordCount>& names = keywordNames();
+    const ByteSet keywordBytes(line.keyword), valueBytes(line.upperValue);
     for (size_t i = 0; i < kKeywords.size(); ++i) {
       const Keyword& k = kKeywords[i];
-      if (!contains(k.kind == KeywordKind::Blanking ? line.upperValue : line.keyword, names[i]))
+      const bool onValue = k.kind == KeywordKind::Blanking;
+      if (!contains(onValue ? line.upperValue : line.keyword, onValue ? valueBytes : keywordBytes,
+                    names[i]))
         continue;
       KeywordEffect effect;
       effect.keyword = i;
