@@ -82,34 +82,36 @@ ConfigLine splitLine(const std::string& text) {
 
 uint8_t low8(int64_t n) { return static_cast<uint8_t>(n & 0xFF); }
 
-// The keywords' names with their lengths, measured once: every line is
+// The bytes of a text as a set, folded onto 64 bits (a byte and the byte 64
+// above it share one): a name with a byte outside its text's set is not in
+// the text.
+uint64_t byteSet(std::string_view text) {
+  uint64_t set = 0;
+  for (unsigned char c : text) set |= uint64_t{1} << (c & 63);
+  return set;
+}
+
+// A keyword's name with its length and bytes, measured once: every line is
 // tested against all of them.
-const std::array<std::string_view, kKeywordCount>& keywordNames() {
-  static const std::array<std::string_view, kKeywordCount> names = [] {
-    std::array<std::string_view, kKeywordCount> n;
-    for (size_t i = 0; i < kKeywordCount; ++i) n[i] = kKeywords[i].name;
+struct KeywordName {
+  std::string_view name;
+  uint64_t bytes = 0;
+};
+
+const std::array<KeywordName, kKeywordCount>& keywordNames() {
+  static const std::array<KeywordName, kKeywordCount> names = [] {
+    std::array<KeywordName, kKeywordCount> n;
+    for (size_t i = 0; i < kKeywordCount; ++i)
+      n[i] = {kKeywords[i].name, byteSet(kKeywords[i].name)};
     return n;
   }();
   return names;
 }
 
-// The bytes a text holds, as a set: a name with a byte outside it is not
-// in the text.
-struct ByteSet {
-  std::array<uint64_t, 4> bits{};
-  explicit ByteSet(const std::string& text) {
-    for (unsigned char c : text) bits[c >> 6] |= uint64_t{1} << (c & 63);
-  }
-  bool has(char c) const {
-    const unsigned char b = static_cast<unsigned char>(c);
-    return bits[b >> 6] >> (b & 63) & 1;
-  }
-};
-
-// Whether `name` (not empty) stands anywhere in `text`, whose bytes are
-// `bytes`.
-bool contains(const std::string& text, const ByteSet& bytes, std::string_view name) {
-  if (name.size() > text.size() || !bytes.has(name[0]) || !bytes.has(name.back())) return false;
+// Whether `k` (not empty) stands anywhere in `text`, whose byteSet is `bytes`.
+bool contains(const std::string& text, uint64_t bytes, const KeywordName& k) {
+  const std::string_view name = k.name;
+  if (name.size() > text.size() || (k.bytes & ~bytes) != 0) return false;
   const size_t last = text.size() - name.size();
   for (size_t i = 0; i <= last; ++i)
     if (text[i] == name[0] && std::string_view(text).substr(i, name.size()) == name) return true;
@@ -271,8 +273,8 @@ struct Reader {
     report.hasBlank = text.find(' ') != std::string::npos;
     report.numberValid = line.numberValid;
     report.number = line.number;
-    const std::array<std::string_view, kKeywordCount>& names = keywordNames();
-    const ByteSet keywordBytes(line.keyword), valueBytes(line.upperValue);
+    const std::array<KeywordName, kKeywordCount>& names = keywordNames();
+    const uint64_t keywordBytes = byteSet(line.keyword), valueBytes = byteSet(line.upperValue);
     for (size_t i = 0; i < kKeywords.size(); ++i) {
       const Keyword& k = kKeywords[i];
       const bool onValue = k.kind == KeywordKind::Blanking;
