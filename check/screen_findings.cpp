@@ -134,7 +134,8 @@ bool hasAnyMenu(const Settings& settings, const OutputSwitches& switches, int le
 }
 
 void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& settings,
-                  const OutputSwitches& switches, const std::vector<LevelLayout>* laidOut) {
+                  const OutputSwitches& switches, const std::vector<LevelLayout>* laidOut,
+                  const TextMenuRows* drawnRows) {
   std::vector<LevelLayout> laidHere;
   if (switches.DO_RIP && !laidOut) laidHere = layoutRipMenus(menu, settings);
   const std::vector<LevelLayout>& rip = !switches.DO_RIP ? laidHere : laidOut ? *laidOut : laidHere;
@@ -150,7 +151,10 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
     return it->second;
   };
   std::array<int, kLevelSlots> noviceRows{}, regularRows{};
-  if (switches.DO_ANSI) {
+  if (switches.DO_ANSI && drawnRows) {
+    noviceRows = drawnRows->novice;
+    regularRows = drawnRows->regular;
+  } else if (switches.DO_ANSI) {
     noviceRows = sectionRowsByLevel(menu, settings, SectionLevel::NOVICE);
     regularRows = sectionRowsByLevel(menu, settings, SectionLevel::REGULAR);
   }
@@ -385,7 +389,7 @@ std::string caretNotation(const std::string& text) {
 ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings,
                            const OutputSwitches& switches, const IconList& icons) {
   Findings f;
-  levelScreens(f, menu, settings, switches, nullptr);
+  levelScreens(f, menu, settings, switches, nullptr, nullptr);
   std::set<int> hidden;
   textHotKeys(f, menu, settings, switches, hidden);
   ripColours(f, menu, settings, switches, hidden);
@@ -396,10 +400,11 @@ ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings,
 
 ScreenReport countScreenFaults(const CompiledMenu& menu, const Settings& settings,
                                const OutputSwitches& switches,
-                               const std::vector<LevelLayout>* ripLevels) {
+                               const std::vector<LevelLayout>* ripLevels,
+                               const TextMenuRows* textRows) {
   Findings f;
   f.counting = true;
-  levelScreens(f, menu, settings, switches, ripLevels);
+  levelScreens(f, menu, settings, switches, ripLevels, textRows);
   std::set<int> hidden;
   textHotKeys(f, menu, settings, switches, hidden);
   ripColours(f, menu, settings, switches, hidden);

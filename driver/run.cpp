@@ -53,8 +53,9 @@ std::vector<std::string> twinsOf(FileSystem& fs, const std::string& path) {
 // configuration's lines do; the check says which and why.
 void pointToCheck(Console& console, const std::string& argument, const MenuNames& names,
                   const CompiledMenu& menu, const Settings& settings,
-                  const OutputSwitches& switches, const std::vector<LevelLayout>& ripLevels) {
-  ScreenReport screens = countScreenFaults(menu, settings, switches, &ripLevels);
+                  const OutputSwitches& switches, const std::vector<LevelLayout>& ripLevels,
+                  const TextMenuRows& textRows) {
+  ScreenReport screens = countScreenFaults(menu, settings, switches, &ripLevels, &textRows);
   std::string what;
   if (screens.levelsNotFitting)
     what = "does not fit the screen at " + plural(screens.levelsNotFitting, "level", "levels");
@@ -96,7 +97,9 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
   std::string display;
   display.reserve(kDisplayReserve);
   std::optional<size_t> ripJump;
-  if (switches.DO_ANSI && !renderTextMenus(menu, settings, display, switches.DO_RIP, &ripJump, err))
+  TextMenuRows textRows;
+  if (switches.DO_ANSI &&
+      !renderTextMenus(menu, settings, display, switches.DO_RIP, &ripJump, err, &textRows))
     return false;
   std::vector<LevelLayout> ripLevels;
   if (switches.DO_RIP) {
@@ -111,7 +114,7 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
   }
 
   // Shown before the file is replaced, as all the run's lines are.
-  pointToCheck(console, argument, names, menu, settings, switches, ripLevels);
+  pointToCheck(console, argument, names, menu, settings, switches, ripLevels, textRows);
 
   // Once it is in place the run has succeeded: what failed after that is a
   // warning.
