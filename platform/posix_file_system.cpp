@@ -418,7 +418,7 @@ FileStat RealFileSystem::stat(const std::string& path) {
 
 std::vector<std::string> RealFileSystem::listDirectory(const std::string& dir) {
   std::vector<std::string> names;
-  listed_ = Listed{};
+  Listed listed;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return names;
   while (dirent* e = readdir(d)) {
@@ -435,15 +435,19 @@ std::vector<std::string> RealFileSystem::listDirectory(const std::string& dir) {
   if (fstat(dirfd(d), &st) == 0 && clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
       (st.st_ctim.tv_sec < now.tv_sec ||
        (st.st_ctim.tv_sec == now.tv_sec && st.st_ctim.tv_nsec < now.tv_nsec))) {
-    listed_.valid = true;
-    listed_.device = st.st_dev;
-    listed_.inode = st.st_ino;
-    listed_.changedSeconds = st.st_ctim.tv_sec;
-    listed_.changedNanoseconds = st.st_ctim.tv_nsec;
+    listed.valid = true;
+    listed.device = st.st_dev;
+    listed.inode = st.st_ino;
+    listed.changedSeconds = st.st_ctim.tv_sec;
+    listed.changedNanoseconds = st.st_ctim.tv_nsec;
     for (const std::string& name : names)
-      if (name[0] == '.') listed_.dotNames.push_back(name);
+      if (name[0] == '.') listed.dotNames.push_back(name);
   }
   closedir(d);
+  {
+    std::lock_guard<std::mutex> hold(listedLock_);
+    listed_ = std::move(listed);
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -527,15 +531,19 @@ IoStatus RealFileSystem::replace(const std::string& path, const std::string& con
   }
 
   // The directory as listed last, unchanged since: its names are known.
+  Listed listed;
+  {
+    std::lock_guard<std::mutex> hold(listedLock_);
+    listed = std::exchange(listed_, Listed{});
+  }
   struct stat dirNow;
-  if (listed_.valid && fstat(dir, &dirNow) == 0 && dirNow.st_dev == listed_.device &&
-      dirNow.st_ino == listed_.inode &&
-      sameTime(dirNow.st_ctim, listed_.changedSeconds, listed_.changedNanoseconds)) {
-    for (const std::string& dotName : listed_.dotNames) removeIfStale(dir, dotName.c_str(), name);
+  if (listed.valid && fstat(dir, &dirNow) == 0 && dirNow.st_dev == listed.device &&
+      dirNow.st_ino == listed.inode &&
+      sameTime(dirNow.st_ctim, listed.changedSeconds, listed.changedNanoseconds)) {
+    for (const std::string& dotName : listed.dotNames) removeIfStale(dir, dotName.c_str(), name);
   } else {
     removeStaleTempFiles(dir, name);
   }
-  listed_ = Listed{};
 
   // Unnamed while it is written: a run killed now leaves nothing.
   std::string temp;
