@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # 100 large menus in one plexbar run, against 100 durable replaces of their
 # display files by one process, each with its own flush of the directory
-# (bench/durable_batch_replace.cpp); the two alternate in rounds, and the ratio of
-# the medians is printed. Builds in release mode into build-bench, as
+# (bench/durable_replace.c, each file its own source); the two alternate in
+# rounds, and the ratio of the medians is printed. Builds in release mode into build-bench, as
 # bench/run.sh does. Given another plexbar (an older build), times it too.
 # Usage: bench/batch_bench.sh [--quick] [OTHER_PLEXBAR]
 set -euo pipefail
@@ -18,29 +18,29 @@ other="${1:-}"
 
 scripts/setup.sh hyperfine jq libbenchmark-dev
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DPLEXBAR_BENCH=ON >/dev/null
-cmake --build build-bench -j2 --target plexbar plexbar_bench_files plexbar_durable_batch_replace >/dev/null
+cmake --build build-bench -j2 --target plexbar plexbar_bench_files plexbar_durable_replace >/dev/null
 
 plexbar="$PWD/build-bench/driver/plexbar"
-floor="$PWD/build-bench/bench/plexbar_durable_batch_replace"
+floor="$PWD/build-bench/bench/plexbar_durable_replace"
 work="$PWD/build-bench/batch"
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
 
 ../bench/plexbar_bench_files large . >/dev/null
-names=() outputs=()
+names=() pairs=()
 for ((i = 0; i < menus; i++)); do
   name=$(printf 'L%03d' "$i")
   cp LARGE.MNU "$name.MNU"
   names+=("$name")
-  outputs+=("$name.BBS")
+  pairs+=("$name.BBS" "$name.BBS")
 done
 "$plexbar" "${names[@]}" >/dev/null 2>&1
 display_bytes=$(stat -c %s L000.BBS)
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 plexbar_cmd="$plexbar ${names[*]}"
-floor_cmd="$floor ${outputs[*]}"
+floor_cmd="$floor ${pairs[*]}"
 commands=("$plexbar_cmd" "$floor_cmd")
 [ -z "$other" ] || commands+=("$other ${names[*]}")
 for ((r = 0; r < rounds; r++)); do

@@ -155,9 +155,11 @@ bool hasAnyMenu(const Settings& settings, const OutputSwitches& switches, int le
 }
 
 void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& settings,
-                  const OutputSwitches& switches) {
-  const std::vector<LevelLayout> rip =
-      switches.DO_RIP ? layoutRipMenus(menu, settings) : std::vector<LevelLayout>{};
+                  const OutputSwitches& switches, const std::vector<LevelLayout>* laidOut,
+                  const TextMenuRows* drawnRows) {
+  std::vector<LevelLayout> laidHere;
+  if (switches.DO_RIP && !laidOut) laidHere = layoutRipMenus(menu, settings);
+  const std::vector<LevelLayout>& rip = !switches.DO_RIP ? laidHere : laidOut ? *laidOut : laidHere;
   // The layouts with more buttons to a row, made once for all levels.
   std::map<int, std::vector<LevelLayout>> wider;
   auto widerLayout = [&](int perLine) -> const std::vector<LevelLayout>& {
@@ -170,9 +172,24 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
     return it->second;
   };
   std::array<int, kLevelSlots> noviceRows{}, regularRows{};
-  if (switches.DO_ANSI) {
+  if (switches.DO_ANSI && drawnRows) {
+    noviceRows = drawnRows->novice;
+    regularRows = drawnRows->regular;
+  } else if (switches.DO_ANSI) {
     noviceRows = sectionRowsByLevel(menu, settings, SectionLevel::NOVICE);
     regularRows = sectionRowsByLevel(menu, settings, SectionLevel::REGULAR);
+  }
+  // A run needs the count alone, not the words.
+  if (f.counting) {
+    for (size_t index = 0; index < kDrawnLevels.size(); ++index) {
+      const size_t slot = levelSlot(kDrawnLevels[index]);
+      const bool textTooTall =
+          switches.DO_ANSI && settings.hasMenu[slot] == 1 &&
+          (noviceRows[slot] >= kScreenRows || regularRows[slot] >= kScreenRows);
+      const bool ripTooTall = index < rip.size() && rip[index].bottom >= kRipScreenHeight;
+      if (textTooTall || ripTooTall) ++f.report.levelsNotFitting;
+    }
+    return;
   }
   std::map<std::string, std::vector<int>> seenKeys;
   for (size_t index = 0; index < kDrawnLevels.size(); ++index) {
@@ -393,7 +410,7 @@ std::string caretNotation(const std::string& text) {
 ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings,
                            const OutputSwitches& switches, const IconList& icons) {
   Findings f;
-  levelScreens(f, menu, settings, switches);
+  levelScreens(f, menu, settings, switches, nullptr, nullptr);
   std::set<int> hidden;
   textHotKeys(f, menu, settings, switches, hidden);
   ripColours(f, menu, settings, switches, hidden);
@@ -403,10 +420,12 @@ ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings,
 }
 
 ScreenReport countScreenFaults(const CompiledMenu& menu, const Settings& settings,
-                               const OutputSwitches& switches) {
+                               const OutputSwitches& switches,
+                               const std::vector<LevelLayout>* ripLevels,
+                               const TextMenuRows* textRows) {
   Findings f;
   f.counting = true;
-  levelScreens(f, menu, settings, switches);
+  levelScreens(f, menu, settings, switches, ripLevels, textRows);
   std::set<int> hidden;
   textHotKeys(f, menu, settings, switches, hidden);
   ripColours(f, menu, settings, switches, hidden);

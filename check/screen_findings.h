@@ -9,6 +9,8 @@
 #include "config/settings.h"
 #include "menu/compiled_menu.h"
 #include "rip/icon_list.h"
+#include "rip/rip_layout.h"
+#include "text/text_renderer.h"
 
 namespace plexbar {
 
@@ -51,9 +53,14 @@ struct ScreenReport {
 ScreenReport reportScreens(const CompiledMenu& menu, const Settings& settings,
                            const OutputSwitches& switches, const IconList& icons);
 
-// The counts alone, for a run: whether to point to the check.
+// The counts alone, for a run: whether to point to the check. `ripLevels`
+// and `textRows`, when given, are the RIP layout and the text menus' rows
+// the run drew of the same menu and settings, used instead of laying them
+// out again.
 ScreenReport countScreenFaults(const CompiledMenu& menu, const Settings& settings,
-                               const OutputSwitches& switches);
+                               const OutputSwitches& switches,
+                               const std::vector<LevelLayout>* ripLevels = nullptr,
+                               const TextMenuRows* textRows = nullptr);
 
 // Control bytes in caret notation, so that a tab shows and a menu's or a
 // configuration's bytes cannot drive the sysop's terminal.

@@ -1,7 +1,9 @@
 #include "config/config_reader.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
+#include <string_view>
 
 #include "config/configuration_file.h"
 #include "config/keywords.h"
@@ -79,6 +81,42 @@ ConfigLine splitLine(const std::string& text) {
 }
 
 uint8_t low8(int64_t n) { return static_cast<uint8_t>(n & 0xFF); }
+
+// The bytes of a text as a set, folded onto 64 bits (a byte and the byte 64
+// above it share one): a name with a byte outside its text's set is not in
+// the text.
+uint64_t byteSet(std::string_view text) {
+  uint64_t set = 0;
+  for (unsigned char c : text) set |= uint64_t{1} << (c & 63);
+  return set;
+}
+
+// A keyword's name with its length and bytes, measured once: every line is
+// tested against all of them.
+struct KeywordName {
+  std::string_view name;
+  uint64_t bytes = 0;
+};
+
+const std::array<KeywordName, kKeywordCount>& keywordNames() {
+  static const std::array<KeywordName, kKeywordCount> names = [] {
+    std::array<KeywordName, kKeywordCount> n;
+    for (size_t i = 0; i < kKeywordCount; ++i)
+      n[i] = {kKeywords[i].name, byteSet(kKeywords[i].name)};
+    return n;
+  }();
+  return names;
+}
+
+// Whether `k` (not empty) stands anywhere in `text`, whose byteSet is `bytes`.
+bool contains(const std::string& text, uint64_t bytes, const KeywordName& k) {
+  const std::string_view name = k.name;
+  if (name.size() > text.size() || (k.bytes & ~bytes) != 0) return false;
+  const size_t last = text.size() - name.size();
+  for (size_t i = 0; i <= last; ++i)
+    if (text[i] == name[0] && std::string_view(text).substr(i, name.size()) == name) return true;
+  return false;
+}
 
 // The state of one reading: where it writes, and the foreground that every
 // group's foreground line shares.
@@ -232,13 +270,14 @@ struct Reader {
     report.hasBlank = text.find(' ') != std::string::npos;
     report.numberValid = line.numberValid;
     report.number = line.number;
-    auto satisfies = [&](const Keyword& k) {
-      const std::string& tested = k.kind == KeywordKind::Blanking ? line.upperValue : line.keyword;
-      return tested.find(k.name) != std::string::npos;
-    };
+    const std::array<KeywordName, kKeywordCount>& names = keywordNames();
+    const uint64_t keywordBytes = byteSet(line.keyword), valueBytes = byteSet(line.upperValue);
     for (size_t i = 0; i < kKeywords.size(); ++i) {
       const Keyword& k = kKeywords[i];
-      if (!satisfies(k)) continue;
+      const bool onValue = k.kind == KeywordKind::Blanking;
+      if (!contains(onValue ? line.upperValue : line.keyword, onValue ? valueBytes : keywordBytes,
+                    names[i]))
+        continue;
       KeywordEffect effect;
       effect.keyword = i;
       switch (k.kind) {
@@ -324,7 +363,8 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings,
                        OutputSwitches& switches,
                        const std::function<void(const LineReport&)>& onLine) {
   settings.groupBackground.fill(0x70);
-  std::string path = findEntry(fs, kConfigurationFile);
+  FileStat st;
+  std::string path = findEntry(fs, kConfigurationFile, &st);
   if (path.empty()) {
     console.line(std::string(kConfigurationFile) + " file not found");
     console.line("using default values");
@@ -333,7 +373,7 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings,
   console.line(std::string("reading ") + kConfigurationFile);
   // A device or FIFO is no configuration; the stop is the one a failed open
   // makes, in words a sysop can act on.
-  if (fs.stat(path).special) {
+  if (st.special) {
     console.error("plexbar: " + path + ": not a regular file");
     runtimeErrorStop(ioFailure(EPERM, FileOp::Open, IoSide::Reading, ""), kSiteReadConfiguration);
   }

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
   plexbar::installInterruptHandler(kBuild);
   std::vector<std::string> args(argv + 1, argv + argc);
   plexbar::RealFileSystem fs;
-  plexbar::StandardConsole console(plexbar::systemConsoleStyle());
+  // The locale only serves the console's few characters of code page 437.
+  plexbar::StandardConsole console(plexbar::systemConsoleStyleOnDemand());
   return plexbar::runPlexbar(args, fs, console, kBuild);
 }

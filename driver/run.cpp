@@ -53,8 +53,9 @@ std::vector<std::string> twinsOf(FileSystem& fs, const std::string& path) {
 // configuration's lines do; the check says which and why.
 void pointToCheck(Console& console, const std::string& argument, const MenuNames& names,
                   const CompiledMenu& menu, const Settings& settings,
-                  const OutputSwitches& switches) {
-  ScreenReport screens = countScreenFaults(menu, settings, switches);
+                  const OutputSwitches& switches, const std::vector<LevelLayout>& ripLevels,
+                  const TextMenuRows& textRows) {
+  ScreenReport screens = countScreenFaults(menu, settings, switches, &ripLevels, &textRows);
   std::string what;
   if (screens.levelsNotFitting)
     what = "does not fit the screen at " + plural(screens.levelsNotFitting, "level", "levels");
@@ -66,15 +67,15 @@ void pointToCheck(Console& console, const std::string& argument, const MenuNames
                 (argument.rfind('-', 0) == 0 ? "-- " : "") + argument);
 }
 
-// Builds the display file in memory and puts it in place of the old one;
-// refuses (false, *err) a menu too large for the host's jumps.
+// Builds the display file in memory and puts it in place of the old one
+// (`old`, "" for none, as `st` found it); refuses (false, *err) a menu too
+// large for the host's jumps.
 bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argument,
                       const MenuNames& names, CompiledMenu& menu, Settings& settings,
-                      const OutputSwitches& switches, std::string* err) {
-  std::string old = findEntry(fs, names.displayLookup);
+                      const OutputSwitches& switches, const std::string& old, const FileStat& st,
+                      std::string* err) {
   if (!old.empty()) {
     // A file that could not be deleted stops the run before anything is written.
-    FileStat st = fs.stat(old);
     if (st.readOnly || st.isDirectory)
       runtimeErrorStop(IoStatus{number(ErrorCode::AccessDenied), FileOp::Remove,
                                 st.isDirectory ? EISDIR : EACCES, old},
@@ -96,11 +97,15 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
   std::string display;
   display.reserve(kDisplayReserve);
   std::optional<size_t> ripJump;
-  if (switches.DO_ANSI && !renderTextMenus(menu, settings, display, switches.DO_RIP, &ripJump, err))
+  TextMenuRows textRows;
+  if (switches.DO_ANSI &&
+      !renderTextMenus(menu, settings, display, switches.DO_RIP, &ripJump, err, &textRows))
     return false;
+  std::vector<LevelLayout> ripLevels;
   if (switches.DO_RIP) {
     IconList icons = loadIconList(fs, console);
     RipOutcome rip = renderRipMenus(icons, menu, settings, display, ripJump);
+    ripLevels = std::move(rip.levels);
     if (!rip.sysopListing.empty()) console.line(rip.sysopListing);
     if (rip.coordinatesLimited)
       console.error("plexbar: " + names.menuFile +
@@ -109,7 +114,7 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
   }
 
   // Shown before the file is replaced, as all the run's lines are.
-  pointToCheck(console, argument, names, menu, settings, switches);
+  pointToCheck(console, argument, names, menu, settings, switches, ripLevels, textRows);
 
   // Once it is in place the run has succeeded: what failed after that is a
   // warning.
@@ -183,20 +188,22 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console,
     return 0;
   }
   // A device or FIFO is the system's, not a display file to replace.
-  std::string old = findEntry(fs, names.displayLookup);
-  if (!old.empty() && fs.stat(old).special) {
+  FileStat oldStat;
+  std::string old = findEntry(fs, names.displayLookup, &oldStat);
+  if (!old.empty() && oldStat.special) {
     console.error("plexbar: " + old + ": not a regular file; it is left as it is");
     return kStatusRefused;
   }
   // Its owner could make the run write where they may not.
-  if (!old.empty() && fs.stat(old).foreignLink) {
+  if (!old.empty() && oldStat.foreignLink) {
     console.error("plexbar: " + old +
                   ": a link that belongs to neither this user nor the owner of the file it points "
                   "to; it is left as it is");
     return kStatusForeignLink;
   }
   std::string err;
-  if (!writeDisplayFile(fs, console, argument, names, menu, settings, switches, &err)) {
+  if (!writeDisplayFile(fs, console, argument, names, menu, settings, switches, old, oldStat,
+                        &err)) {
     console.error("plexbar: " + names.menuFile + ": " + err);
     return kStatusRefused;
   }

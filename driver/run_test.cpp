@@ -527,6 +527,9 @@ TEST(Run, PointsToTheCheckForScreensThatDoNotFitOrHideHotKeys) {
        "plexbar: MAIN.MNU: does not fit the screen at 1 level and hides the hot keys of 1 option; "
        "run plexbar "
        "--check main\n"},
+      // RIP: buttons below the screen, at SYSOP, who sees the 60 more.
+      {"NO_ANSI\r\n", tall, "main",
+       "plexbar: MAIN.MNU: does not fit the screen at 1 level; run plexbar --check main\n"},
       // RIP: the underline of every hot key but 101's in the face's colour.
       {"NO_ANSI\r\nN_RIP_BUTTONCOL 14\r\n", menu, "main",
        "plexbar: MAIN.MNU: hides the hot keys of 1 option; run plexbar --check main\n"},

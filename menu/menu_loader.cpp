@@ -40,13 +40,14 @@ MenuLoad parseCompiledMenu(const std::string& bytes, CompiledMenu* menu, std::st
 
 MenuReading readCompiledMenu(FileSystem& fs, const std::string& lookupPath, CompiledMenu* menu) {
   MenuReading reading;
-  reading.path = findEntry(fs, lookupPath);
-  if (!reading.path.empty() && fs.stat(reading.path).special) {
+  FileStat st;
+  reading.path = findEntry(fs, lookupPath, &st);
+  if (!reading.path.empty() && st.special) {
     reading.result = MenuLoad::Malformed;
     reading.problem = "not a regular file";
     return reading;
   }
-  if (!reading.path.empty() && fs.stat(reading.path).isDirectory) {
+  if (!reading.path.empty() && st.isDirectory) {
     reading.result = MenuLoad::NotFound;
     reading.directory = true;
     reading.status = IoStatus{2, FileOp::Open, EISDIR, reading.path};

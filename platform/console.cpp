@@ -30,8 +30,24 @@ bool colourWanted(bool terminal, const char* noColor, const char* term) {
   return terminal && !(noColor && *noColor) && !(term && std::string_view(term) == "dumb");
 }
 
+void Console::decideUtf8() const {
+  if (!style_.decideUtf8) return;
+  style_.utf8 = style_.decideUtf8();
+  style_.decideUtf8 = nullptr;
+}
+
+bool Console::converted(const std::string& text) const {
+  if (!style_.decideUtf8) return style_.utf8;
+  for (char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      decideUtf8();
+      return style_.utf8;
+    }
+  return false;  // the same bytes either way
+}
+
 void Console::checked(Stream stream, const std::string& text, bool convert) {
-  int err = put(stream, convert && style_.utf8 ? cp437ToUtf8(text) : text);
+  int err = put(stream, convert && converted(text) ? cp437ToUtf8(text) : text);
   if (err == 0) return;
   broken_ = true;
   if (failuresStop_)
@@ -53,7 +69,7 @@ void Console::error(const std::string& text) { errorText(text + "\n"); }
 void Console::errorText(const std::string& text) { checked(Stream::Error, text); }
 
 void Console::lastWords(const std::string& text) {
-  put(Stream::Error, style_.utf8 ? cp437ToUtf8(text) : text);
+  put(Stream::Error, converted(text) ? cp437ToUtf8(text) : text);
 }
 
 int StandardConsole::put(Stream stream, const std::string& text) {

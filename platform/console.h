@@ -9,11 +9,18 @@ enum class Stream { Output, Error };
 struct ConsoleStyle {
   bool utf8 = false;    // CP437 text is converted to UTF-8
   bool colour = false;  // standard output is a terminal that may be coloured
+  // When set, `utf8` is what it returns, asked once, when it is first needed.
+  bool (*decideUtf8)() = nullptr;
 };
 
 // The style for this process: UTF-8 when the locale asks for it, colour as
 // colourWanted says for standard output.
 ConsoleStyle systemConsoleStyle();
+
+// The same, with the locale set up only once a text needs it: one holding a
+// character of code page 437's own (0x80-0xFF), since the rest are the same
+// in UTF-8. For a program whose work does not depend on the locale.
+ConsoleStyle systemConsoleStyleOnDemand();
 
 // Colour on a terminal, unless NO_COLOR is set and not empty or TERM is
 // "dumb" (either may be null: unset).
@@ -29,7 +36,10 @@ class Console {
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  const ConsoleStyle& style() const { return style_; }
+  const ConsoleStyle& style() const {
+    decideUtf8();
+    return style_;
+  }
 
   // Standard output.
   void write(const std::string& text);
@@ -57,8 +67,11 @@ class Console {
 
  private:
   void checked(Stream stream, const std::string& text, bool convert = true);
+  void decideUtf8() const;
+  // Whether `text` goes out converted to UTF-8.
+  bool converted(const std::string& text) const;
 
-  ConsoleStyle style_;
+  mutable ConsoleStyle style_;
   bool failuresStop_ = false;
   bool broken_ = false;
 };

@@ -65,6 +65,37 @@ TEST(ConsoleStyle, ColourOnATerminalUnlessTheEnvironmentSaysNo) {
         << " TERM=" << (c.term ? c.term : "(unset)");
 }
 
+int localeAsked = 0;
+bool utf8Locale() {
+  ++localeAsked;
+  return true;
+}
+
+// A style decided on demand asks for the locale only once a text holds a
+// character of code page 437's own, and once; before that, bytes go as they
+// are, as they would converted.
+TEST(ConsoleStyle, TheLocaleIsAskedOnlyWhenAByteNeedsIt) {
+  localeAsked = 0;
+  std::string shown;
+  CapturingConsole console(&shown, ConsoleStyle{.decideUtf8 = utf8Locale});
+  console.line("101 Read messages\x1B");
+  console.error("plexbar: MAIN.MNU: ~");
+  EXPECT_EQ(localeAsked, 0);
+  console.line("\xDA\xC4\xBF");
+  console.lastWords("\xB0.");
+  console.line("\xC4");
+  EXPECT_EQ(localeAsked, 1);
+  EXPECT_EQ(shown,
+            "101 Read messages\x1B\nplexbar: MAIN.MNU: ~\n\u250C\u2500\u2510\n\u2591.\u2500\n");
+  EXPECT_TRUE(console.style().utf8);
+
+  // Asked for the style, the console decides as well.
+  localeAsked = 0;
+  CapturingConsole asked(&shown, ConsoleStyle{.decideUtf8 = utf8Locale});
+  EXPECT_TRUE(asked.style().utf8);
+  EXPECT_EQ(localeAsked, 1);
+}
+
 }  // namespace
 
 }  // namespace plexbar

@@ -15,16 +15,31 @@ bool equalIgnoringCase(const std::string& a, const std::string& b) {
 
 // Resolves one component inside `dir` (a prefix ending in '/' or ""): the
 // name as given, then in capitals, then the first in any letter case.
-std::string resolveComponent(FileSystem& fs, const std::string& dir, const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return dir + name;
-  if (fs.stat(dir + name).exists) return dir + name;
-  std::string upper = plainUpper(name);
-  if (upper != name && fs.stat(dir + upper).exists) return dir + upper;
-  std::vector<std::string> names = fs.listDirectory(dir);
-  std::sort(names.begin(), names.end());
-  for (const std::string& candidate : names)
-    if (equalIgnoringCase(candidate, name)) return dir + candidate;
-  return "";
+// `found`, when given, receives the stat of what was found.
+std::string resolveComponent(FileSystem& fs, const std::string& dir, const std::string& name,
+                             FileStat* found) {
+  if (name.empty() || name == "." || name == "..") {
+    if (found) *found = fs.stat(dir + name);
+    return dir + name;
+  }
+  FileStat st = fs.stat(dir + name);
+  if (!st.exists) {
+    std::string upper = plainUpper(name);
+    if (upper != name && (st = fs.stat(dir + upper)).exists) {
+      if (found) *found = st;
+      return dir + upper;
+    }
+    std::vector<std::string> names = fs.listDirectory(dir);
+    std::sort(names.begin(), names.end());
+    for (const std::string& candidate : names)
+      if (equalIgnoringCase(candidate, name)) {
+        if (found) *found = fs.stat(dir + candidate);
+        return dir + candidate;
+      }
+    return "";
+  }
+  if (found) *found = st;
+  return dir + name;
 }
 
 // Resolves every component but the last; returns the resolved directory
@@ -47,7 +62,7 @@ bool resolveDirectory(FileSystem& fs, const std::string& path, std::string* dir,
       prefix.push_back('/');  // the root; prefix is still empty here
       continue;
     }
-    std::string resolved = resolveComponent(fs, prefix, parts[i]);
+    std::string resolved = resolveComponent(fs, prefix, parts[i], nullptr);
     if (resolved.empty()) return false;
     prefix = resolved + "/";
   }
@@ -57,12 +72,18 @@ bool resolveDirectory(FileSystem& fs, const std::string& path, std::string* dir,
 
 }  // namespace
 
-std::string findEntry(FileSystem& fs, const std::string& path) {
+std::string findEntry(FileSystem& fs, const std::string& path, FileStat* found) {
+  if (found) *found = FileStat{};
   if (path.empty()) return "";
   std::string dir, last;
   if (!resolveDirectory(fs, path, &dir, &last)) return "";
-  if (last.empty()) return fs.stat(dir).exists ? dir : "";
-  return resolveComponent(fs, dir, last);
+  if (last.empty()) {
+    FileStat st = fs.stat(dir);
+    if (!st.exists) return "";
+    if (found) *found = st;
+    return dir;
+  }
+  return resolveComponent(fs, dir, last, found);
 }
 
 std::string pathForCreate(FileSystem& fs, const std::string& path) {

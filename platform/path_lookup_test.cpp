@@ -17,19 +17,28 @@ TEST(PathLookup, FindsEntriesWhateverTheCase) {
   struct {
     const char* asked;
     const char* found;
+    bool directory = false;
   } cases[] = {
       {"MAIN.MNU", "main.mnu"},
       {"main.mnu", "main.mnu"},
       {"MENUS/FILES.MNU", "Menus/Files.Mnu"},
       {"menus/FILES.MNU", "menus/FILES.MNU"},
-      {"SUBDIR", "subdir"},        // a directory counts as existing
+      {"SUBDIR", "subdir", true},  // a directory counts as existing
       {"M*", ""},                  // no wildcard matching
       {"ODD*NAME?", "odd*name?"},  // wildcards are ordinary characters
       {"NOSUCH.MNU", ""},
       {"NOSUCH/MAIN.MNU", ""},
       {"", ""},
   };
-  for (auto c : cases) EXPECT_EQ(findEntry(fs, c.asked), c.found) << c.asked;
+  for (auto c : cases) {
+    EXPECT_EQ(findEntry(fs, c.asked), c.found) << c.asked;
+    // What the lookup saw of the entry it found, asked for once.
+    FileStat st;
+    st.exists = !*c.found;
+    findEntry(fs, c.asked, &st);
+    EXPECT_EQ(st.exists, *c.found != '\0') << c.asked;
+    EXPECT_EQ(st.isDirectory, c.directory) << c.asked;
+  }
   EXPECT_TRUE(fileExists(fs, "Main.Mnu"));
   EXPECT_FALSE(fileExists(fs, "MAIN.BBS"));
 }

@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -77,6 +78,10 @@ struct Place {
   std::vector<uid_t> linkOwners;
   bool loop = false;
   int err = 0;
+  // The entry `name` as found there, link or not; unknown (false) for a path
+  // that ends at a directory.
+  bool seen = false;
+  struct stat entry {};
 };
 
 // Puts the parts of `path` before those still to be looked up.
@@ -112,8 +117,22 @@ Place locate(const std::string& path) {
   while (!rest.empty()) {
     std::string part = std::move(rest.front());
     rest.pop_front();
-    Fd next(::openat(place.dir.fd, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat st;
+    // The last step needs no descriptor unless it is a link to follow.
+    if (rest.empty()) {
+      if (fstatat(place.dir.fd, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISLNK(st.st_mode)) {
+          place.name = part;
+          place.seen = true;
+          place.entry = st;
+          return place;
+        }
+      } else if (errno == ENOENT) {
+        place.name = part;  // the file yet to be made
+        return place;
+      }
+    }
+    Fd next(::openat(place.dir.fd, part.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     if (next.fd < 0 || fstat(next.fd, &st) != 0) {
       // The file yet to be made.
       if (rest.empty() && errno == ENOENT) {
@@ -148,6 +167,8 @@ Place locate(const std::string& path) {
     }
     if (rest.empty()) {
       place.name = part;
+      place.seen = true;
+      place.entry = st;
       return place;
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -221,8 +242,18 @@ IoStatus readAndClose(int opened, const std::string& path,
   return {};
 }
 
-// Removes the temporary files that killed runs left in `dir`. A run in
-// progress holds a lock on its own, so that one is passed over.
+// Removes `name` in `dir` when it is one of the temporary files that killed
+// runs left. A run in progress holds a lock on its own, so that one is
+// passed over.
+void removeIfStale(int dir, const char* name, const std::string& target) {
+  if (!isOurTempName(name, target)) return;
+  Fd fd(::openat(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (fd.fd < 0) return;
+  struct stat st;
+  if (fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd.fd, LOCK_EX | LOCK_NB) == 0)
+    ::unlinkat(dir, name, 0);
+}
+
 void removeStaleTempFiles(int dir, const std::string& target) {
   int listed = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listed < 0) return;
@@ -231,15 +262,12 @@ void removeStaleTempFiles(int dir, const std::string& target) {
     ::close(listed);
     return;
   }
-  while (dirent* e = readdir(d)) {
-    if (!isOurTempName(e->d_name, target)) continue;
-    Fd fd(::openat(dir, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    if (fd.fd < 0) continue;
-    struct stat st;
-    if (fstat(fd.fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd.fd, LOCK_EX | LOCK_NB) == 0)
-      ::unlinkat(dir, e->d_name, 0);
-  }
+  while (dirent* e = readdir(d)) removeIfStale(dir, e->d_name, target);
   closedir(d);
+}
+
+bool sameTime(const struct timespec& a, int64_t seconds, long nanoseconds) {
+  return a.tv_sec == seconds && a.tv_nsec == nanoseconds;
 }
 
 // Gives the new file the old one's owner and group, as far as this process
@@ -373,12 +401,14 @@ FileStat RealFileSystem::stat(const std::string& path) {
   if (path.empty()) return result;
   // Only a link in the file's own place is judged: the directories of the
   // path are followed as their user named them.
+  // What is not a link is what lstat saw: only a link is looked at again.
   struct stat st;
-  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+  if (::lstat(path.c_str(), &st) != 0) return result;
+  if (S_ISLNK(st.st_mode)) {
     Place place = locate(path);
     result.foreignLink = judge(place, endOwnerOf(place)) == Links::Foreign;
+    if (::stat(path.c_str(), &st) != 0) return result;
   }
-  if (::stat(path.c_str(), &st) != 0) return result;
   result.exists = true;
   result.isDirectory = S_ISDIR(st.st_mode);
   result.readOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
@@ -388,13 +418,36 @@ FileStat RealFileSystem::stat(const std::string& path) {
 
 std::vector<std::string> RealFileSystem::listDirectory(const std::string& dir) {
   std::vector<std::string> names;
+  Listed listed;
   DIR* d = opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return names;
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
     if (name != "." && name != "..") names.push_back(name);
   }
+  // Kept for a sweep of temporary files only when a later change of the
+  // directory is sure to show in its change time: one changed in the
+  // current tick of the file system's clock could change again in it
+  // unseen. The change time, unlike the modification time, cannot be set
+  // back.
+  struct stat st;
+  struct timespec now;
+  if (fstat(dirfd(d), &st) == 0 && clock_gettime(CLOCK_REALTIME_COARSE, &now) == 0 &&
+      (st.st_ctim.tv_sec < now.tv_sec ||
+       (st.st_ctim.tv_sec == now.tv_sec && st.st_ctim.tv_nsec < now.tv_nsec))) {
+    listed.valid = true;
+    listed.device = st.st_dev;
+    listed.inode = st.st_ino;
+    listed.changedSeconds = st.st_ctim.tv_sec;
+    listed.changedNanoseconds = st.st_ctim.tv_nsec;
+    for (const std::string& name : names)
+      if (name[0] == '.') listed.dotNames.push_back(name);
+  }
   closedir(d);
+  {
+    std::lock_guard<std::mutex> hold(listedLock_);
+    listed_ = std::move(listed);
+  }
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -448,9 +501,9 @@ IoStatus RealFileSystem::replace(const std::string& path, const std::string& con
   Place place = locate(path);
   const int dir = place.dir.fd;
   const std::string& name = place.name;
-  struct stat old;
-  const bool replacing =
-      place.err == 0 && !place.loop && fstatat(dir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  struct stat old = place.entry;
+  const bool replacing = place.err == 0 && !place.loop &&
+                         (place.seen || fstatat(dir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0);
   std::optional<uid_t> endOwner = replacing ? std::optional<uid_t>(old.st_uid) : endOwnerOf(place);
   switch (judge(place, endOwner)) {
     case Links::Loop: return ioFailure(ELOOP, FileOp::Open, IoSide::Writing, path);
@@ -477,7 +530,20 @@ IoStatus RealFileSystem::replace(const std::string& path, const std::string& con
     mode = 0666 & ~mask;
   }
 
-  removeStaleTempFiles(dir, name);
+  // The directory as listed last, unchanged since: its names are known.
+  Listed listed;
+  {
+    std::lock_guard<std::mutex> hold(listedLock_);
+    listed = std::exchange(listed_, Listed{});
+  }
+  struct stat dirNow;
+  if (listed.valid && fstat(dir, &dirNow) == 0 && dirNow.st_dev == listed.device &&
+      dirNow.st_ino == listed.inode &&
+      sameTime(dirNow.st_ctim, listed.changedSeconds, listed.changedNanoseconds)) {
+    for (const std::string& dotName : listed.dotNames) removeIfStale(dir, dotName.c_str(), name);
+  } else {
+    removeStaleTempFiles(dir, name);
+  }
 
   // Unnamed while it is written: a run killed now leaves nothing.
   std::string temp;

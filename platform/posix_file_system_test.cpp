@@ -192,6 +192,27 @@ TEST(RealFileSystem, StaleTemporaryFilesGoButNotThoseOfARunInProgress) {
   close(inUse);
 }
 
+// The sweep of stale files may take the names of a listing made just before
+// (a run lists the directory for the display file's other letter cases): a
+// file left before the listing goes, and so does one put there after it.
+TEST(RealFileSystem, TheSweepAfterAListingMissesNoStaleFile) {
+  for (bool plantedAfter : {false, true}) {
+    TempDir dir;
+    std::string d = dir.path + "/";
+    std::ofstream(d + "MAIN.BBS") << "old";
+    if (!plantedAfter) std::ofstream(d + ".plexbar-before") << "x";
+    // Past the tick of the file system's clock in which the directory last
+    // changed, so that the listing can be kept.
+    usleep(30000);
+    RealFileSystem fs;
+    ASSERT_FALSE(fs.listDirectory(dir.path).empty());
+    if (plantedAfter) std::ofstream(d + ".plexbar-after1") << "x";
+    ASSERT_TRUE(fs.replaceFile(d + "MAIN.BBS", "new").ok());
+    EXPECT_EQ(RealFileSystem().listDirectory(dir.path), std::vector<std::string>{"MAIN.BBS"})
+        << (plantedAfter ? "planted after the listing" : "planted before it");
+  }
+}
+
 TEST(RealFileSystem, ANameUpToTheLimitCanBeReplaced) {
   TempDir dir;
   for (bool unnamed : {true, false}) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
 
 #include "platform/file_system.h"
 
@@ -68,6 +69,21 @@ struct RealFileSystem : FileSystem {
   };
   bool deferFlushes_ = false;
   std::vector<Unflushed> unflushed_;
+  // The last directory listed and the names in it that may be temporary
+  // files: a replacement in it soon after, while it is unchanged, sweeps
+  // those without listing it again (one listing a run, which also looks for
+  // the display file's names in other letter cases). Held under a lock: the
+  // studio lists and replaces from several threads.
+  struct Listed {
+    bool valid = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t changedSeconds = 0;
+    long changedNanoseconds = 0;
+    std::vector<std::string> dotNames;
+  };
+  Listed listed_;
+  std::mutex listedLock_;
   std::vector<FlushWarning> flushWarnings_;
 #endif
 };

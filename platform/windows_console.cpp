@@ -37,4 +37,6 @@ ConsoleStyle systemConsoleStyle() {
   return {};
 }
 
+ConsoleStyle systemConsoleStyleOnDemand() { return systemConsoleStyle(); }
+
 }  // namespace plexbar

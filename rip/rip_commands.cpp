@@ -102,20 +102,25 @@ std::string escapeRipText(const std::string& text) {
   return out;
 }
 
+void appendRipButtonTexts(std::string& out, const std::string& icon, const std::string& label,
+                          const std::string& hostCommand) {
+  appendEscaped(out, icon);
+  out += "<>";
+  appendEscaped(out, label);
+  out += "<>";
+  appendEscaped(out, hostCommand);
+}
+
 std::string ripButtonTexts(const std::string& icon, const std::string& label,
                            const std::string& hostCommand) {
   std::string texts;
   texts.reserve(4 + icon.size() + label.size() + hostCommand.size());
-  appendEscaped(texts, icon);
-  texts += "<>";
-  appendEscaped(texts, label);
-  texts += "<>";
-  appendEscaped(texts, hostCommand);
+  appendRipButtonTexts(texts, icon, label, hostCommand);
   return texts;
 }
 
 void ripButtonInto(std::string& out, uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1,
-                   uint16_t hotKey, uint16_t flags, const std::string& texts) {
+                   uint16_t hotKey, uint16_t flags, std::string_view texts) {
   char head[16] = {'!', '|', '1', 'U'};
   char* field = head + 4;
   for (uint16_t v : {x0, y0, x1, y1, static_cast<uint16_t>(hotKey & 0xFF)}) {

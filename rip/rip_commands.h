@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace plexbar {
 
@@ -28,12 +29,15 @@ std::string ripButton(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16
 
 // RIP_BUTTON in two parts, for a renderer that draws an option's button at
 // many places: its texts as the command ends in them (icon, label and host
-// command, escaped, each pair parted by "<>"), made once, and the whole
-// command written into `out` in place of what it held.
+// command, escaped, each pair parted by "<>"), made once (appended to `out`,
+// which may hold those of other options), and the whole command written into
+// `out` in place of what it held.
+void appendRipButtonTexts(std::string& out, const std::string& icon, const std::string& label,
+                          const std::string& hostCommand);
 std::string ripButtonTexts(const std::string& icon, const std::string& label,
                            const std::string& hostCommand);
 void ripButtonInto(std::string& out, uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1,
-                   uint16_t hotKey, uint16_t flags, const std::string& texts);
+                   uint16_t hotKey, uint16_t flags, std::string_view texts);
 
 // The host command of a button that sends `key`. A terminal reads ` and ^ as
 // the first half of a control-character pair; written twice, each sends

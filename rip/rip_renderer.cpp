@@ -1,6 +1,7 @@
 #include "rip/rip_renderer.h"
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "config/levels.h"
@@ -45,10 +46,12 @@ void writePrologue(std::string& display, uint16_t headerType, const RipColorGrou
   display += kLineEnd;
 }
 
-// What an option's button is drawn with wherever it stands.
+// What an option's button is drawn with wherever it stands: its style and
+// where its texts lie in ButtonCodes::texts.
 struct OptionFace {
   const std::string* style = nullptr;  // nullptr: not made yet
-  std::string texts;
+  size_t textsAt = 0;
+  size_t textsSize = 0;
 };
 
 // The commands the option buttons of a run are drawn with, each made once:
@@ -60,6 +63,7 @@ struct ButtonCodes {
   std::string iconStyle;
   std::string font;
   std::vector<OptionFace> faces;  // by slot
+  std::string texts;              // every option's texts, one after the other
   std::string button;             // the button being drawn, reused from one to the next
 
   const OptionFace& faceOf(int slot, const MenuOption& option) {
@@ -70,8 +74,13 @@ struct ButtonCodes {
                  : option.command == kCommand101 ? &style101
                                                  : &plainStyle;
     const unsigned char hotKey = static_cast<unsigned char>(option.text[0]);
-    face.texts = ripButtonTexts(icon, option.text, ripKeyCommand(hotKey));
+    face.textsAt = texts.size();
+    appendRipButtonTexts(texts, icon, option.text, ripKeyCommand(hotKey));
+    face.textsSize = texts.size() - face.textsAt;
     return face;
+  }
+  std::string_view textsOf(const OptionFace& face) const {
+    return std::string_view(texts).substr(face.textsAt, face.textsSize);
   }
 };
 
@@ -91,6 +100,7 @@ ButtonCodes buttonCodesFor(const Settings& settings, const RipColorGroup& g, con
                           .cornerColor = 7}),
           ripFontStyle(settings.RIP_BUTTONFONT, 0, settings.RIP_BUTTFONTSIZE),
           std::vector<OptionFace>(static_cast<size_t>(count) + 1),
+          "",
           ""};
 }
 
@@ -116,7 +126,7 @@ void drawOptionButton(DisplayWriter& display, RipDrawState& state, ButtonCodes& 
   const unsigned char hotKey = static_cast<unsigned char>(option.text[0]);
   ripButtonInto(codes.button, fitCoordinate(state, place.x0), fitCoordinate(state, place.y0),
                 fitCoordinate(state, place.x1), fitCoordinate(state, place.y1), hotKey, 0,
-                face.texts);
+                codes.textsOf(face));
   writeCommand(display, state, codes.button);
   endLine(display, state);
 }
@@ -146,6 +156,9 @@ void writeButtons(std::string& display, RipDrawState& state, const Settings& set
                   const std::vector<LevelLayout>& levels) {
   ButtonCodes codes =
       buttonCodesFor(settings, ripColorsFor(settings, menu.headerType), icons, count);
+  // Room for the usual options' texts (a label, its key, an icon's name) in
+  // one allocation.
+  codes.texts.reserve(static_cast<size_t>(count) * 48);
   const std::string closingStyle = headerClosingStyle(settings);
   DisplayWriter out(display);
   // The lines of the level drawn last. A level whose callers see the same
@@ -201,10 +214,10 @@ RipOutcome renderRipMenus(const IconList& icons, CompiledMenu& menu, const Setti
   writePrologue(display, menu.headerType, ripColorsFor(settings, menu.headerType));
 
   markIconOptions(icons, menu);
-  const std::vector<LevelLayout> levels = layoutRipMenus(menu, settings);
+  outcome.levels = layoutRipMenus(menu, settings);
   RipDrawState state;
-  writeHeaders(display, state, settings, menu, levels);
-  writeButtons(display, state, settings, icons, menu, count, levels);
+  writeHeaders(display, state, settings, menu, outcome.levels);
+  writeButtons(display, state, settings, icons, menu, count, outcome.levels);
 
   display += kRipEndOfScene + kLineEnd;
   outcome.coordinatesLimited = state.coordinatesLimited;

@@ -1,10 +1,12 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "config/settings.h"
 #include "menu/compiled_menu.h"
 #include "rip/icon_list.h"
+#include "rip/rip_layout.h"
 
 namespace plexbar {
 
@@ -15,6 +17,9 @@ struct RipOutcome {
   // The options SYSOP sees, one "COMMAND TEXT" a line without a final line
   // end, for the console: the command numbers are what ICONFILE lines name.
   std::string sysopListing;
+  // The RIP menus as laid out, TWIT first: what the screen count of a run
+  // judges, without laying them out again.
+  std::vector<LevelLayout> levels;
 };
 
 // Appends the RIP section to the display buffer, marking the options that

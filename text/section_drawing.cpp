@@ -372,15 +372,19 @@ void writeFooter(std::string& display, const Settings& settings) {
   display += kLineEnd;
 }
 
-void drawSection(TextCanvas& c, SectionLevel level) {
+std::array<int, kLevelSlots> drawSection(TextCanvas& c, SectionLevel level) {
+  std::array<int, kLevelSlots> seen;
+  seen.fill(sharedRows(level, c.menu.headerType));
   c.display += kSectionStart;
   if (hasTitleBox(level, c.menu.headerType)) drawTitleBox(c);
   drawOptionBoxTop(c);
   if (level != SectionLevel::EXPERT) {
     OptionRows rows{c, level, hotKeyBackground(c.settings, c.menu.headerType)};
     rows.draw();
+    for (size_t slot = 0; slot < kLevelSlots; ++slot) seen[slot] += rows.rowsOfLevel[slot];
   }
   writeFooter(c.display, c.settings);
+  return seen;
 }
 
 std::array<int, kLevelSlots> sectionRowsByLevel(const CompiledMenu& menu, const Settings& settings,

@@ -32,8 +32,9 @@ uint8_t hotKeyBackground(const Settings& settings, uint16_t headerType);
 std::string hotKeyColor(uint8_t background, uint16_t command);
 
 // Appends one section: section start byte, title box, option box with the
-// rows of every level that has a menu, footer.
-void drawSection(TextCanvas& canvas, SectionLevel level);
+// rows of every level that has a menu, footer. Returns the rows a caller of
+// each level with a menu sees, as sectionRowsByLevel counts them.
+std::array<int, kLevelSlots> drawSection(TextCanvas& canvas, SectionLevel level);
 
 // Appends the option box bottom, the prompt row and the cursor row. Its
 // colours are written directly and leave the cache alone.

@@ -248,6 +248,29 @@ TEST(SectionDrawing, LevelsGetTheirOwnRows) {
   EXPECT_NE(rows[2].find("ormal up"), std::string::npos);
 }
 
+// A run's screen count takes the rows from the drawing: they must be the
+// rows the count would find, at every level with a menu, key rows and
+// levels that see the same options included.
+TEST(SectionDrawing, TheRowsDrawnAreTheRowsCounted) {
+  CompiledMenu menu = plainOptions(9, Level::TWIT);
+  addOption(menu, optionOf("Keyed", Level::NORMAL, 0, 1u << 8));
+  addOption(menu, optionOf("Sysop only", Level::SYSOP));
+  const Settings settings = menusFor({Level::TWIT, Level::NORMAL, Level::WORTHY, Level::SYSOP});
+  for (SectionLevel section : {SectionLevel::NOVICE, SectionLevel::REGULAR, SectionLevel::EXPERT}) {
+    std::string display;
+    TextCanvas canvas{display, menu, settings, " MAIN ", ""};
+    const std::array<int, kLevelSlots> drawn = drawSection(canvas, section);
+    const std::array<int, kLevelSlots> counted = sectionRowsByLevel(menu, settings, section);
+    for (int level : kDrawnLevels) {
+      if (settings.hasMenu[levelSlot(level)] != 1) continue;
+      EXPECT_EQ(drawn[levelSlot(level)], counted[levelSlot(level)])
+          << "level " << level << ", section " << static_cast<int>(section);
+    }
+  }
+  EXPECT_LT(sectionRowsAt(menu, settings, SectionLevel::NOVICE, Level::TWIT),
+            sectionRowsAt(menu, settings, SectionLevel::NOVICE, Level::SYSOP));
+}
+
 TEST(SectionDrawing, EmptyMenusAndExpertSectionHaveNoRows) {
   Settings settings = menusFor({Level::TWIT, Level::NORMAL, Level::SYSOP});
   CompiledMenu empty;

@@ -14,7 +14,7 @@ constexpr size_t kMaxText = 255;
 }  // namespace
 
 bool renderTextMenus(CompiledMenu& menu, Settings& settings, std::string& display, bool ripJumpLine,
-                     std::optional<size_t>* ripJump, std::string* err) {
+                     std::optional<size_t>* ripJump, std::string* err, TextMenuRows* rows) {
   if (menu.headerType < kColorGroups)
     settings.currentColors = settings.colorGroups[menu.headerType];
 
@@ -25,9 +25,10 @@ bool renderTextMenus(CompiledMenu& menu, Settings& settings, std::string& displa
   if (menu.title.size() % 2 != 0 && menu.title.size() < kMaxText) menu.title += ' ';
   TextCanvas canvas{display, menu, settings, menu.title.substr(0, kMaxTitleField), ""};
 
-  drawSection(canvas, SectionLevel::NOVICE);
+  const std::array<int, kLevelSlots> novice = drawSection(canvas, SectionLevel::NOVICE);
   const size_t regularStart = display.size();
-  drawSection(canvas, SectionLevel::REGULAR);
+  const std::array<int, kLevelSlots> regular = drawSection(canvas, SectionLevel::REGULAR);
+  if (rows) *rows = {novice, regular};
   const size_t expertStart = display.size();
   drawSection(canvas, SectionLevel::EXPERT);
 
