@@ -9,6 +9,7 @@
 #include "config/config_check.h"
 #include "config/config_reader.h"
 #include "config/configuration_file.h"
+#include "config/keywords.h"
 #include "driver/command_line.h"
 #include "menu/file_names.h"
 #include "menu/menu_loader.h"
@@ -66,11 +67,22 @@ void pointToCheck(Console& console, const std::string& argument, const MenuNames
                 (argument.rfind('-', 0) == 0 ? "-- " : "") + argument);
 }
 
+// What one run reads once for all its menus: plexbars.cfg, its ICONFILE
+// lines kept for the icon pass of each menu.
+struct Configuration {
+  bool read = false;
+  bool found = false;
+  Settings settings;
+  OutputSwitches switches;
+  std::vector<HeldIconLine> iconLines;
+};
+
 // Builds the display file in memory and puts it in place of the old one;
 // refuses (false, *err) a menu too large for the host's jumps.
 bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argument,
                       const MenuNames& names, CompiledMenu& menu, Settings& settings,
-                      const OutputSwitches& switches, std::string* err) {
+                      const Configuration& configuration, MenuRun* made, std::string* err) {
+  const OutputSwitches& switches = configuration.switches;
   std::string old = findEntry(fs, names.displayLookup);
   if (!old.empty()) {
     // A file that could not be deleted stops the run before anything is written.
@@ -99,7 +111,7 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
   if (switches.DO_ANSI && !renderTextMenus(menu, settings, display, switches.DO_RIP, &ripJump, err))
     return false;
   if (switches.DO_RIP) {
-    IconList icons = loadIconList(fs, console);
+    IconList icons = loadIconList(fs, console, configuration.found, configuration.iconLines);
     RipOutcome rip = renderRipMenus(icons, menu, settings, display, ripJump);
     if (!rip.sysopListing.empty()) console.line(rip.sysopListing);
     if (rip.coordinatesLimited)
@@ -122,15 +134,10 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
     IoStatus removed = fs.removeFile(twin);
     if (removed.code != number(ErrorCode::FileNotFound)) checkIo(removed, kSiteRemoveOldDisplay);
   }
+  made->displayName = path;
+  made->display = std::move(display);
   return true;
 }
-
-// What one run reads once for all its menus.
-struct Configuration {
-  bool read = false;
-  Settings settings;
-  OutputSwitches switches;
-};
 
 // Exits with the run-time error's code, or 1 when its low byte is 0.
 int statusOf(const RuntimeError& error) { return error.code & 0xFF ? error.code & 0xFF : 1; }
@@ -143,10 +150,34 @@ int reportStop(Console& console, Build build, const RuntimeError& error) {
   return statusOf(error);
 }
 
+// Reads the configuration, or takes the text held for it, printing its lines
+// and keeping its ICONFILE lines.
+void takeConfiguration(FileSystem& fs, Console& console, const HeldInputs& held,
+                       Configuration& configuration) {
+  size_t misread = 0;
+  auto onLine = [&](const LineReport& line) {
+    misread += misreadLine(line) ? 1 : 0;
+    if (isIconFileLine(line.text)) configuration.iconLines.push_back({line.lineNumber, line.text});
+  };
+  if (held.configuration) {
+    readConfiguration(*held.configuration, console, configuration.settings, configuration.switches,
+                      onLine);
+    configuration.found = true;
+  } else {
+    configuration.found =
+        readConfiguration(fs, console, configuration.settings, configuration.switches, onLine);
+  }
+  if (misread > 0)
+    console.error(std::string("plexbar: ") + kConfigurationFile + ": " +
+                  plural(misread, "line was", "lines were") +
+                  " not understood; run plexbar --check");
+  configuration.read = true;
+}
+
 // One menu's part of the run: its banner, the configuration when not read
 // yet, the menu, the display file. Returns the menu's exit status.
-int generateMenu(const std::string& argument, FileSystem& fs, Console& console,
-                 Configuration& configuration) {
+int makeMenu(const std::string& argument, FileSystem& fs, Console& console,
+             Configuration& configuration, const HeldInputs& held, MenuRun* made) {
   MenuNames names = menuNamesFor(argument);
   // The host limits a name; the system limits a path, and says so itself.
   size_t slash = names.menuFile.rfind('/');
@@ -156,26 +187,21 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console,
   }
   console.line(std::string("Plexbar ") + kVersion + " processing " + names.displayFile);
 
-  if (!configuration.read) {
-    size_t misread = 0;
-    readConfiguration(fs, console, configuration.settings, configuration.switches,
-                      [&](const LineReport& line) { misread += misreadLine(line) ? 1 : 0; });
-    if (misread > 0)
-      console.error(std::string("plexbar: ") + kConfigurationFile + ": " +
-                    plural(misread, "line was", "lines were") +
-                    " not understood; run plexbar --check");
-    configuration.read = true;
-  }
+  if (!configuration.read) takeConfiguration(fs, console, held, configuration);
   // The renderers may change the settings they are given; every menu starts
   // from the configuration as read.
   Settings settings = configuration.settings;
   const OutputSwitches& switches = configuration.switches;
 
   CompiledMenu menu;
-  switch (loadCompiledMenu(fs, console, names.menuFile, &menu, names.menuLookup)) {
-    case MenuLoad::Loaded: break;
-    case MenuLoad::NotFound: return kStatusMenuNotFound;
-    case MenuLoad::Malformed: return kStatusRefused;
+  if (held.menu && findEntry(fs, names.menuLookup) == held.menuPath) {
+    menu = *held.menu;
+  } else {
+    switch (loadCompiledMenu(fs, console, names.menuFile, &menu, names.menuLookup)) {
+      case MenuLoad::Loaded: break;
+      case MenuLoad::NotFound: return kStatusMenuNotFound;
+      case MenuLoad::Malformed: return kStatusRefused;
+    }
   }
 
   if (!switches.DO_ANSI && !switches.DO_RIP) {
@@ -196,7 +222,7 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console,
     return kStatusForeignLink;
   }
   std::string err;
-  if (!writeDisplayFile(fs, console, argument, names, menu, settings, switches, &err)) {
+  if (!writeDisplayFile(fs, console, argument, names, menu, settings, configuration, made, &err)) {
     console.error("plexbar: " + names.menuFile + ": " + err);
     return kStatusRefused;
   }
@@ -236,8 +262,9 @@ int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Con
     // since stops the run here.
     releaseInterrupts();
     int status;
+    MenuRun made;
     try {
-      status = generateMenu(argument, fs, console, configuration);
+      status = makeMenu(argument, fs, console, configuration, {}, &made);
     } catch (const RuntimeError& error) {
       status = reportStop(console, build, error);
       // Nothing more can be shown once the console fails.
@@ -280,6 +307,23 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& co
 }
 
 }  // namespace
+
+MenuRun generateMenu(const std::string& argument, FileSystem& fs, Console& console, Build build,
+                     const HeldInputs& held) {
+  console.stopOnFailure();
+  Configuration configuration;
+  MenuRun made;
+  try {
+    made.status = makeMenu(argument, fs, console, configuration, held, &made);
+  } catch (const RuntimeError& error) {
+    made.status = reportStop(console, build, error);
+  } catch (const std::bad_alloc&) {
+    made.status =
+        reportStop(console, build, RuntimeError{number(ErrorCode::OutOfMemory), kSiteMemory});
+  }
+  made.settings = configuration.settings;
+  return made;
+}
 
 int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& console,
                Build build) {

@@ -23,7 +23,8 @@ struct Preview {
 };
 
 // Runs the generator as plexbar does, with `configuration` (CP437 bytes, or
-// nullopt for the file on disk) in place of plexbars.cfg, writing nothing.
+// nullopt for the file on disk) in place of plexbars.cfg, writing nothing:
+// the configuration and the menu are read once for the run and its check.
 Preview makePreview(FileSystem& dir, const MenuEntry& menu,
                     const std::optional<std::string>& configuration);
 

@@ -84,16 +84,27 @@ TEST(StudioModel, MenusAreFoundByTheirListedNamesOnly) {
 
 // The preview is plexbar's run with the page's text for the configuration:
 // the same display bytes and console lines as a run on that file, and
-// nothing written.
+// nothing written. The menu is read once, when the studio finds it, and
+// plexbars.cfg at most once, for the run and its check together.
 TEST(StudioModel, PreviewIsTheRunInMemory) {
   Files f;
-  const std::string edited = "NHEADER $4E\nNLBACK $1F\nNOSUCHWORD 1\n";
+  f.fake.addFile("bbs/MAIL.ICN", "");
+  auto reads = [&](const std::string& path) {
+    int n = 0;
+    for (const auto& [op, p] : f.fake.log) n += op == FileOp::Open && p == path;
+    return n;
+  };
+  const std::string edited =
+      "NHEADER $4E\nNLBACK $1F\nNOSUCHWORD 1\nICONFILE 101 MAIL\nICONFILE 301 NONE\nRIPKEY 'Q'\n";
   Preview preview = makePreview(f.dir, *findMenu(f.dir, "MAIN"), edited);
   EXPECT_FALSE(f.wrote());
   EXPECT_EQ(f.fake.contentsOf("bbs/plexbars.cfg"), kConfig);
+  EXPECT_EQ(reads("bbs/MAIN.MNU"), 1);
+  EXPECT_EQ(reads("bbs/plexbars.cfg"), 0);
 
   FakeFileSystem saved;
   saved.addFile("MAIN.MNU", mainMenu());
+  saved.addFile("MAIL.ICN", "");
   saved.addFile("plexbars.cfg", edited);
   std::string console;
   FakeConsole runConsole{&console};
@@ -101,17 +112,25 @@ TEST(StudioModel, PreviewIsTheRunInMemory) {
   EXPECT_EQ(preview.displayName, "MAIN.BBS");
   EXPECT_EQ(saved.contentsOf("MAIN.BBS"), preview.display);
   EXPECT_EQ(console, preview.console);
+  EXPECT_NE(preview.console.find("iconfile NONE.ICN not found"), std::string::npos)
+      << preview.console;
   EXPECT_NE(preview.check.find("line 3: NOSUCHWORD 1"), std::string::npos) << preview.check;
+  EXPECT_NE(preview.check.find("icon file NONE.ICN not found"), std::string::npos) << preview.check;
   EXPECT_NE(preview.check.find("NORMAL: "), std::string::npos) << preview.check;
   EXPECT_EQ(preview.compiled.optionCount, 2);
+  EXPECT_EQ(preview.settings.RIPKEY, "Q");
 
   // Without the page's text the file on disk is used, and a read-only
   // display file does not stop a preview.
+  f.fake.log.clear();
   f.fake.addFile("bbs/MAIN.BBS", "old", /*readOnly=*/true);
   Preview fromDisk = makePreview(f.dir, *findMenu(f.dir, "MAIN"), std::nullopt);
   EXPECT_EQ(fromDisk.status, 0) << fromDisk.console;
   EXPECT_NE(fromDisk.display, preview.display);
   EXPECT_EQ(f.fake.contentsOf("bbs/MAIN.BBS"), "old");
+  EXPECT_EQ(reads("bbs/MAIN.MNU"), 1);
+  EXPECT_EQ(reads("bbs/plexbars.cfg"), 1);
+  EXPECT_NE(fromDisk.check.find("line 1: NHEADER $3F"), std::string::npos) << fromDisk.check;
 }
 
 // A configuration typed in the page before there is one on disk is read as
