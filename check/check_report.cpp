@@ -145,11 +145,12 @@ bool judgeConfigurationFile(FileSystem& fs, const std::string& path, CheckReport
   return true;
 }
 
-// The same for the configuration's text held in memory.
-void judgeConfigurationText(FileSystem& fs, const std::string& text, CheckReport& report,
-                            Settings& settings, OutputSwitches& switches, IconList& icons) {
-  for (const LineReport& line : applyConfiguration(text, settings, switches).lines)
-    judgeConfigurationLine(fs, line, report, icons);
+// The same for the lines of a configuration read already, which set
+// `settings` and `switches`.
+void judgeConfigurationLines(FileSystem& fs, const std::vector<LineReport>& lines,
+                             CheckReport& report, const Settings& settings,
+                             const OutputSwitches& switches, IconList& icons) {
+  for (const LineReport& line : lines) judgeConfigurationLine(fs, line, report, icons);
   icons.loaded = true;
   judgeOutput(report.lines, settings, switches);
 }
@@ -223,8 +224,13 @@ bool buildCheckReport(FileSystem& fs, const std::optional<std::string>& configFi
   OutputSwitches switches;
   IconList icons;
   std::string err;
-  if (held.configuration) {
-    judgeConfigurationText(fs, *held.configuration, r, settings, switches, icons);
+  if (held.configuration && held.configurationRead) {
+    settings = held.configurationRead->settings;
+    switches = held.configurationRead->switches;
+    judgeConfigurationLines(fs, held.configurationRead->lines, r, settings, switches, icons);
+  } else if (held.configuration) {
+    judgeConfigurationLines(fs, applyConfiguration(*held.configuration, settings, switches).lines,
+                            r, settings, switches, icons);
   } else if (r.configFound &&
              !judgeConfigurationFile(fs, configPath, r, settings, switches, icons, &err)) {
     *failure = {r.configName, err};

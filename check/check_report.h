@@ -6,6 +6,8 @@
 
 #include "check/screen_findings.h"
 #include "config/config_check.h"
+#include "config/config_report.h"
+#include "config/settings.h"
 #include "menu/compiled_menu.h"
 #include "platform/file_system.h"
 
@@ -39,11 +41,22 @@ struct CheckFailure {
   std::string cause;
 };
 
+// A configuration's text as a run read it: each line's report and what the
+// lines set.
+struct ConfigurationRead {
+  std::vector<LineReport> lines;
+  Settings settings;
+  OutputSwitches switches;
+};
+
 // What a caller has read already (the studio, once for a preview's run and
-// its check), so that it is not read again.
+// its check), so that it is not read or parsed again.
 struct HeldInputs {
   // The text standing for plexbars.cfg; nullptr: the file is looked up and read.
   const std::string* configuration = nullptr;
+  // That text as a run read it (MenuRun::configurationRead); nullptr: it is
+  // read here.
+  const ConfigurationRead* configurationRead = nullptr;
   // The compiled menu read from `menuPath`, used when the menu's name finds
   // that file; nullptr: the menu file is read.
   const CompiledMenu* menu = nullptr;

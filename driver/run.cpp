@@ -68,13 +68,15 @@ void pointToCheck(Console& console, const std::string& argument, const MenuNames
 }
 
 // What one run reads once for all its menus: plexbars.cfg, its ICONFILE
-// lines kept for the icon pass of each menu.
+// lines kept for the icon pass of each menu; a text held in memory already
+// keeps its lines' reports too, for the check beside the run.
 struct Configuration {
   bool read = false;
   bool found = false;
   Settings settings;
   OutputSwitches switches;
   std::vector<HeldIconLine> iconLines;
+  std::vector<LineReport> lines;
 };
 
 // Builds the display file in memory and puts it in place of the old one;
@@ -157,11 +159,16 @@ void takeConfiguration(FileSystem& fs, Console& console, const HeldInputs& held,
   size_t misread = 0;
   auto onLine = [&](const LineReport& line) {
     misread += misreadLine(line) ? 1 : 0;
-    if (isIconFileLine(line.text)) configuration.iconLines.push_back({line.lineNumber, line.text});
+    // A comment is no ICONFILE line, and most lines are comments.
+    if (!line.text.empty() && line.text[0] != ';' && isIconFileLine(line.text))
+      configuration.iconLines.push_back({line.lineNumber, line.text});
   };
   if (held.configuration) {
     readConfiguration(*held.configuration, console, configuration.settings, configuration.switches,
-                      onLine);
+                      [&](const LineReport& line) {
+                        onLine(line);
+                        configuration.lines.push_back(line);
+                      });
     configuration.found = true;
   } else {
     configuration.found =
@@ -315,6 +322,9 @@ MenuRun generateMenu(const std::string& argument, FileSystem& fs, Console& conso
   MenuRun made;
   try {
     made.status = makeMenu(argument, fs, console, configuration, held, &made);
+    if (held.configuration && configuration.read)
+      made.configurationRead = std::make_shared<ConfigurationRead>(ConfigurationRead{
+          std::move(configuration.lines), configuration.settings, configuration.switches});
   } catch (const RuntimeError& error) {
     made.status = reportStop(console, build, error);
   } catch (const std::bad_alloc&) {

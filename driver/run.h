@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,11 @@ int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& co
 
 // What the run of one menu made.
 struct MenuRun {
-  int status = 0;           // the exit status of `plexbar MENU`
-  Settings settings;        // the configuration as read; the defaults when it was not
+  int status = 0;     // the exit status of `plexbar MENU`
+  Settings settings;  // the configuration as read; the defaults when it was not
+  // The held configuration's text as the run read it, for its check (HeldInputs::
+  // configurationRead); null when no text was held or the run stopped first.
+  std::shared_ptr<const ConfigurationRead> configurationRead;
   std::string displayName;  // the display file put in place; "" when none was
   std::string display;      // its bytes
 };

@@ -48,6 +48,7 @@ Preview makePreview(FileSystem& dir, const MenuEntry& menu,
   preview.display = std::move(run.display);
   preview.settings = run.settings;
 
+  held.configurationRead = run.configurationRead.get();
   CapturingConsole report{&preview.check};
   preview.checkStatus = runCheck(memory, report, std::nullopt, menu.name, CheckOutput::Text, held);
   return preview;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "check/check_run.h"
 #include "driver/run.h"
 #include "menu/menu_file.h"
 #include "studio/dir_file_system.h"
@@ -114,6 +115,12 @@ TEST(StudioModel, PreviewIsTheRunInMemory) {
   EXPECT_EQ(console, preview.console);
   EXPECT_NE(preview.console.find("iconfile NONE.ICN not found"), std::string::npos)
       << preview.console;
+  // The check judges the lines as the run read them, as the check of the
+  // file does.
+  std::string checked;
+  FakeConsole checkConsole{&checked};
+  EXPECT_EQ(runCheck(saved, checkConsole, std::nullopt, "MAIN"), preview.checkStatus);
+  EXPECT_EQ(checked, preview.check);
   EXPECT_NE(preview.check.find("line 3: NOSUCHWORD 1"), std::string::npos) << preview.check;
   EXPECT_NE(preview.check.find("icon file NONE.ICN not found"), std::string::npos) << preview.check;
   EXPECT_NE(preview.check.find("NORMAL: "), std::string::npos) << preview.check;
