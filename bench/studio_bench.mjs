@@ -47,9 +47,48 @@ async function measure(page, menu, allHelp, kind) {
   load.push(loadAverage());
   console.log(`${menu}, ${screens} screens${allHelp ? ' (every help level)' : ''}, ${edits} edits of ${kind === 'RIP' ? 'the RIP layout' : 'text colours'} (load average before ${load[0]}, after ${load[1]}):`);
   console.log(`  caller in focus: ${stats(focus)}`);
-  console.log(`    of which the run in memory and --check (request to reply): ${stats(previewed)}`);
+  console.log(`    of which the edit until the preview's reply is in the page: ${stats(previewed)}`);
   console.log(`    and the page's own work before asking for the screen: ${stats(asked)} (from the edit)`);
   console.log(`  every screen:    ${stats(all)}`);
+  if (!allHelp) await roundTrips(page, menu, kind);
+}
+
+// The same preview request (run, --check and the screen in focus) sent
+// from here, outside the browser: the server's part of an edit and one
+// HTTP round trip.
+async function roundTrips(page, menu, kind) {
+  const text = await page.$eval('#config', (t) => t.value);
+  const ask = (body) => fetch(studio.origin + '/api/preview', {
+    method: 'POST',
+    headers: { 'X-Plexview-Studio': studio.token, 'Content-Type': 'application/json' },
+    body: JSON.stringify(body),
+  }).then((r) => r.json());
+  const first = await ask({ menu, config: text });
+  const help = first.levels.find((l) => l.level === 2).help;
+  const times = [];
+  for (let i = 0; i < edits; i++) {
+    const body = { menu, config: kinds[kind](text, i + 1), focus: { level: 2, help, rip: false, keys: '' } };
+    const start = performance.now();
+    await ask(body);
+    times.push(performance.now() - start);
+  }
+  console.log(`  the preview request from outside the browser: ${stats(times)}`);
+  // And by a bare fetch in the page, without the page's handling of an edit.
+  const inPage = [];
+  for (let i = 0; i < edits; i++) {
+    const body = { menu, config: kinds[kind](text, i + 1), focus: { level: 2, help, rip: false, keys: '' } };
+    inPage.push(await page.evaluate(async (b, token) => {
+      const start = performance.now();
+      const r = await fetch('/api/preview', {
+        method: 'POST',
+        headers: { 'X-Plexview-Studio': token, 'Content-Type': 'application/json' },
+        body: JSON.stringify(b),
+      });
+      await r.json();
+      return performance.now() - start;
+    }, body, studio.token));
+  }
+  console.log(`  the same request by a bare fetch in the page:  ${stats(inPage)}`);
 }
 
 const dir = examplesCopy();

@@ -114,9 +114,18 @@ bool needsAttention(const LineVerdict& line) {
                      [](const Finding& f) { return f.concern == Concern::Attention; });
 }
 
+// Judges one line of the configuration as read, an ICONFILE line as the
+// icon pass takes it.
+void judgeConfigurationLine(FileSystem& fs, const LineReport& line, CheckReport& report,
+                            IconList& icons) {
+  if (std::optional<IconLineReport> icon = readIconLine(fs, line.lineNumber, line.text, icons))
+    report.lines.push_back(iconVerdict(fs, *icon));
+  else if (std::optional<LineVerdict> verdict = judgeLine(line))
+    report.lines.push_back(*verdict);
+}
+
 // Reads the configuration at `path` as a run reads it, a line at a time,
-// judging each line, an ICONFILE line as the icon pass takes it; false
-// (*err) when the file cannot be read.
+// judging each line; false (*err) when the file cannot be read.
 bool judgeConfigurationFile(FileSystem& fs, const std::string& path, CheckReport& report,
                             Settings& settings, OutputSwitches& switches, IconList& icons,
                             std::string* err) {
@@ -124,14 +133,9 @@ bool judgeConfigurationFile(FileSystem& fs, const std::string& path, CheckReport
     *err = "not a regular file";
     return false;
   }
-  IoStatus status =
-      readConfigurationFile(fs, path, settings, switches, [&](const LineReport& line) {
-        if (std::optional<IconLineReport> icon =
-                readIconLine(fs, line.lineNumber, line.text, icons))
-          report.lines.push_back(iconVerdict(fs, *icon));
-        else if (std::optional<LineVerdict> verdict = judgeLine(line))
-          report.lines.push_back(*verdict);
-      });
+  IoStatus status = readConfigurationFile(
+      fs, path, settings, switches,
+      [&](const LineReport& line) { judgeConfigurationLine(fs, line, report, icons); });
   icons.loaded = true;
   if (!status.ok()) {
     *err = ioFailureCause(status);
@@ -139,6 +143,16 @@ bool judgeConfigurationFile(FileSystem& fs, const std::string& path, CheckReport
   }
   judgeOutput(report.lines, settings, switches);
   return true;
+}
+
+// The same for the lines of a configuration read already, which set
+// `settings` and `switches`.
+void judgeConfigurationLines(FileSystem& fs, const std::vector<LineReport>& lines,
+                             CheckReport& report, const Settings& settings,
+                             const OutputSwitches& switches, IconList& icons) {
+  for (const LineReport& line : lines) judgeConfigurationLine(fs, line, report, icons);
+  icons.loaded = true;
+  judgeOutput(report.lines, settings, switches);
 }
 
 void summarise(CheckReport& report) {
@@ -179,11 +193,11 @@ void summarise(CheckReport& report) {
 
 bool buildCheckReport(FileSystem& fs, const std::optional<std::string>& configFile,
                       const std::optional<std::string>& menuName, CheckReport* report,
-                      CheckFailure* failure) {
+                      CheckFailure* failure, const HeldInputs& held) {
   CheckReport r;
   r.configName = configFile ? *configFile : kConfigurationFile;
-  std::string configPath = findEntry(fs, r.configName);
-  r.configFound = !configPath.empty();
+  std::string configPath = held.configuration ? "" : findEntry(fs, r.configName);
+  r.configFound = held.configuration || !configPath.empty();
   if (!r.configFound && configFile) {
     *failure = {r.configName, "not found"};
     return false;
@@ -192,7 +206,11 @@ bool buildCheckReport(FileSystem& fs, const std::optional<std::string>& configFi
   if (menuName) {
     MenuNames names = menuNamesFor(*menuName);
     r.menuFile = names.menuFile;
-    MenuReading reading = readCompiledMenu(fs, names.menuLookup, &menu);
+    MenuReading reading;
+    if (held.menu && findEntry(fs, names.menuLookup) == held.menuPath)
+      menu = *held.menu;
+    else
+      reading = readCompiledMenu(fs, names.menuLookup, &menu);
     if (reading.result != MenuLoad::Loaded) {
       std::string cause = reading.result == MenuLoad::Malformed ? reading.problem
                           : reading.path.empty()                ? "not found"
@@ -206,8 +224,15 @@ bool buildCheckReport(FileSystem& fs, const std::optional<std::string>& configFi
   OutputSwitches switches;
   IconList icons;
   std::string err;
-  if (r.configFound &&
-      !judgeConfigurationFile(fs, configPath, r, settings, switches, icons, &err)) {
+  if (held.configuration && held.configurationRead) {
+    settings = held.configurationRead->settings;
+    switches = held.configurationRead->switches;
+    judgeConfigurationLines(fs, held.configurationRead->lines, r, settings, switches, icons);
+  } else if (held.configuration) {
+    judgeConfigurationLines(fs, applyConfiguration(*held.configuration, settings, switches).lines,
+                            r, settings, switches, icons);
+  } else if (r.configFound &&
+             !judgeConfigurationFile(fs, configPath, r, settings, switches, icons, &err)) {
     *failure = {r.configName, err};
     return false;
   }

@@ -6,6 +6,9 @@
 
 #include "check/screen_findings.h"
 #include "config/config_check.h"
+#include "config/config_report.h"
+#include "config/settings.h"
+#include "menu/compiled_menu.h"
 #include "platform/file_system.h"
 
 namespace plexbar {
@@ -38,13 +41,35 @@ struct CheckFailure {
   std::string cause;
 };
 
+// A configuration's text as a run read it: each line's report and what the
+// lines set.
+struct ConfigurationRead {
+  std::vector<LineReport> lines;
+  Settings settings;
+  OutputSwitches switches;
+};
+
+// What a caller has read already (the studio, once for a preview's run and
+// its check), so that it is not read or parsed again.
+struct HeldInputs {
+  // The text standing for plexbars.cfg; nullptr: the file is looked up and read.
+  const std::string* configuration = nullptr;
+  // That text as a run read it (MenuRun::configurationRead); nullptr: it is
+  // read here.
+  const ConfigurationRead* configurationRead = nullptr;
+  // The compiled menu read from `menuPath`, used when the menu's name finds
+  // that file; nullptr: the menu file is read.
+  const CompiledMenu* menu = nullptr;
+  std::string menuPath;
+};
+
 // Reads the configuration (plexbars.cfg, or `configFile`) exactly as a run
 // does and judges it line by line; given a menu name as well, judges the
 // menu on every level's screens. Writes nothing. False (*failure) when a
 // file cannot be read.
 bool buildCheckReport(FileSystem& fs, const std::optional<std::string>& configFile,
                       const std::optional<std::string>& menuName, CheckReport* report,
-                      CheckFailure* failure);
+                      CheckFailure* failure, const HeldInputs& held = {});
 
 // The closing line: "nothing needs attention (2 notes)".
 std::string checkSummary(const CheckReport& report);

@@ -8,10 +8,11 @@
 namespace plexbar {
 
 int runCheck(FileSystem& fs, Console& console, const std::optional<std::string>& configFile,
-             const std::optional<std::string>& menuName, CheckOutput output) {
+             const std::optional<std::string>& menuName, CheckOutput output,
+             const HeldInputs& held) {
   CheckReport report;
   CheckFailure failure;
-  if (!buildCheckReport(fs, configFile, menuName, &report, &failure)) {
+  if (!buildCheckReport(fs, configFile, menuName, &report, &failure, held)) {
     console.error("plexbar: " + failure.file + ": " + failure.cause);
     // A script reading the document learns why there is no report.
     if (output == CheckOutput::Json) console.writeBytes(checkFailureJson(failure));

@@ -6,8 +6,10 @@
 #include <sstream>
 
 #include "check/check_report.h"
+#include "config/levels.h"
 #include "driver/run.h"
 #include "menu/menu_file.h"
+#include "menu/menu_loader.h"
 #include "testsupport/fake_console.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/menu_files.h"
@@ -921,4 +923,60 @@ TEST(Check, JsonOnTheCommandLine) {
 }
 
 }  // namespace
+
+// The configuration's text and the menu a caller holds give the report the
+// files give, and are not read again; a held menu that is not the file the
+// name finds is not used.
+TEST(Check, WhatTheCallerHoldsIsNotReadAgain) {
+  MenuDescription description;
+  description.title = "MAIN";
+  description.options = {menuOption(120, Level::TWIT, 0, 0, "Read mail"),
+                         menuOption(301, Level::NORMAL, 0, 0, "Goodbye")};
+  const std::string menuBytes = menuFileBytes(description);
+  struct Case {
+    const char* what;
+    std::optional<std::string> configuration;
+    std::string menuPath;
+  } cases[] = {
+      {"icons and lines to judge",
+       "NHEADR 14\r\nICONFILE 120 MAIL\r\nICONFILE 121 NOSUCH\r\nICONFILE 99 MAIL\r\nNO_ANSI\n",
+       "MAIN.MNU"},
+      {"an empty file", "", "MAIN.MNU"},
+      {"no file", std::nullopt, "MAIN.MNU"},
+      {"another menu file held", "NHEADER $4E\r\n", "main.mnu"},
+  };
+  CompiledMenu heldMenu;
+  std::string problem;
+  ASSERT_EQ(parseCompiledMenu(menuBytes, &heldMenu, &problem), MenuLoad::Loaded);
+  CompiledMenu otherMenu;
+  otherMenu.title = " OTHER";
+  for (const Case& c : cases) {
+    FakeFileSystem fs;
+    fs.addFile("MAIN.MNU", menuBytes);
+    fs.addFile("MAIL.ICN", kIcon);
+    if (c.configuration) fs.addFile("plexbars.cfg", *c.configuration);
+    Checked fromFiles = check(fs, std::nullopt, "main");
+    fs.log.clear();
+
+    bool heldIsTheFile = c.menuPath == "MAIN.MNU";
+    HeldInputs held;
+    held.configuration = c.configuration ? &*c.configuration : nullptr;
+    held.menu = heldIsTheFile ? &heldMenu : &otherMenu;
+    held.menuPath = c.menuPath;
+    std::string out;
+    FakeConsole console{&out};
+    EXPECT_EQ(runCheck(fs, console, std::nullopt, "main", CheckOutput::Text, held),
+              fromFiles.status)
+        << c.what;
+    EXPECT_EQ(out, fromFiles.out) << c.what;
+    int configurationReads = 0, menuReads = 0;
+    for (const auto& [op, path] : fs.log) {
+      configurationReads += op == FileOp::Open && path == "plexbars.cfg";
+      menuReads += op == FileOp::Open && path == "MAIN.MNU";
+    }
+    EXPECT_EQ(configurationReads, 0) << c.what;
+    EXPECT_EQ(menuReads, heldIsTheFile ? 0 : 1) << c.what;
+  }
+}
+
 }  // namespace plexbar

@@ -359,7 +359,7 @@ void printLineReport(Console& console, const LineReport& line) {
   }
 }
 
-void readConfiguration(FileSystem& fs, Console& console, Settings& settings,
+bool readConfiguration(FileSystem& fs, Console& console, Settings& settings,
                        OutputSwitches& switches,
                        const std::function<void(const LineReport&)>& onLine) {
   settings.groupBackground.fill(0x70);
@@ -368,7 +368,7 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings,
   if (path.empty()) {
     console.line(std::string(kConfigurationFile) + " file not found");
     console.line("using default values");
-    return;
+    return false;
   }
   console.line(std::string("reading ") + kConfigurationFile);
   // A device or FIFO is no configuration; the stop is the one a failed open
@@ -383,6 +383,24 @@ void readConfiguration(FileSystem& fs, Console& console, Settings& settings,
                                   if (onLine) onLine(report);
                                 }),
           kSiteReadConfiguration);
+  return true;
+}
+
+void readConfiguration(const std::string& contents, Console& console, Settings& settings,
+                       OutputSwitches& switches,
+                       const std::function<void(const LineReport&)>& onLine) {
+  settings.groupBackground.fill(0x70);
+  console.line(std::string("reading ") + kConfigurationFile);
+  Reader reader{settings, switches};
+  TextLineReader lines{[&](const std::string& text) {
+    LineReport report;
+    ++reader.lineNumber;
+    reader.apply(text, report);
+    printLineReport(console, report);
+    if (onLine) onLine(report);
+  }};
+  lines.take(contents.data(), contents.size());
+  lines.finish();
 }
 
 ConfigReport applyConfiguration(const std::string& contents, Settings& settings,

@@ -27,8 +27,14 @@ bool ripColourReversed(int field);
 
 // A run's reading of plexbars.cfg from the current directory (whatever the
 // case of its name), printing its console lines. A missing file leaves the
-// defaults; a file that exists but cannot be read stops the run.
-void readConfiguration(FileSystem& fs, Console& console, Settings& settings,
+// defaults (false); a file that exists but cannot be read stops the run.
+bool readConfiguration(FileSystem& fs, Console& console, Settings& settings,
+                       OutputSwitches& switches,
+                       const std::function<void(const LineReport&)>& onLine = {});
+
+// The same for the text of plexbars.cfg already in memory (the studio's
+// page holds it), printed as a run prints the file.
+void readConfiguration(const std::string& contents, Console& console, Settings& settings,
                        OutputSwitches& switches,
                        const std::function<void(const LineReport&)>& onLine = {});
 

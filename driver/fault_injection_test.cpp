@@ -25,8 +25,8 @@ constexpr int kCodes[] = {2, 3, 4, 5, 100, 101, 103, 203};
 
 const std::string kOld = "old display file\r\n\x1A";
 
-// A run that touches every kind of file: configuration (read twice, the
-// second time for its icon lines), icon file, menu, old display file.
+// A run that touches every kind of file: configuration (read once, its icon
+// lines kept for the icon pass), icon file, menu, old display file.
 FakeFileSystem scenario(const std::string& oldDisplayName) {
   FakeFileSystem fs;
   fs.addFile("MSG.MNU", readSourceFile("testdata/golden/message_m/MSG.MNU"));
@@ -52,18 +52,17 @@ struct Step {
 };
 
 // The operations of the run in order: the configuration is read, the menu
-// loaded, the configuration read again for its icon lines, and the display
-// file written beside its new name, renamed over it and its directory
-// flushed; an old display file in another letter case is removed last.
+// loaded, and the display file written beside its new name, renamed over it
+// and its directory flushed; an old display file in another letter case is
+// removed last.
 std::vector<Step> stepsOfTheRun(bool oldInAnotherCase) {
   std::vector<Step> steps = {
       {FileOp::Open, "plexbars.cfg", "0003:0010"},  {FileOp::Read, "plexbars.cfg", "0003:0011"},
       {FileOp::Close, "plexbars.cfg", "0003:0013"}, {FileOp::Open, "MSG.MNU", ""},
       {FileOp::Read, "MSG.MNU", "0002:0011"},       {FileOp::Close, "MSG.MNU", "0002:0013"},
-      {FileOp::Open, "plexbars.cfg", "0005:0010"},  {FileOp::Read, "plexbars.cfg", "0005:0011"},
-      {FileOp::Close, "plexbars.cfg", "0005:0013"}, {FileOp::Open, "MSG.BBS.tmp", "0001:0010"},
-      {FileOp::Write, "MSG.BBS.tmp", "0001:0012"},  {FileOp::Close, "MSG.BBS.tmp", "0001:0013"},
-      {FileOp::Rename, "MSG.BBS", "0001:0014"},     {FileOp::Flush, "MSG.BBS", "warning"},
+      {FileOp::Open, "MSG.BBS.tmp", "0001:0010"},   {FileOp::Write, "MSG.BBS.tmp", "0001:0012"},
+      {FileOp::Close, "MSG.BBS.tmp", "0001:0013"},  {FileOp::Rename, "MSG.BBS", "0001:0014"},
+      {FileOp::Flush, "MSG.BBS", "warning"},
   };
   if (oldInAnotherCase) steps.push_back({FileOp::Remove, "msg.bbs", "0001:0025"});
   return steps;

@@ -9,6 +9,7 @@
 #include "config/config_check.h"
 #include "config/config_reader.h"
 #include "config/configuration_file.h"
+#include "config/keywords.h"
 #include "driver/command_line.h"
 #include "menu/file_names.h"
 #include "menu/menu_loader.h"
@@ -67,13 +68,26 @@ void pointToCheck(Console& console, const std::string& argument, const MenuNames
                 (argument.rfind('-', 0) == 0 ? "-- " : "") + argument);
 }
 
+// What one run reads once for all its menus: plexbars.cfg, its ICONFILE
+// lines kept for the icon pass of each menu; a text held in memory already
+// keeps its lines' reports too, for the check beside the run.
+struct Configuration {
+  bool read = false;
+  bool found = false;
+  Settings settings;
+  OutputSwitches switches;
+  std::vector<HeldIconLine> iconLines;
+  std::vector<LineReport> lines;
+};
+
 // Builds the display file in memory and puts it in place of the old one
 // (`old`, "" for none, as `st` found it); refuses (false, *err) a menu too
 // large for the host's jumps.
 bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argument,
                       const MenuNames& names, CompiledMenu& menu, Settings& settings,
-                      const OutputSwitches& switches, const std::string& old, const FileStat& st,
-                      std::string* err) {
+                      const Configuration& configuration, const std::string& old,
+                      const FileStat& st, MenuRun* made, std::string* err) {
+  const OutputSwitches& switches = configuration.switches;
   if (!old.empty()) {
     // A file that could not be deleted stops the run before anything is written.
     if (st.readOnly || st.isDirectory)
@@ -103,7 +117,7 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
     return false;
   std::vector<LevelLayout> ripLevels;
   if (switches.DO_RIP) {
-    IconList icons = loadIconList(fs, console);
+    IconList icons = loadIconList(fs, console, configuration.found, configuration.iconLines);
     RipOutcome rip = renderRipMenus(icons, menu, settings, display, ripJump);
     ripLevels = std::move(rip.levels);
     if (!rip.sysopListing.empty()) console.line(rip.sysopListing);
@@ -127,15 +141,10 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
     IoStatus removed = fs.removeFile(twin);
     if (removed.code != number(ErrorCode::FileNotFound)) checkIo(removed, kSiteRemoveOldDisplay);
   }
+  made->displayName = path;
+  made->display = std::move(display);
   return true;
 }
-
-// What one run reads once for all its menus.
-struct Configuration {
-  bool read = false;
-  Settings settings;
-  OutputSwitches switches;
-};
 
 // Exits with the run-time error's code, or 1 when its low byte is 0.
 int statusOf(const RuntimeError& error) { return error.code & 0xFF ? error.code & 0xFF : 1; }
@@ -148,10 +157,39 @@ int reportStop(Console& console, Build build, const RuntimeError& error) {
   return statusOf(error);
 }
 
+// Reads the configuration, or takes the text held for it, printing its lines
+// and keeping its ICONFILE lines.
+void takeConfiguration(FileSystem& fs, Console& console, const HeldInputs& held,
+                       Configuration& configuration) {
+  size_t misread = 0;
+  auto onLine = [&](const LineReport& line) {
+    misread += misreadLine(line) ? 1 : 0;
+    // A comment is no ICONFILE line, and most lines are comments.
+    if (!line.text.empty() && line.text[0] != ';' && isIconFileLine(line.text))
+      configuration.iconLines.push_back({line.lineNumber, line.text});
+  };
+  if (held.configuration) {
+    readConfiguration(*held.configuration, console, configuration.settings, configuration.switches,
+                      [&](const LineReport& line) {
+                        onLine(line);
+                        configuration.lines.push_back(line);
+                      });
+    configuration.found = true;
+  } else {
+    configuration.found =
+        readConfiguration(fs, console, configuration.settings, configuration.switches, onLine);
+  }
+  if (misread > 0)
+    console.error(std::string("plexbar: ") + kConfigurationFile + ": " +
+                  plural(misread, "line was", "lines were") +
+                  " not understood; run plexbar --check");
+  configuration.read = true;
+}
+
 // One menu's part of the run: its banner, the configuration when not read
 // yet, the menu, the display file. Returns the menu's exit status.
-int generateMenu(const std::string& argument, FileSystem& fs, Console& console,
-                 Configuration& configuration) {
+int makeMenu(const std::string& argument, FileSystem& fs, Console& console,
+             Configuration& configuration, const HeldInputs& held, MenuRun* made) {
   MenuNames names = menuNamesFor(argument);
   // The host limits a name; the system limits a path, and says so itself.
   size_t slash = names.menuFile.rfind('/');
@@ -161,26 +199,21 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console,
   }
   console.line(std::string("Plexbar ") + kVersion + " processing " + names.displayFile);
 
-  if (!configuration.read) {
-    size_t misread = 0;
-    readConfiguration(fs, console, configuration.settings, configuration.switches,
-                      [&](const LineReport& line) { misread += misreadLine(line) ? 1 : 0; });
-    if (misread > 0)
-      console.error(std::string("plexbar: ") + kConfigurationFile + ": " +
-                    plural(misread, "line was", "lines were") +
-                    " not understood; run plexbar --check");
-    configuration.read = true;
-  }
+  if (!configuration.read) takeConfiguration(fs, console, held, configuration);
   // The renderers may change the settings they are given; every menu starts
   // from the configuration as read.
   Settings settings = configuration.settings;
   const OutputSwitches& switches = configuration.switches;
 
   CompiledMenu menu;
-  switch (loadCompiledMenu(fs, console, names.menuFile, &menu, names.menuLookup)) {
-    case MenuLoad::Loaded: break;
-    case MenuLoad::NotFound: return kStatusMenuNotFound;
-    case MenuLoad::Malformed: return kStatusRefused;
+  if (held.menu && findEntry(fs, names.menuLookup) == held.menuPath) {
+    menu = *held.menu;
+  } else {
+    switch (loadCompiledMenu(fs, console, names.menuFile, &menu, names.menuLookup)) {
+      case MenuLoad::Loaded: break;
+      case MenuLoad::NotFound: return kStatusMenuNotFound;
+      case MenuLoad::Malformed: return kStatusRefused;
+    }
   }
 
   if (!switches.DO_ANSI && !switches.DO_RIP) {
@@ -202,8 +235,8 @@ int generateMenu(const std::string& argument, FileSystem& fs, Console& console,
     return kStatusForeignLink;
   }
   std::string err;
-  if (!writeDisplayFile(fs, console, argument, names, menu, settings, switches, old, oldStat,
-                        &err)) {
+  if (!writeDisplayFile(fs, console, argument, names, menu, settings, configuration, old, oldStat,
+                        made, &err)) {
     console.error("plexbar: " + names.menuFile + ": " + err);
     return kStatusRefused;
   }
@@ -243,8 +276,9 @@ int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Con
     // since stops the run here.
     releaseInterrupts();
     int status;
+    MenuRun made;
     try {
-      status = generateMenu(argument, fs, console, configuration);
+      status = makeMenu(argument, fs, console, configuration, {}, &made);
     } catch (const RuntimeError& error) {
       status = reportStop(console, build, error);
       // Nothing more can be shown once the console fails.
@@ -287,6 +321,26 @@ int runCommand(const std::vector<std::string>& args, FileSystem& fs, Console& co
 }
 
 }  // namespace
+
+MenuRun generateMenu(const std::string& argument, FileSystem& fs, Console& console, Build build,
+                     const HeldInputs& held) {
+  console.stopOnFailure();
+  Configuration configuration;
+  MenuRun made;
+  try {
+    made.status = makeMenu(argument, fs, console, configuration, held, &made);
+    if (held.configuration && configuration.read)
+      made.configurationRead = std::make_shared<ConfigurationRead>(ConfigurationRead{
+          std::move(configuration.lines), configuration.settings, configuration.switches});
+  } catch (const RuntimeError& error) {
+    made.status = reportStop(console, build, error);
+  } catch (const std::bad_alloc&) {
+    made.status =
+        reportStop(console, build, RuntimeError{number(ErrorCode::OutOfMemory), kSiteMemory});
+  }
+  made.settings = configuration.settings;
+  return made;
+}
 
 int runPlexbar(const std::vector<std::string>& args, FileSystem& fs, Console& console,
                Build build) {

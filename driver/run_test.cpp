@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "menu/menu_loader.h"
 #include "testsupport/fake_console.h"
 #include "testsupport/fake_file_system.h"
 #include "testsupport/menu_files.h"
@@ -251,7 +252,7 @@ TEST(SeveralMenus, EachAsAloneWithTheConfigurationReadOnce) {
   FakeFileSystem fs;
   fs.addFile("MAIN.MNU", worked());
   fs.addFile("files.mnu", worked());
-  fs.addFile("plexbars.cfg", "RIP_HEADERFONT 42\r\nNO_TWIT\r\n");
+  fs.addFile("plexbars.cfg", "RIP_HEADERFONT 42\r\nNO_TWIT\r\nICONFILE 120 NONE\r\n");
   Single main = single(fs, "main", "MAIN.BBS");
   Single files = single(fs, "files", "FILES.BBS");
   ASSERT_EQ(main.status, 0);
@@ -275,8 +276,70 @@ TEST(SeveralMenus, EachAsAloneWithTheConfigurationReadOnce) {
   int configurationReads = 0;
   for (const auto& [op, path] : both.log)
     configurationReads += op == FileOp::Open && path == "plexbars.cfg";
-  // The settings once; the icon lines with each menu's RIP part, which lists them.
-  EXPECT_EQ(configurationReads, 3);
+  // Once, its icon lines kept for each menu's RIP part, which lists them.
+  EXPECT_EQ(configurationReads, 1);
+  EXPECT_NE(main.console.find("iconfile NONE.ICN not found\n"), std::string::npos) << main.console;
+}
+
+// What the caller holds already (the studio's page: the configuration's text
+// and the menu it parsed) gives the command line's bytes, lines and status,
+// and is not read again.
+TEST(HeldInputs, TheRunOfOneMenuAsOnTheCommandLine) {
+  const std::string messages = readSourceFile("testdata/golden/message_m/MSG.MNU");
+  struct Case {
+    const char* what;
+    std::optional<std::string> configuration;  // nullopt: no plexbars.cfg
+    std::string menuPath;                      // where the held menu was read
+  } cases[] = {
+      {"icons kept, refused and missing", readSourceFile("testdata/golden/message_m/plexbars.cfg"),
+       "MSG.MNU"},
+      {"lines not understood, text menus alone", "NHEADER $4E\nNOSUCHWORD 1\r\nNO_RIP\n",
+       "MSG.MNU"},
+      {"nothing to write", "NO_ANSI\r\nNO_RIP\r\n", "MSG.MNU"},
+      {"an empty file", "", "MSG.MNU"},
+      {"no file", std::nullopt, "MSG.MNU"},
+      // The name finds another file than the one held: that file is read.
+      {"another menu file held", std::nullopt, "msg.mnu"},
+  };
+  CompiledMenu held;
+  std::string problem;
+  ASSERT_EQ(parseCompiledMenu(worked(), &held, &problem), MenuLoad::Loaded) << problem;
+  for (const Case& c : cases) {
+    FakeFileSystem files;
+    files.addFile("MSG.MNU", messages);
+    files.addFile("MAIL.ICN", "");
+    files.addFile("MSG.BBS", "old");
+    if (c.configuration) files.addFile("plexbars.cfg", *c.configuration);
+    FakeFileSystem onDisk = files;
+    RunResult expected = run(onDisk, {"msg"});
+
+    bool heldIsTheFile = c.menuPath == "MSG.MNU";
+    CompiledMenu menu;
+    ASSERT_EQ(parseCompiledMenu(heldIsTheFile ? messages : worked(), &menu, &problem),
+              MenuLoad::Loaded);
+    HeldInputs inputs;
+    inputs.configuration = c.configuration ? &*c.configuration : nullptr;
+    inputs.menu = &menu;
+    inputs.menuPath = c.menuPath;
+    std::string console;
+    FakeConsole captured{&console};
+    MenuRun made = generateMenu("msg", files, captured, Build::Dos, inputs);
+    EXPECT_EQ(made.status, expected.status) << c.what;
+    EXPECT_EQ(console, expected.console) << c.what;
+    EXPECT_EQ(files.contentsOf("MSG.BBS"), onDisk.contentsOf("MSG.BBS")) << c.what;
+    bool written = made.status == 0 && c.configuration != "NO_ANSI\r\nNO_RIP\r\n";
+    EXPECT_EQ(made.displayName, written ? "MSG.BBS" : "") << c.what;
+    if (written) {
+      EXPECT_EQ(made.display, onDisk.contentsOf("MSG.BBS")) << c.what;
+    }
+    int configurationReads = 0, menuReads = 0;
+    for (const auto& [op, path] : files.log) {
+      configurationReads += op == FileOp::Open && path == "plexbars.cfg";
+      menuReads += op == FileOp::Open && path == "MSG.MNU";
+    }
+    EXPECT_EQ(configurationReads, 0) << c.what;
+    EXPECT_EQ(menuReads, heldIsTheFile ? 0 : 1) << c.what;
+  }
 }
 
 TEST(SeveralMenus, FailuresDoNotStopTheOthers) {

@@ -17,6 +17,8 @@ namespace {
 constexpr uint16_t kLowestIconNumber = 100;
 constexpr size_t kMaxBaseName = 8;
 
+const char* const kNoIcons = "No Icons used for RIP";
+
 const std::string kWrongNumber = std::string("menunum wrong in ") + kConfigurationFile;
 
 std::string withoutLeadingBlanks(const std::string& s) {
@@ -123,7 +125,7 @@ IconList loadIconList(FileSystem& fs, Console& console) {
   IconList icons;
   std::string path = findEntry(fs, kConfigurationFile);
   if (path.empty()) {
-    console.line("No Icons used for RIP");
+    console.line(kNoIcons);
     return icons;
   }
   checkIo(readIconFile(fs, path, icons,
@@ -131,6 +133,20 @@ IconList loadIconList(FileSystem& fs, Console& console) {
                          for (const std::string& text : report.printed) console.line(text);
                        }),
           kSiteReadIconList);
+  return icons;
+}
+
+IconList loadIconList(FileSystem& fs, Console& console, bool found,
+                      const std::vector<HeldIconLine>& lines) {
+  IconList icons;
+  if (!found) {
+    console.line(kNoIcons);
+    return icons;
+  }
+  for (const HeldIconLine& line : lines)
+    if (std::optional<IconLineReport> report = readIconLine(fs, line.lineNumber, line.text, icons))
+      for (const std::string& text : report->printed) console.line(text);
+  icons.loaded = true;
   return icons;
 }
 

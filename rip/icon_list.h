@@ -51,6 +51,18 @@ std::optional<IconLineReport> readIconLine(FileSystem& fs, size_t lineNumber,
 // finds it (whatever the case of its name), printing the run's lines.
 IconList loadIconList(FileSystem& fs, Console& console);
 
+// An ICONFILE line of plexbars.cfg kept from the one reading of the file.
+struct HeldIconLine {
+  size_t lineNumber = 0;  // from 1
+  std::string text;
+};
+
+// The same icon pass over the ICONFILE lines kept when the configuration was
+// read (`found` false: there was no configuration file), so that the file is
+// not read a second time.
+IconList loadIconList(FileSystem& fs, Console& console, bool found,
+                      const std::vector<HeldIconLine>& lines);
+
 // The path to look an ICONFILE line's icon file up under (whatever its
 // letter case): a backslash, as written in configurations carried over from
 // DOS, separates directories too.

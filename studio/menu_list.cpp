@@ -19,13 +19,14 @@ MenuEntry describeMenu(FileSystem& dir, const std::string& file) {
   entry.file = file;
   entry.name = file.substr(0, file.size() - 4);
   std::string bytes;
-  CompiledMenu menu;
+  auto menu = std::make_shared<CompiledMenu>();
   if (dir.stat(file).isDirectory || !dir.readFile(file, &bytes, kMaxMenuFileBytes + 1).ok()) {
     entry.problem = "cannot be read";
-  } else if (parseCompiledMenu(bytes, &menu, &entry.problem) == MenuLoad::Loaded) {
-    entry.title = menu.title.size() > 1 ? menu.title.substr(1) : "";
+  } else if (parseCompiledMenu(bytes, menu.get(), &entry.problem) == MenuLoad::Loaded) {
+    entry.title = menu->title.size() > 1 ? menu->title.substr(1) : "";
     entry.type =
-        menu.headerType < 5 ? kGroupLetters[menu.headerType] : std::to_string(menu.headerType);
+        menu->headerType < 5 ? kGroupLetters[menu->headerType] : std::to_string(menu->headerType);
+    entry.compiled = std::move(menu);
   }
   return entry;
 }

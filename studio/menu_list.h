@@ -1,8 +1,10 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "menu/compiled_menu.h"
 #include "platform/file_system.h"
 
 namespace plexbar {
@@ -14,6 +16,7 @@ struct MenuEntry {
   std::string title;    // CP437
   std::string type;     // the colour group its header type selects: "N" ... "CH", or the number
   std::string problem;  // why it cannot be read; "" when it can
+  std::shared_ptr<const CompiledMenu> compiled;  // as read; null when it cannot be
 };
 
 // Every .MNU of the directory, whatever the case of its name, by name.

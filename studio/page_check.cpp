@@ -3,34 +3,44 @@
 #include "check/check_report.h"
 #include "check/report_json.h"
 #include "config/config_reader.h"
-#include "menu/file_names.h"
 #include "platform/path_lookup.h"
 #include "studio/preview_file_system.h"
 
 namespace plexbar {
 
-PageCheck checkForPage(FileSystem& dir, const std::optional<std::string>& configuration,
-                       const std::string& menuName) {
+PageCheck checkForPage(FileSystem& dir, const std::optional<std::string>& configuration) {
   PageCheck out;
-  PreviewFileSystem memory(dir, configuration);
+  PreviewFileSystem memory(dir);
+  HeldInputs held;
+  if (configuration) held.configuration = &*configuration;
   Settings settings;
   OutputSwitches switches;
   std::string bytes;
-  if (std::string path = findEntry(memory, kConfigurationName);
-      !path.empty() && memory.readFile(path, &bytes).ok())
+  if (configuration)
+    applyConfiguration(*configuration, settings, switches);
+  else if (std::string path = findEntry(memory, kConfigurationName);
+           !path.empty() && memory.readFile(path, &bytes).ok())
     applyConfiguration(bytes, settings, switches);
   out.ripKey = settings.RIPKEY;
-
   CheckReport report;
   CheckFailure failure;
-  std::optional<std::string> menu;
-  if (!menuName.empty()) menu = menuName;
-  bool made = buildCheckReport(memory, std::nullopt, menu, &report, &failure);
-  if (!made && menu && failure.file == menuNamesFor(menuName).menuFile) {
-    out.menuProblem = failure.cause;
-    made = buildCheckReport(memory, std::nullopt, std::nullopt, &report, &failure);
+  out.report = buildCheckReport(memory, std::nullopt, std::nullopt, &report, &failure, held)
+                   ? checkReportJson(report)
+                   : checkFailureJson(failure);
+  return out;
+}
+
+PageCheck checkForPage(FileSystem& dir, const std::optional<std::string>& configuration,
+                       const Preview& preview) {
+  if (!preview.checked && preview.checkFailure.file == preview.menu.file) {
+    PageCheck out = checkForPage(dir, configuration);
+    out.menuProblem = preview.checkFailure.cause;
+    return out;
   }
-  out.report = made ? checkReportJson(report) : checkFailureJson(failure);
+  PageCheck out;
+  out.report =
+      preview.checked ? checkReportJson(preview.report) : checkFailureJson(preview.checkFailure);
+  out.ripKey = preview.settings.RIPKEY;
   return out;
 }
 

@@ -17,9 +17,12 @@ struct PageCheck {
   std::string ripKey;       // the configuration's RIP key
 };
 
-// `menuName` "": the configuration alone (a directory without menus).
+// The configuration alone (a directory without menus).
+PageCheck checkForPage(FileSystem& dir, const std::optional<std::string>& configuration);
+// The check the preview's run made; when its menu cannot be read, the
+// configuration alone, with the menu's problem.
 PageCheck checkForPage(FileSystem& dir, const std::optional<std::string>& configuration,
-                       const std::string& menuName);
+                       const Preview& preview);
 
 // One banner over the callers' screens: what keeps them from being shown,
 // and what to do. Empty cause: nothing does.

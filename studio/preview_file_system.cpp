@@ -2,21 +2,10 @@
 
 #include <cerrno>
 
-#include "platform/upper_case.h"
-
 namespace plexbar {
-
-namespace {
-
-bool isConfiguration(const std::string& path) {
-  return plainUpper(path) == plainUpper(kConfigurationName);
-}
-
-}  // namespace
 
 FileStat PreviewFileSystem::stat(const std::string& path) {
   if (written.count(path)) return FileStat{true};
-  if (configuration && isConfiguration(path)) return FileStat{true};
   // Nothing here is written to disk, so a read-only display file does not
   // stop the preview as it stops a run.
   FileStat st = base.stat(path);
@@ -27,10 +16,6 @@ FileStat PreviewFileSystem::stat(const std::string& path) {
 std::vector<std::string> PreviewFileSystem::listDirectory(const std::string& path) {
   std::vector<std::string> names = base.listDirectory(path);
   if (!path.empty()) return names;
-  bool listed = false;
-  for (const std::string& name : names) listed = listed || isConfiguration(name);
-  // A configuration typed in the page before there is one on disk.
-  if (configuration && !listed) names.push_back(kConfigurationName);
   for (const auto& [name, contents] : written) {
     bool there = false;
     for (const std::string& n : names) there = there || n == name;
@@ -41,13 +26,9 @@ std::vector<std::string> PreviewFileSystem::listDirectory(const std::string& pat
 
 IoStatus PreviewFileSystem::readPieces(const std::string& path,
                                        const std::function<bool(const char*, size_t)>& take) {
-  const std::string* held = nullptr;
-  if (auto it = written.find(path); it != written.end())
-    held = &it->second;
-  else if (configuration && isConfiguration(path))
-    held = &*configuration;
-  if (!held) return base.readPieces(path, take);
-  if (!held->empty()) take(held->data(), held->size());
+  auto it = written.find(path);
+  if (it == written.end()) return base.readPieces(path, take);
+  if (!it->second.empty()) take(it->second.data(), it->second.size());
   return IoStatus{};
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 #include <map>
-#include <optional>
 #include <string>
 
 #include "config/configuration_file.h"
@@ -8,16 +7,14 @@
 
 namespace plexbar {
 
-// A generator's run in memory: reads what `base` holds, except the
-// configuration file, which the page's unsaved text stands in for; whatever
-// the run writes or removes stays here, and the disk is never touched.
+// A generator's run in memory: reads what `base` holds; whatever the run
+// writes or removes stays here, and the disk is never touched. (The page's
+// unsaved configuration is handed to the run as text, not through here.)
 struct PreviewFileSystem : FileSystem {
   FileSystem& base;
-  std::optional<std::string> configuration;  // nullopt: the file as it is
   std::map<std::string, std::string> written;
 
-  PreviewFileSystem(FileSystem& b, std::optional<std::string> config)
-      : base(b), configuration(std::move(config)) {}
+  explicit PreviewFileSystem(FileSystem& b) : base(b) {}
 
   FileStat stat(const std::string& path) override;
   std::vector<std::string> listDirectory(const std::string& path) override;

@@ -164,7 +164,7 @@ void preview(Studio& studio, const Request& req, Response& res) {
   std::lock_guard<std::mutex> lock(studio.mutex);
   // No menu asked, and none to ask for: the configuration is checked alone.
   if (name.empty() && listMenus(studio.dir).empty()) {
-    PageCheck check = checkForPage(studio.dir, configuration, "");
+    PageCheck check = checkForPage(studio.dir, configuration);
     return reply(res, previewJson(0, nullptr, check, bannerFor(studio.dirName, nullptr, check)));
   }
   std::optional<MenuEntry> menu = findMenu(studio.dir, name);
@@ -173,7 +173,7 @@ void preview(Studio& studio, const Request& req, Response& res) {
   uint64_t id = studio.nextPreview++;
   studio.previews[id] = made;
   while (studio.previews.size() > kKeptPreviews) studio.previews.erase(studio.previews.begin());
-  PageCheck check = checkForPage(studio.dir, configuration, menu->name);
+  PageCheck check = checkForPage(studio.dir, configuration, *made);
   json out = previewJson(id, made.get(), check, bannerFor(studio.dirName, made.get(), check));
   if (focus) {
     json screen;

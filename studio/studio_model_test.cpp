@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "check/check_run.h"
+#include "check/report_text.h"
 #include "driver/run.h"
 #include "menu/menu_file.h"
 #include "studio/dir_file_system.h"
@@ -20,6 +22,15 @@
 namespace plexbar {
 
 namespace {
+
+// The preview's check as plexbar --check prints it.
+std::string checkText(const Preview& preview) {
+  if (!preview.checked) return "not checked: " + preview.checkFailure.cause;
+  std::string text;
+  FakeConsole console{&text};
+  printCheckReport(console, preview.report);
+  return text;
+}
 
 std::string mainMenu() {
   MenuDescription menu;
@@ -88,16 +99,27 @@ TEST(StudioModel, MenusAreFoundByTheirListedNamesOnly) {
 
 // The preview is plexbar's run with the page's text for the configuration:
 // the same display bytes and console lines as a run on that file, and
-// nothing written.
+// nothing written. The menu is read once, when the studio finds it, and
+// plexbars.cfg at most once, for the run and its check together.
 TEST(StudioModel, PreviewIsTheRunInMemory) {
   Files f;
-  const std::string edited = "NHEADER $4E\nNLBACK $1F\nNOSUCHWORD 1\n";
+  f.fake.addFile("bbs/MAIL.ICN", "");
+  auto reads = [&](const std::string& path) {
+    int n = 0;
+    for (const auto& [op, p] : f.fake.log) n += op == FileOp::Open && p == path;
+    return n;
+  };
+  const std::string edited =
+      "NHEADER $4E\nNLBACK $1F\nNOSUCHWORD 1\nICONFILE 101 MAIL\nICONFILE 301 NONE\nRIPKEY 'Q'\n";
   Preview preview = makePreview(f.dir, *findMenu(f.dir, "MAIN"), edited);
   EXPECT_FALSE(f.wrote());
   EXPECT_EQ(f.fake.contentsOf("bbs/plexbars.cfg"), kConfig);
+  EXPECT_EQ(reads("bbs/MAIN.MNU"), 1);
+  EXPECT_EQ(reads("bbs/plexbars.cfg"), 0);
 
   FakeFileSystem saved;
   saved.addFile("MAIN.MNU", mainMenu());
+  saved.addFile("MAIL.ICN", "");
   saved.addFile("plexbars.cfg", edited);
   std::string console;
   FakeConsole runConsole{&console};
@@ -105,17 +127,35 @@ TEST(StudioModel, PreviewIsTheRunInMemory) {
   EXPECT_EQ(preview.displayName, "MAIN.BBS");
   EXPECT_EQ(saved.contentsOf("MAIN.BBS"), preview.display);
   EXPECT_EQ(console, preview.console);
-  EXPECT_NE(preview.check.find("line 3: NOSUCHWORD 1"), std::string::npos) << preview.check;
-  EXPECT_NE(preview.check.find("NORMAL: "), std::string::npos) << preview.check;
+  EXPECT_NE(preview.console.find("iconfile NONE.ICN not found"), std::string::npos)
+      << preview.console;
+  // The check judges the lines as the run read them, as the check of the
+  // file does.
+  std::string checked;
+  FakeConsole checkConsole{&checked};
+  ASSERT_TRUE(preview.checked);
+  EXPECT_EQ(runCheck(saved, checkConsole, std::nullopt, "MAIN"), preview.report.status);
+  const std::string previewChecked = checkText(preview);
+  EXPECT_EQ(checked, previewChecked);
+  EXPECT_NE(previewChecked.find("line 3: NOSUCHWORD 1"), std::string::npos) << previewChecked;
+  EXPECT_NE(previewChecked.find("icon file NONE.ICN not found"), std::string::npos)
+      << previewChecked;
+  EXPECT_NE(previewChecked.find("NORMAL: "), std::string::npos) << previewChecked;
   EXPECT_EQ(preview.compiled.optionCount, 2);
+  EXPECT_EQ(preview.settings.RIPKEY, "Q");
 
   // Without the page's text the file on disk is used, and a read-only
   // display file does not stop a preview.
+  f.fake.log.clear();
   f.fake.addFile("bbs/MAIN.BBS", "old", /*readOnly=*/true);
   Preview fromDisk = makePreview(f.dir, *findMenu(f.dir, "MAIN"), std::nullopt);
   EXPECT_EQ(fromDisk.status, 0) << fromDisk.console;
   EXPECT_NE(fromDisk.display, preview.display);
   EXPECT_EQ(f.fake.contentsOf("bbs/MAIN.BBS"), "old");
+  EXPECT_EQ(reads("bbs/MAIN.MNU"), 1);
+  EXPECT_EQ(reads("bbs/plexbars.cfg"), 1);
+  EXPECT_NE(checkText(fromDisk).find("line 1: NHEADER $3F"), std::string::npos)
+      << checkText(fromDisk);
 }
 
 // A configuration typed in the page before there is one on disk is read as
@@ -127,7 +167,7 @@ TEST(StudioModel, PreviewWithAConfigurationNotOnDiskYet) {
   Preview withDefaults = makePreview(dir, *findMenu(dir, "MAIN"), std::nullopt);
   Preview typed = makePreview(dir, *findMenu(dir, "MAIN"), std::string("NHEADER $4E\n"));
   EXPECT_NE(typed.display, withDefaults.display);
-  EXPECT_NE(typed.check.find("line 1: NHEADER $4E"), std::string::npos) << typed.check;
+  EXPECT_NE(checkText(typed).find("line 1: NHEADER $4E"), std::string::npos) << checkText(typed);
   EXPECT_EQ(fake.entries.size(), 1u);
 }
 
@@ -249,20 +289,21 @@ TEST(StudioModel, ThePageCheckOutlivesAMenuThatCannotBeRead) {
   Files f;
   std::string bytes = mainMenu();
   f.fake.addFile("bbs/CUT.MNU", bytes.substr(0, 20));
-  PageCheck cut = checkForPage(f.dir, std::string("NHEADR 1\nRIPKEY 'Q'\n"), "CUT");
+  const std::string typed = "NHEADR 1\nRIPKEY 'Q'\n";
+  Preview preview = makePreview(f.dir, *findMenu(f.dir, "CUT"), typed);
+  PageCheck cut = checkForPage(f.dir, typed, preview);
   nlohmann::json report = nlohmann::json::parse(cut.report);
   EXPECT_EQ(report["configuration"]["lines"][0]["text"], "NHEADR 1") << cut.report;
   EXPECT_TRUE(report["menu"].is_null());
   EXPECT_EQ(cut.ripKey, "Q");
   EXPECT_EQ(cut.menuProblem, "the file ends inside option record 1 of 2");
-  Preview preview = makePreview(f.dir, *findMenu(f.dir, "CUT"), std::nullopt);
   Banner banner = bannerFor("bbs", &preview, cut);
   EXPECT_EQ(banner.cause, "CUT.MNU cannot be read: " + cut.menuProblem);
 
-  PageCheck whole = checkForPage(f.dir, std::nullopt, "MAIN");
+  Preview fine = makePreview(f.dir, *findMenu(f.dir, "MAIN"), std::nullopt);
+  PageCheck whole = checkForPage(f.dir, std::nullopt, fine);
   EXPECT_TRUE(whole.menuProblem.empty());
   EXPECT_EQ(nlohmann::json::parse(whole.report)["menu"]["file"], "MAIN.MNU");
-  Preview fine = makePreview(f.dir, *findMenu(f.dir, "MAIN"), std::nullopt);
   EXPECT_TRUE(bannerFor("bbs", &fine, whole).cause.empty());
   // Both menus off: the run writes nothing, and says nothing is wrong.
   Preview off = makePreview(f.dir, *findMenu(f.dir, "MAIN"), std::string("NO_ANSI\nNO_RIP\n"));
@@ -278,7 +319,7 @@ TEST(StudioModel, ThePageCheckOutlivesAMenuThatCannotBeRead) {
             0u)
       << stopped.cause;
 
-  PageCheck none = checkForPage(f.dir, std::nullopt, "");
+  PageCheck none = checkForPage(f.dir, std::nullopt);
   EXPECT_TRUE(nlohmann::json::parse(none.report)["menu"].is_null());
   EXPECT_EQ(bannerFor("bbs", nullptr, none).cause,
             "no compiled menu (.MNU) in bbs: there are no callers' screens to show");
