@@ -39,8 +39,8 @@ const char kUsage[] =
     "usage: plexview FILE.BBS [--level LEVEL] [--help-level NOVICE|REGULAR|EXPERT] [--keys KEYS]\n"
     "                [--rip [--svg OUT.svg] [--buttons OUT.txt]] [--rip-key KEY] [--plain | "
     "--color]\n"
-    "                [--png OUT.png] [--screen]\n"
-    "       plexview FILE.BBS --all DIR [--keys KEYS] [--rip]\n"
+    "                [--png OUT.png] [--screen] [--fonts DIR]\n"
+    "       plexview FILE.BBS --all DIR [--keys KEYS] [--rip] [--fonts DIR]\n"
     "       plexview --menu MENU\n"
     "       plexview --serve [DIR] [--port N] [--listen ADDR]\n"
     "\n"
@@ -68,6 +68,10 @@ const char kUsage[] =
     "                  N offset= mouse= key= selected= face= faceAt= frame= bevel=\n"
     "                  topAt= bottomAt= labelBox= icon= label= (boxes X0,Y0,X1,Y1,\n"
     "                  colours 0-15), then the texts: text offset= box=\n"
+    "  --fonts DIR     the folder of the BGI stroke fonts (*.CHR, as a RIPscrip terminal's\n"
+    "                  FONTS folder holds them) for the letters of RIP pictures; without\n"
+    "                  it $PLEXVIEW_FONTS, ~/.local/share/plexview/fonts and\n"
+    "                  /usr/local/share, /usr/share/plexview/fonts are searched\n"
     "  --all DIR       one picture per privilege level and help level, 33 in all, and\n"
     "                  DIR/index.html showing them side by side; DIR is made when missing.\n"
     "                  With --rip also each level's RIP screen (LEVEL-rip.svg)\n"
@@ -168,6 +172,7 @@ int showAll(FileSystem& fs, Console& console, const ViewOptions& o) {
     }
   }
   console.line(joinPath(o.allDir, "index.html") + ": " + std::to_string(written) + " pictures");
+  if (o.rip && loadRipFonts(&err)) console.line("RIP letters: " + ripFontsUsed());
   return failed ? 1 : 0;
 }
 
@@ -229,6 +234,8 @@ int showCaller(FileSystem& fs, Console& console, const ViewOptions& o) {
     if (!o.svg.empty() || !o.png.empty() || !o.buttons.empty()) {
       std::vector<std::string> samples = fillSampleText(stream, o.samples);
       if (!drawRip(fs, o, stream, &err)) return refuse(console, err);
+      if (!ripFonts().bgi)
+        console.error("plexview: note: RIP letters drawn with " + ripFontsUsed());
       if (!samples.empty())
         console.line("picture: the host's text codes in RIP labels drawn as sample text: " +
                      printable(joinSamples(samples)) + " (--sample-text CODE=TEXT)");
@@ -279,6 +286,7 @@ int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& c
     console.line(versionLine("plexview"));
     return kStatusDone;
   }
+  if (!o.fonts.empty()) nameRipFontFolder(o.fonts);
   try {
     if (!o.menu.empty()) return showMenu(fs, console, o.menu);
     if (!o.allDir.empty()) return showAll(fs, console, o);

@@ -128,6 +128,9 @@ bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options
     } else if (name == "--buttons") {
       if (!value()) return false;
       o.buttons = v;
+    } else if (name == "--fonts") {
+      if (!value()) return false;
+      o.fonts = v;
     } else if (name == "--all") {
       if (!value()) return false;
       o.allDir = v;

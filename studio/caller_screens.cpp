@@ -17,15 +17,6 @@ namespace {
 
 constexpr size_t kMostPictures = 512;
 
-// The stroked fonts are loaded once and then only read, which threads may do
-// at once; loading is not.
-std::mutex fontMutex;
-
-bool fontsLoaded(std::string* err) {
-  std::lock_guard<std::mutex> lock(fontMutex);
-  return loadRipFonts(err);
-}
-
 }  // namespace
 
 void PictureCache::clear() {
@@ -104,7 +95,7 @@ bool drawCallerScreen(FileSystem& dir, const Preview& preview, int level, const 
     screen->outcome = "byte " + std::to_string(stream.problems[0].offset) + ": " +
                       printable(stream.problems[0].message);
   }
-  if (!fontsLoaded(err)) return false;
+  if (!loadRipFonts(err)) return false;
   RipScene scene = ripScene(stream, iconsBeside(dir, preview.displayName));
   for (const RipButtonDrawn& b : scene.buttons) {
     if (!b.mouse) continue;

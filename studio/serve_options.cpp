@@ -52,6 +52,9 @@ bool parseServeOptions(const std::vector<std::string>& args, ServeOptions* optio
       }
       o.address = v;
       o.addressGiven = true;
+    } else if (name == "--fonts") {
+      if (!value()) return false;
+      o.fonts = v;
     } else if (a.size() > 1 && a[0] == '-') {
       *err = "unknown option '" + a + "' with --serve";
       return false;

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "picture/rip_fonts.h"
 #include "platform/exit_status.h"
 #include "studio/serve_options.h"
 #include "studio/studio_server.h"
@@ -20,6 +21,7 @@ int runStudio(const std::vector<std::string>& args, FileSystem& fs, Console& con
     console.line(kServeUsage);
     return kStatusDone;
   }
+  if (!options.fonts.empty()) nameRipFontFolder(options.fonts);
   try {
     return serveStudio(options, fs, console);
   } catch (const std::bad_alloc&) {
