@@ -36,9 +36,9 @@ struct ChrGlyph {
 };
 
 struct ChrFont {
-  std::string name;   // as the header gives it, e.g. "TRIP"
-  int top = 0;        // the baseline up to the top of a capital
-  int descender = 0;  // the baseline down to the bottom of a descender, negative
+  std::string name;                  // as the header gives it, e.g. "TRIP"
+  int top = 0;                       // the baseline up to the top of a capital
+  int descender = 0;                 // the baseline down to the bottom of a descender, negative
   std::array<ChrGlyph, 256> glyphs;  // by character
 };
 

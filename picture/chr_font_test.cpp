@@ -7,7 +7,9 @@ namespace {
 
 // A font of two glyphs, 'A' and 'B', laid out as Borland's files are.
 std::string twoGlyphFont() {
-  std::string b = "PK\x08\x08" "BGI Stroked Font V1.1\r\n\x1A";
+  std::string b =
+      "PK\x08\x08"
+      "BGI Stroked Font V1.1\r\n\x1A";
   const size_t header = 0x30;
   b += std::string{char(header), 0} + "TEST" + std::string{0, 0, 1, 0};
   b.resize(header, '\0');
@@ -15,7 +17,7 @@ std::string twoGlyphFont() {
   // top 7, baseline 0, descender -2, five bytes unused.
   b += std::string{'+', 2, 0, 0, 'A', 22, 0, 0, 7, 0, char(-2), 0, 0, 0, 0, 0};
   b += std::string{0, 0, 10, 0};  // the glyphs' stroke offsets
-  b += std::string{5, 9};        // their widths
+  b += std::string{5, 9};         // their widths
   // 'A': move to (0, 0), draw to (2, 7); a fill mark; draw to (4, -2) (y is
   // 0x7E, -2 in seven bits); end.
   b += std::string{char(0x80), 0, char(0x82), char(0x87), 0, char(0x80)};
@@ -82,8 +84,10 @@ TEST(ChrFont, ReadsTheBundledFonts) {
   struct Case {
     const char* file;
     int glyphs, first, top, descender;
-  } cases[] = {{"TRIP.CHR", 223, 32, 24, -7}, {"LITT.CHR", 223, 32, 7, -2},
-               {"SANS.CHR", 254, 1, 25, -7},  {"BOLD.CHR", 224, 32, 53, -7},
+  } cases[] = {{"TRIP.CHR", 223, 32, 24, -7},
+               {"LITT.CHR", 223, 32, 7, -2},
+               {"SANS.CHR", 254, 1, 25, -7},
+               {"BOLD.CHR", 224, 32, 53, -7},
                {"EURO.CHR", 223, 32, 45, -10}};
   for (const Case& c : cases) {
     std::string path = std::string(PLEXBAR_SOURCE_DIR) + "/third_party/RIPtermJS/fonts/" + c.file;

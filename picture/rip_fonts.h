@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "platform/file_system.h"
 #include "picture/chr_font.h"
 #include "picture/hershey_font.h"
+#include "platform/file_system.h"
 
 namespace plexbar {
 

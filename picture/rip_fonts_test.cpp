@@ -77,14 +77,19 @@ TEST(RipFonts, WhatCannotBeUsedIsSaid) {
     std::vector<std::string> search;
     std::string err;
   } cases[] = {
-      {"gone", {"fonts"},
+      {"gone",
+       {"fonts"},
        "gone: no such directory (--fonts names the folder of the BGI stroke fonts, *.CHR)"},
-      {"file", {}, "file: not a directory (--fonts names the folder of the BGI stroke fonts, *.CHR)"},
-      {"none", {"fonts"},
+      {"file",
+       {},
+       "file: not a directory (--fonts names the folder of the BGI stroke fonts, *.CHR)"},
+      {"none",
+       {"fonts"},
        "none: no BGI stroke fonts (TRIP.CHR, LITT.CHR, ...) in it or in its FONTS folder"},
       {"part", {}, "part/LITT.CHR: not there, though the folder holds other BGI stroke fonts"},
       // A folder found holding broken fonts is no reason to look further.
-      {"", {"broken", "fonts"},
+      {"",
+       {"broken", "fonts"},
        "broken/GOTH.CHR: the description has no end (0x1A) before the end of the file"},
   };
   for (const Case& c : cases) {
@@ -129,15 +134,14 @@ TEST(RipFonts, TheSearchFollowsTheEnvironment) {
   setenv("HOME", "/home/sysop", 1);
   unsetenv("XDG_DATA_HOME");
   unsetenv("XDG_DATA_DIRS");
-  EXPECT_EQ(ripFontSearch(),
-            (std::vector<std::string>{"/opt/fonts", "/home/sysop/.local/share/plexview/fonts",
-                                      "/usr/local/share/plexview/fonts",
-                                      "/usr/share/plexview/fonts"}));
+  EXPECT_EQ(ripFontSearch(), (std::vector<std::string>{
+                                 "/opt/fonts", "/home/sysop/.local/share/plexview/fonts",
+                                 "/usr/local/share/plexview/fonts", "/usr/share/plexview/fonts"}));
   unsetenv("PLEXVIEW_FONTS");
   setenv("XDG_DATA_HOME", "/data", 1);
   setenv("XDG_DATA_DIRS", "/a::/b/", 1);
-  EXPECT_EQ(ripFontSearch(), (std::vector<std::string>{"/data/plexview/fonts",
-                                                       "/a/plexview/fonts", "/b/plexview/fonts"}));
+  EXPECT_EQ(ripFontSearch(), (std::vector<std::string>{"/data/plexview/fonts", "/a/plexview/fonts",
+                                                       "/b/plexview/fonts"}));
   unsetenv("XDG_DATA_HOME");
   unsetenv("XDG_DATA_DIRS");
 }
