@@ -4,13 +4,20 @@
 #include <utility>
 #include <vector>
 
+#include "picture/rip_fonts.h"
+
 namespace plexbar {
 
-// Text as a RIPscrip terminal draws it. Font 0 is the PC's 8x8 character
-// set, `size` times enlarged; fonts 1 to 10 are stroked fonts, drawn here with
-// the nearest Hershey designs, scaled so that a font at a size takes the
-// height the font metrics table gives it: its letters start `first` pixels
-// below the text position and reach down to `second`.
+// Text as a RIPscrip terminal draws it, with BGI's rules. Font 0 is the 8x8
+// bitmap font, `size` times enlarged. Fonts 1 to 10 are the BGI stroke fonts
+// (rip_fonts.h), scaled by the size: 3/5, 2/3, 3/4, 1, 4/3, 5/3, 2, 5/2, 3, 4
+// for sizes 1 to 10, each coordinate and each advance scaled on its own and
+// truncated; the baseline lies the font's height (top to descender, scaled)
+// below the text position; each stroke is a one-pixel line drawn from its
+// upper end (Bresenham). Without the .CHR files the Hershey fonts stand in,
+// scaled so that a font at a size takes the height the font metrics table
+// gives it: its letters start `first` pixels below the text position and
+// reach down to `second`.
 
 struct RipTextStyle {
   int font = 0;
@@ -24,19 +31,22 @@ struct RipTextHeights {
   int above = 0;  // from the text position down to the top of the letters
 };
 
-// Reads the stroked fonts' files; false, naming the font that cannot be read,
-// when one is missing. A stroked font that cannot be read measures and draws
-// as nothing, so a picture is drawn only after this succeeded.
-bool loadRipFonts(std::string* err);
+// Every function here measures and draws with the fonts loaded: only after
+// loadRipFonts (rip_fonts.h) succeeded.
 
 int ripTextWidth(const RipTextStyle& style, std::string_view text);
 RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text);
 
 // The strokes of a text in a stroked font whose position (as RIP_TEXT_XY
-// gives it) is (x, y): polylines in pixel coordinates. Empty for font 0.
+// gives it) is (x, y): polylines in pixel coordinates, of the letters that
+// reach the screen. Empty for font 0.
 using RipPolyline = std::vector<std::pair<double, double>>;
 std::vector<RipPolyline> ripTextStrokes(const RipTextStyle& style, int x, int y,
                                         std::string_view text);
+
+// The pixels the text lights on the 640 by 350 screen, each once.
+using RipPixel = std::pair<int, int>;
+std::vector<RipPixel> ripTextPixels(const RipTextStyle& style, int x, int y, std::string_view text);
 
 // The scale of the 8x8 set for font 0 at a size.
 int ripBitmapScale(const RipTextStyle& style);
