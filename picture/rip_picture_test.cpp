@@ -161,7 +161,7 @@ TEST(RipPicture, TheHotKeyInTheUnderlineColourAndUnderlined) {
   // Font 0: "Quit" from (82, 144); Q in yellow, the rest white.
   Picture p = pictureOf(std::string(kOptionStyle) + "!|1U0U3W4N4B2900<>Quit<>Q\r\n");
   EXPECT_EQ(p.at(83, 144), 14);                                    // the top of the Q
-  EXPECT_EQ(p.at(86, 151), 14);                                    // its tail
+  EXPECT_EQ(p.at(87, 151), 14);                                    // its tail
   EXPECT_EQ(p.at(90, 146), 15);                                    // the u
   for (int x = 82; x < 90; ++x) EXPECT_EQ(p.at(x, 154), 14) << x;  // the underline
   EXPECT_EQ(p.at(92, 154), 13);                                    // no underline beneath the u

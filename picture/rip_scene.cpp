@@ -358,7 +358,12 @@ struct Builder {
         break;
       case kCentred:
         tx -= (tw + 1) / 2;
-        ty -= (th + 1) / 2 + h.above;
+        // The original centres a stroked label's capitals (the font metrics'
+        // top to the baseline) on the middle rounded down, a pixel above.
+        if (h.baseline > 0 && !(s[kFlags] & kDescenderHeight))
+          ty -= 2 + (h.baseline - h.above) / 2 + h.above - (bottom - top) % 2;
+        else
+          ty -= (th + 1) / 2 + h.above;
         break;
       case 3:  // right
         th = h.main - h.drop;

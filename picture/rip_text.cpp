@@ -53,10 +53,6 @@ const ChrGlyph& glyphOf(const ChrFont& font, char c) {
   return font.glyphs[static_cast<unsigned char>(c)];
 }
 
-int chrAdvance(const RipTextStyle& style, const ChrFont& font, char c) {
-  return scaled(style, glyphOf(font, c).width);
-}
-
 // The lowest and highest coordinates any glyph of a font reaches, for telling
 // letters off the screen without drawing them.
 struct Reach {
@@ -226,9 +222,11 @@ int ripTextWidth(const RipTextStyle& style, std::string_view text) {
     for (char c : text) width += hersheyAdvance(style, c);
     return static_cast<int>(std::floor(width));
   }
-  int width = 0;
-  for (char c : text) width += chrAdvance(style, chrFont(style), c);
-  return width;
+  // BGI's text width scales the sum of the letters' widths once, where
+  // drawing truncates each letter's advance: a centred label stands by it.
+  int units = 0;
+  for (char c : text) units += glyphOf(chrFont(style), c).width;
+  return scaled(style, units);
 }
 
 RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text) {
@@ -251,6 +249,7 @@ RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text) 
   }
   const ChrFont& font = chrFont(style);
   const FontMetric m = metricOf(style);
+  h.baseline = scaled(style, font.top - font.descender);
   h.main = m.second - m.first - scaled(style, -font.descender);
   for (char c : text)
     if (chrDescender(font, c)) h.drop = scaled(style, -font.descender);

@@ -26,14 +26,18 @@ struct RipTextStyle {
 
 // Heights as the terminal lays labels out by them.
 struct RipTextHeights {
-  int main = 0;   // cap height, the top of the letters to the baseline
-  int drop = 0;   // the descender, when the text has letters that reach below
-  int above = 0;  // from the text position down to the top of the letters
+  int main = 0;      // cap height, the top of the letters to the baseline
+  int drop = 0;      // the descender, when the text has letters that reach below
+  int above = 0;     // from the text position down to the top of the letters
+  int baseline = 0;  // from the text position down to the baseline
 };
 
 // Every function here measures and draws with the fonts loaded: only after
 // loadRipFonts (rip_fonts.h) succeeded.
 
+// The width the terminal centres a text by: BGI's, the sum of the letters'
+// widths scaled once (the letters are drawn each advanced by its own width
+// scaled and truncated, so a text may be drawn a pixel or two narrower).
 int ripTextWidth(const RipTextStyle& style, std::string_view text);
 RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text);
 

@@ -103,15 +103,22 @@ TEST(RipText, LettersAsTheTerminalDrawsThem) {
   }
 }
 
-TEST(RipText, WidthsAreTheTruncatedAdvancesAddedUp) {
-  // Triplex 'f' 'g' 'h' advance 12, 17 and 21 units: at 3/5, 7 + 10 + 12
-  // (rounding the sum would give 30).
+TEST(RipText, WidthsAreBgisTextWidth) {
+  // Triplex 'f' 'g' 'h' are 12, 17 and 21 units wide: at 3/5 the text's 50
+  // units make 30 pixels, though each letter advances the pen by its own
+  // width truncated, 7 + 10 + 12 (RIPterm centres labels by the 30).
   EXPECT_EQ(ripTextWidth({1, 1}, "f"), 7);
-  EXPECT_EQ(ripTextWidth({1, 1}, "fgh"), 29);
+  EXPECT_EQ(ripTextWidth({1, 1}, "fgh"), 30);
+  // The 'h' of "fgh" stands at 100 + 7 + 10.
+  std::set<RipPixel> apart;
+  for (const RipPixel& p : ripTextPixels({1, 1}, 100, 50, "fg")) apart.insert(p);
+  for (const RipPixel& p : ripTextPixels({1, 1}, 117, 50, "h")) apart.insert(p);
+  const std::vector<RipPixel> whole = ripTextPixels({1, 1}, 100, 50, "fgh");
+  EXPECT_EQ(std::set<RipPixel>(whole.begin(), whole.end()), apart);
   EXPECT_EQ(ripTextWidth({1, 4}, "fgh"), 50);
   EXPECT_EQ(ripTextWidth({2, 4}, ""), 0);
   // The upper half of code page 437 counts: a label keeps its letters.
-  EXPECT_EQ(ripTextWidth({2, 4}, "\x9B\xE4\xF5"), 17);
+  EXPECT_EQ(ripTextWidth({2, 4}, "\x9B\xE4\xF5"), 17);  // 6 + 6 + 5 units at 1
   EXPECT_EQ(ripTextWidth({0, 3}, "Files"), 120);
   EXPECT_EQ(ripTextWidth({0, 0}, "Files"), 40);  // size 0 draws as 1
   // Font numbers past 10 draw nothing on the terminal.

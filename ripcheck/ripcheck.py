@@ -43,6 +43,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -375,14 +376,23 @@ def draw_original(original, stream_path, png, icons):
         if attempt:
             time.sleep(5)
         with STARTING:
+            # in a group of its own: what it starts (its server, Xvfb, DOSBox)
+            # holds its output open, and goes with it when it is stopped
             run = subprocess.Popen([os.path.join(original, 'show.sh'), stream_path, png, icons], env=env,
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
             time.sleep(2)
         try:
             said = run.communicate(timeout=180)[0].decode('latin-1')
         except subprocess.TimeoutExpired:
-            run.kill()
-            said = run.communicate()[0].decode('latin-1') + '\nshow.sh took over 180 s'
+            # show.sh stops what it started on SIGTERM; whatever is left then
+            # goes with the group
+            run.terminate()
+            try:
+                said = run.communicate(timeout=15)[0].decode('latin-1')
+            except subprocess.TimeoutExpired:
+                os.killpg(run.pid, signal.SIGKILL)
+                said = run.communicate()[0].decode('latin-1')
+            said += '\nshow.sh took over 180 s'
         # a terminal that failed leaves its work folder for inspection
         for kept in re.findall(r'^work folder: (/\S+)$', said, re.M):
             shutil.rmtree(kept, ignore_errors=True)
