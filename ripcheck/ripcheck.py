@@ -336,8 +336,9 @@ def compare_pictures(file, name, buttons, terminal, ours):
         failures.append((f'{name}: clickable buttons',
                          f'{name}: plexview lists {len(mice)} clickable buttons, the terminal {len(clicks)}'))
     for b, c in zip(mice, clicks):
-        if numbers(b['mouse']) != [c['x0'], c['y0'], c['x1'], c['y1']]:
-            # the original answers on the icon alone, RIPtermJS on its frame as well
+        # The original answers a click up to one pixel short of the right and
+        # bottom edges of the rectangle RIPtermJS lists; plexview follows it.
+        if numbers(b['mouse']) != [c['x0'], c['y0'], c['x1'] - 1, c['y1'] - 1]:
             icon = b['icon'] != '-' and b['labelBox'] == '-'
             what = f'{file}: mouse area of icon "{b["label"].strip()}"' if icon else \
                 f'{name}: mouse area of "{b["label"].strip()}"'

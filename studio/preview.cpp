@@ -1,7 +1,7 @@
 #include "studio/preview.h"
 
-#include "config/config_reader.h"
 #include "check/check_run.h"
+#include "config/config_reader.h"
 #include "driver/run.h"
 #include "menu/menu_loader.h"
 #include "platform/console.h"

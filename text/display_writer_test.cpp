@@ -36,8 +36,7 @@ TEST(DisplayWriter, RepeatsABlockWithItsOwnLevelLetters) {
     out.repeat(block, 'W');
     out += 'x';
   }
-  EXPECT_EQ(display,
-            "head\x10QNrow one\r\n\x10QNrow two\r\n\x10QWrow one\r\n\x10QWrow two\r\nx");
+  EXPECT_EQ(display, "head\x10QNrow one\r\n\x10QNrow two\r\n\x10QWrow one\r\n\x10QWrow two\r\nx");
 }
 
 TEST(DisplayWriter, CountsWhatEachLevelSees) {

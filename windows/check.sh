@@ -22,7 +22,23 @@ trap 'wineserver -k 2>/dev/null || true' EXIT
 run wineboot </dev/null >/dev/null 2>&1
 
 cmake --build "$dir" -j"$(nproc)"
-(cd "$dir" && ctest --output-on-failure -j"$(nproc)")
+# Wine's server now and then drops a client ("wine client error:0: recvmsg:
+# Connection reset by peer"), a fault of Wine's and not of the program: when
+# that is what stopped a test, the failed tests are run once more on a fresh
+# server. Any other failure fails the check at once.
+ctestLog=$(mktemp)
+if ! (cd "$dir" && ctest --output-on-failure -j"$(nproc)") 2>&1 | tee "$ctestLog"; then
+  if ! grep -q "wine client error:" "$ctestLog"; then
+    rm -f "$ctestLog"
+    exit 1
+  fi
+  echo "note: Wine's server dropped a test; the failed tests are run again" >&2
+  wineserver -k 2>/dev/null || true
+  wineserver -p 2>/dev/null || true
+  run wineboot </dev/null >/dev/null 2>&1
+  (cd "$dir" && ctest --output-on-failure --rerun-failed)
+fi
+rm -f "$ctestLog"
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"; wineserver -k 2>/dev/null || true' EXIT
