@@ -361,7 +361,8 @@ struct Builder {
         // The original centres a stroked label's capitals (the font metrics'
         // top to the baseline) on the middle rounded down, a pixel above.
         if (h.baseline > 0 && !(s[kFlags] & kDescenderHeight))
-          ty -= 2 + (h.baseline - h.above) / 2 + h.above - (bottom - top) % 2;
+          ty -= 2 + (h.baseline - h.above) / 2 + h.above -
+                (selected && !(s[kFlags] & kMouseButton) ? 0 : (bottom - top) % 2);
         else
           ty -= (th + 1) / 2 + h.above;
         break;
