@@ -135,6 +135,9 @@ TEST(RipPicture, BevelsAsTheOriginalDrawsThem) {
       {"icon_frames", "an icon alone (orientation 6) in bevels of 1 to 6 pixels, all outside it"},
       {"icon_frames_black_and_corner_0",
        "icons alone and an icon button, their bands black and their corners colour 0"},
+      {"bevel_size_0",
+       "bevel size 0: two pixels from one outside the face, over its edge, on icons alone, "
+       "an icon button and plain buttons; an icon at the first corner given, before the second"},
   };
   const std::string icon = readSourceFile("picture/testdata/TEST.ICN");
   for (const Case& c : cases) {

@@ -39,6 +39,11 @@ constexpr int kCentred = 2;
 // Where a selected button is drawn, the terminal inverts every colour.
 int shown(int colour, bool inverted) { return (inverted ? colour ^ 0x0F : colour) & 0x0F; }
 
+// The colour of an icon where a bevel `over` pixels into it leaves it.
+int faceAt(const IconImage& image, int over) {
+  return image.at(std::min(over, image.width - 1), std::min(over, image.height - 1));
+}
+
 // The host fills its text codes in; the picture shows which one stands there.
 std::string shownLabel(const std::string& label) {
   std::string s;
@@ -204,7 +209,11 @@ struct Builder {
     int left = std::min(v[0], v[2]), top = std::min(v[1], v[3]), right = std::max(v[0], v[2]),
         bottom = std::max(v[1], v[3]);
     const bool selected = v[5] & 1;
+    // A bevel of size 0 is two pixels wide and stands one pixel outside the
+    // face, its inner ring over the face's edge; any other size lies all
+    // outside it.
     const int b = flags & kBevelEffect ? (s[kBevel] > 0 ? s[kBevel] : 1) : 0;
+    const int band = flags & kBevelEffect && s[kBevel] <= 0 ? 2 : b;
 
     RipButtonDrawn drawn;
     drawn.offset = command.offset;
@@ -219,13 +228,15 @@ struct Builder {
       iconAsked = !drawn.icon.empty();
       if (iconAsked) image = icon(drawn.icon, &invalidIcon);
     }
+    // An icon stands at the first corner given, whichever way round.
+    if (image) left = v[0], top = v[1];
     // The original terminal draws an icon it cannot read as its placeholder
     // alone, whatever the style, and an icon button whose orientation is
     // none of RIPscrip's (0 to 4) as its icon alone in its bevel: no label,
     // the corners given ignored.
     if (iconAsked && (!image || s[kOrientation] > 4)) {
       if (image)
-        iconOnly(drawn, *image, left, top, b, s, selected, flags & kMouseButton);
+        iconOnly(drawn, *image, left, top, b, band, s, selected, flags & kMouseButton);
       else
         missingIcon(drawn, left, top, invalidIcon);
       scene.buttons.push_back(drawn);
@@ -245,23 +256,15 @@ struct Builder {
     // leaves undrawn shows what lay beneath as it was.
     const RipBox whole{left - b, top - b, right + b - 1, bottom + b - 1};
     const bool inv = selected;
-    if (b > 0) {
-      drawn.bevel = b;
-      drawn.frame = whole;
-      drawn.bright = shown(s[kBright], inv);
-      drawn.dark = shown(s[kDark], inv);
-      drawn.corner = shown(s[kCorner], inv);
-      bevel(whole, b, drawn.bright, drawn.dark, drawn.corner);
-    }
+    drawn.face = RipBox{left, top, right - 1, bottom - 1};
     if (image) {
       picture(left, top, *image, inv);
-      drawn.face = RipBox{left, top, right - 1, bottom - 1};
-      drawn.faceColour = shown(image->at(0, 0), inv);
     } else {
-      drawn.face = RipBox{left, top, right - 1, bottom - 1};
       drawn.faceColour = shown(s[kSurface], inv);
       fill(left, top, right - 1, bottom - 1, drawn.faceColour);
     }
+    const int over = b > 0 ? frame(drawn, whole, band, s, inv) : 0;
+    if (image) drawn.faceColour = shown(faceAt(*image, over), inv);
     drawn.labelBox =
         label(s, drawn.label, v[4], left, top, right, bottom, b, labelDown, whole, selected);
 
@@ -271,23 +274,35 @@ struct Builder {
     scene.buttons.push_back(drawn);
   }
 
-  // The icon at its own size in the style's bevel, all of it outside the
-  // icon, as around any button's face.
-  void iconOnly(RipButtonDrawn& drawn, const IconImage& image, int left, int top, int b,
+  // The icon at its own size in the style's bevel, as around any button's
+  // face.
+  void iconOnly(RipButtonDrawn& drawn, const IconImage& image, int left, int top, int b, int band,
                 const std::vector<int>& s, bool selected, bool mouse) {
     const int right = left + image.width, bottom = top + image.height;
     picture(left, top, image, selected);
     drawn.face = RipBox{left, top, right - 1, bottom - 1};
-    drawn.faceColour = shown(image.at(0, 0), selected);
-    if (b > 0) {
-      drawn.bevel = b;
-      drawn.frame = RipBox{left - b, top - b, right + b - 1, bottom + b - 1};
-      drawn.bright = shown(s[kBright], selected);
-      drawn.dark = shown(s[kDark], selected);
-      drawn.corner = shown(s[kCorner], selected);
-      bevel(drawn.frame, b, drawn.bright, drawn.dark, drawn.corner);
-    }
-    if (mouse) drawn.mouse = RipBox{left - b, top - b, right + b - 1, bottom + b - 1};
+    const RipBox whole{left - b, top - b, right + b - 1, bottom + b - 1};
+    const int over = b > 0 ? frame(drawn, whole, band, s, selected) : 0;
+    drawn.faceColour = shown(faceAt(image, over), selected);
+    if (mouse) drawn.mouse = whole;
+  }
+
+  // The bevel `band` pixels wide inward from `whole`, drawn over the face
+  // where it is wider than the gap around it; the face is then what it
+  // leaves. Returns how far into the face it reaches.
+  int frame(RipButtonDrawn& drawn, const RipBox& whole, int band, const std::vector<int>& s,
+            bool inv) {
+    drawn.bevel = band;
+    drawn.frame = whole;
+    drawn.bright = shown(s[kBright], inv);
+    drawn.dark = shown(s[kDark], inv);
+    drawn.corner = shown(s[kCorner], inv);
+    bevel(whole, band, drawn.bright, drawn.dark, drawn.corner);
+    const int over = std::max(0, band - (drawn.face->x0 - whole.x0));
+    if (over > 0)
+      drawn.face = RipBox{drawn.face->x0 + over, drawn.face->y0 + over, drawn.face->x1 - over,
+                          drawn.face->y1 - over};
+    return over;
   }
 
   // What the original terminal draws for an icon file it lacks: a dotted

@@ -13,7 +13,8 @@ namespace {
 // label, bright white, dark magenta, light magenta face, underline yellow,
 // corners light grey; a mouse button with the hot key underlined.
 const char kOptionStyle[] = "!|1B00000202YU020F000F050D00020E07000000\r\n";
-// The icon style: icon buttons, bevel 1.
+// The icon style: icon buttons, bevel size 0 (two pixels from one outside
+// the icon, the inner ring over its edge).
 const char kIconStyle[] = "!|1B00000602VA0001000F080700020D07000000\r\n";
 
 RipScene sceneOf(const std::string& commands, const IconSource& icons = {}) {
@@ -141,8 +142,8 @@ TEST(RipScene, IconButtonsAreTheirIconAlone) {
   EXPECT_EQ(asked, std::vector<std::string>{"MAIL.ICN"});
   ASSERT_EQ(found.buttons.size(), 1u);
   EXPECT_EQ(ripButtonListing(found),
-            "0 offset=43 mouse=29,79,36,85 key=R selected=0 face=30,80,35,84:15 faceAt=30,80 "
-            "frame=29,79,36,85:15,8,7 bevel=1 topAt=32,79 bottomAt=32,85 labelBox=- icon=MAIL.ICN "
+            "0 offset=43 mouse=29,79,36,85 key=R selected=0 face=31,81,34,83:4 faceAt=31,81 "
+            "frame=29,79,36,85:15,8,7 bevel=2 topAt=32,79 bottomAt=32,85 labelBox=- icon=MAIL.ICN "
             "label=Read mail\n");
   for (const RipShape& s : found.shapes) EXPECT_NE(s.kind, RipShape::Text);
 
