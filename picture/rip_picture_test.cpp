@@ -114,7 +114,7 @@ TEST(RipPicture, ASelectedButtonsBlackDarkBandIsShownWholeInWhite) {
 // Screens the original RIPterm 1.54 drew from these streams
 // (picture/testdata/README.md): plexview's picture is the same, pixel for
 // pixel, but for the terminal's cursor block at the top left.
-TEST(RipPicture, BevelsAsTheOriginalDrawsThem) {
+TEST(RipPicture, ScreensAsTheOriginalDrawsThem) {
   struct Case {
     const char* name;
     const char* shows;
@@ -135,6 +135,10 @@ TEST(RipPicture, BevelsAsTheOriginalDrawsThem) {
       {"icon_frames", "an icon alone (orientation 6) in bevels of 1 to 6 pixels, all outside it"},
       {"icon_frames_black_and_corner_0",
        "icons alone and an icon button, their bands black and their corners colour 0"},
+      {"label_centring",
+       "stroked labels centred in buttons of odd and even widths (the room left halved, "
+       "rounded toward zero, a label wider than its button too); pressed-in titles of even and "
+       "odd heights at the height of the same label not pressed in"},
       {"bevel_size_0",
        "bevel size 0: two pixels from one outside the face, over its edge, on icons alone, "
        "an icon button and plain buttons; an icon at the first corner given, before the second"},

@@ -361,6 +361,7 @@ struct Builder {
     int tx = left + (right - left) / 2;
     int ty = top + (bottom - top) / 2 + 1 + labelDown;
     int th = s[kFlags] & kDescenderHeight ? h.main + h.drop : h.main;
+    const bool capitalsCentred = h.baseline > 0 && !(s[kFlags] & kDescenderHeight);
     switch (s[kOrientation]) {
       case 0:  // above
         tx -= tw / 2;
@@ -372,12 +373,12 @@ struct Builder {
         ty -= (th + 1) / 2 + h.above - 1;
         break;
       case kCentred:
-        tx -= (tw + 1) / 2;
+        tx = left + (right - left - tw) / 2;
         // The original centres a stroked label's capitals (the font metrics'
-        // top to the baseline) on the middle rounded down, a pixel above.
-        if (h.baseline > 0 && !(s[kFlags] & kDescenderHeight))
-          ty -= 2 + (h.baseline - h.above) / 2 + h.above -
-                (selected && !(s[kFlags] & kMouseButton) ? 0 : (bottom - top) % 2);
+        // top to the baseline) on the middle rounded down, a pixel above,
+        // pressed in or not.
+        if (capitalsCentred)
+          ty -= 2 + (h.baseline - h.above) / 2 + h.above - (bottom - top) % 2;
         else
           ty -= (th + 1) / 2 + h.above;
         break;
@@ -404,11 +405,11 @@ struct Builder {
     int fore = shown(s[kLabel], inv);
     const int back = shown(s[kLabelBack], inv), under = shown(s[kUnderline], inv);
     // The original terminal draws the label of a pressed-in title (no mouse
-    // field) in its own colour, not inverted, and a pixel lower, as if
-    // pressed in with it.
+    // field) in its own colour, not inverted, and one in the 8x8 letters a
+    // pixel lower, as if pressed in with it.
     if (selected && s[kOrientation] == kCentred && !(s[kFlags] & kMouseButton)) {
       fore = s[kLabel] & 0x0F;
-      ++ty;
+      if (!capitalsCentred) ++ty;
     }
     const int flags = s[kFlags];
     std::optional<RipBox> box;
