@@ -193,6 +193,8 @@ int showCaller(FileSystem& fs, Console& console, const ViewOptions& o) {
       if (!drawRip(fs, o, commands, &err)) return refuse(console, err);
       if (!ripFonts().bgi)
         console.error("plexview: note: RIP letters drawn with " + ripFontsUsed());
+      else if (details)
+        console.line("RIP letters: " + ripFontsUsed());
       if (!samples.empty())
         console.line("picture: the host's text codes in RIP labels drawn as sample text: " +
                      printable(joinSamples(samples)) + " (--sample-text CODE=TEXT)");
