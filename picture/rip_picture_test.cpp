@@ -139,6 +139,12 @@ TEST(RipPicture, ScreensAsTheOriginalDrawsThem) {
        "stroked labels centred in buttons of odd and even widths (the room left halved, "
        "rounded toward zero, a label wider than its button too); pressed-in titles of even and "
        "odd heights at the height of the same label not pressed in"},
+      {"label_heights_tall",
+       "an H in font 1 at sizes 1 to 10 centred in buttons 169 pixels high: half the room its "
+       "letters leave, rounded toward zero, above the font's metrics"},
+      {"label_heights_short",
+       "the same in font 3 in buttons 15 pixels high, the letters taller than the button: the "
+       "room they leave is less than none, and its half rounded toward zero"},
       {"bevel_size_0",
        "bevel size 0: two pixels from one outside the face, over its edge, on icons alone, "
        "an icon button and plain buttons; an icon at the first corner given, before the second"},

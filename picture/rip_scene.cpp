@@ -374,11 +374,12 @@ struct Builder {
         break;
       case kCentred:
         tx = left + (right - left - tw) / 2;
-        // The original centres a stroked label's capitals (the font metrics'
-        // top to the baseline) on the middle rounded down, a pixel above,
-        // pressed in or not.
+        // The original centres a stroked label's letters (the font metrics'
+        // top to their bottom, less the descender) by half the room they
+        // leave, plus one, rounded toward zero, less one: a label taller than
+        // its button leaves less than none. Pressed in or not.
         if (capitalsCentred)
-          ty -= 2 + (h.baseline - h.above) / 2 + h.above - (bottom - top) % 2;
+          ty = top + (bottom - top - h.main + 1) / 2 - h.above - 1 + labelDown;
         else
           ty -= (th + 1) / 2 + h.above;
         break;
