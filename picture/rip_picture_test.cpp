@@ -145,6 +145,9 @@ TEST(RipPicture, ScreensAsTheOriginalDrawsThem) {
       {"label_heights_short",
        "the same in font 3 in buttons 15 pixels high, the letters taller than the button: the "
        "room they leave is less than none, and its half rounded toward zero"},
+      {"label_heights_exceptions",
+       "the fonts and sizes the original centres by metrics of its own (font 2 size 7, 5/6, "
+       "6/5, 7/8, 9/6), in buttons 168 and 15 pixels high"},
       {"bevel_size_0",
        "bevel size 0: two pixels from one outside the face, over its edge, on icons alone, "
        "an icon button and plain buttons; an icon at the first corner given, before the second"},

@@ -39,6 +39,15 @@ constexpr int kCentred = 2;
 // Where a selected button is drawn, the terminal inverts every colour.
 int shown(int colour, bool inverted) { return (inverted ? colour ^ 0x0F : colour) & 0x0F; }
 
+// Where the original centres a stroked label by metrics other than the
+// table's: how much further down its letters' top lies (above) and how
+// much taller they are (main), by font and size, measured on it.
+struct CentringException {
+  int font, size, above, main;
+};
+constexpr CentringException kCentringExceptions[] = {
+    {2, 7, 0, -5}, {5, 6, 0, 1}, {6, 5, 0, -1}, {7, 8, 0, 1}, {9, 6, 3, 0}};
+
 // The colour of an icon where a bevel `over` pixels into it leaves it.
 int faceAt(const IconImage& image, int over) {
   return image.at(std::min(over, image.width - 1), std::min(over, image.height - 1));
@@ -378,9 +387,13 @@ struct Builder {
         // top to their bottom, less the descender) by half the room they
         // leave, plus one, rounded toward zero, less one: a label taller than
         // its button leaves less than none. Pressed in or not.
-        if (capitalsCentred)
-          ty = top + (bottom - top - h.main + 1) / 2 - h.above - 1 + labelDown;
-        else
+        if (capitalsCentred) {
+          int above = h.above, main = h.main;
+          for (const CentringException& e : kCentringExceptions)
+            if (e.font == textStyle.font && e.size == textStyle.size)
+              above += e.above, main += e.main;
+          ty = top + (bottom - top - main + 1) / 2 - above - 1 + labelDown;
+        } else
           ty -= (th + 1) / 2 + h.above;
         break;
       case 3:  // right
