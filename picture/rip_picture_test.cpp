@@ -148,6 +148,9 @@ TEST(RipPicture, ScreensAsTheOriginalDrawsThem) {
       {"label_heights_exceptions",
        "the fonts and sizes the original centres by metrics of its own (font 2 size 7, 5/6, "
        "6/5, 7/8, 9/6), in buttons 168 and 15 pixels high"},
+      {"pressed_in_titles",
+       "8x8 labels at sizes 1 and 3, raised and pressed in, in buttons 27, 50 and 20 pixels "
+       "high: seven of the letters' rows centred, rounded toward zero, pressed in or not"},
       {"bevel_size_0",
        "bevel size 0: two pixels from one outside the face, over its edge, on icons alone, "
        "an icon button and plain buttons; an icon at the first corner given, before the second"},

@@ -371,6 +371,7 @@ struct Builder {
     int ty = top + (bottom - top) / 2 + 1 + labelDown;
     int th = s[kFlags] & kDescenderHeight ? h.main + h.drop : h.main;
     const bool capitalsCentred = h.baseline > 0 && !(s[kFlags] & kDescenderHeight);
+    const bool bitmapCentred = textStyle.font == 0 && !(s[kFlags] & kDescenderHeight);
     switch (s[kOrientation]) {
       case 0:  // above
         tx -= tw / 2;
@@ -393,8 +394,12 @@ struct Builder {
             if (e.font == textStyle.font && e.size == textStyle.size)
               above += e.above, main += e.main;
           ty = top + (bottom - top - main + 1) / 2 - above - 1 + labelDown;
-        } else
+        } else if (bitmapCentred) {
+          // The 8x8 letters by seven of their rows, the same way.
+          ty = top + (bottom - top - 7 * ripBitmapScale(textStyle)) / 2 + labelDown;
+        } else {
           ty -= (th + 1) / 2 + h.above;
+        }
         break;
       case 3:  // right
         th = h.main - h.drop;
@@ -419,11 +424,11 @@ struct Builder {
     int fore = shown(s[kLabel], inv);
     const int back = shown(s[kLabelBack], inv), under = shown(s[kUnderline], inv);
     // The original terminal draws the label of a pressed-in title (no mouse
-    // field) in its own colour, not inverted, and one in the 8x8 letters a
-    // pixel lower, as if pressed in with it.
+    // field) in its own colour, not inverted, where it would stand not
+    // pressed in; one whose height counts the descender a pixel lower.
     if (selected && s[kOrientation] == kCentred && !(s[kFlags] & kMouseButton)) {
       fore = s[kLabel] & 0x0F;
-      if (!capitalsCentred) ++ty;
+      if (!capitalsCentred && !bitmapCentred) ++ty;
     }
     const int flags = s[kFlags];
     std::optional<RipBox> box;

@@ -202,8 +202,9 @@ TEST(RipScene, AnIconThatCannotBeDrawnIsItsPlaceholder) {
 
 // The header's title buttons are pressed in: the original terminal draws
 // their label in its own colour (black in the default headers), not inverted
-// with the button, and a pixel lower than a raised button's.
-TEST(RipScene, APressedInTitlesLabelKeepsItsColourAPixelLower) {
+// with the button, where a raised button's stands
+// (picture/testdata/pressed_in_titles).
+TEST(RipScene, APressedInTitlesLabelKeepsItsColourAndPlace) {
   const std::string style =
       "!|1B00000200LC020E040E040C0000000E000000!|Y00000100\r\n";  // yellow labels
   int y[2] = {0, 0};
@@ -216,7 +217,7 @@ TEST(RipScene, APressedInTitlesLabelKeepsItsColourAPixelLower) {
     EXPECT_EQ(texts[0]->colour, 14) << flags;
     y[flags] = texts[0]->box.y0;
   }
-  EXPECT_EQ(y[1], y[0] + 1);
+  EXPECT_EQ(y[1], y[0]);
 }
 
 TEST(RipScene, WhatClearsTheScreenAndTheMouseAreas) {
