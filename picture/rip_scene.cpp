@@ -46,7 +46,7 @@ struct CentringException {
   int font, size, above, main;
 };
 constexpr CentringException kCentringExceptions[] = {
-    {2, 7, 0, -5}, {5, 6, 0, 1}, {6, 5, 0, -1}, {7, 8, 0, 1}, {9, 6, 3, 0}};
+    {2, 7, 0, -5}, {5, 6, 0, 1}, {6, 5, 0, -1}, {7, 8, 0, 1}, {9, 6, 0, 6}};
 
 // The colour of an icon where a bevel `over` pixels into it leaves it.
 int faceAt(const IconImage& image, int over) {
@@ -169,6 +169,16 @@ struct Builder {
     box = box ? RipBox{std::min(box->x0, b->x0), std::min(box->y0, b->y0), std::max(box->x1, b->x1),
                        std::max(box->y1, b->y1)}
               : *b;
+  }
+
+  // A hot key's underline: drawn, and its row added to `box`.
+  void underline(int x, int y, int length, int c, std::optional<RipBox>& box) {
+    if (length <= 0) return;
+    fill(x, y, x + length - 1, y, c);
+    const RipBox b{x, y, x + length - 1, y};
+    box = box ? RipBox{std::min(box->x0, b.x0), std::min(box->y0, b.y0), std::max(box->x1, b.x1),
+                       std::max(box->y1, b.y1)}
+              : b;
   }
 
   // The icon file's image; nullptr when there is none, or (`invalid`) when
@@ -358,6 +368,15 @@ struct Builder {
     drawn.labelBox = RipBox{box.x0 + 1, box.y0 + 1, box.x1 - 1, box.y1 - 1};
   }
 
+  // The top of a stroked label's letters below its position and their
+  // height, as the original lays labels out by them.
+  std::pair<int, int> letterMetrics(const RipTextHeights& h) const {
+    int above = h.above, main = h.main;
+    for (const CentringException& e : kCentringExceptions)
+      if (e.font == textStyle.font && e.size == textStyle.size) above += e.above, main += e.main;
+    return {above, main};
+  }
+
   // The label where the terminal puts it: centred, or beside the button by
   // the style's orientation; the hot key again in the underline colour and
   // underlined. Returns the box its letters, shadow and underline may cover.
@@ -389,10 +408,7 @@ struct Builder {
         // leave, plus one, rounded toward zero, less one: a label taller than
         // its button leaves less than none. Pressed in or not.
         if (capitalsCentred) {
-          int above = h.above, main = h.main;
-          for (const CentringException& e : kCentringExceptions)
-            if (e.font == textStyle.font && e.size == textStyle.size)
-              above += e.above, main += e.main;
+          const auto [above, main] = letterMetrics(h);
           ty = top + (bottom - top - main + 1) / 2 - above - 1 + labelDown;
         } else if (bitmapCentred) {
           // The 8x8 letters by seven of their rows, the same way.
@@ -443,9 +459,17 @@ struct Builder {
     const std::string key(1, static_cast<char>(hotKey));
     if (s[kFlags2] & kHighlightHotKey) labelText(hx, ty, key, under, box);
     if (flags & kUnderlineHotKey) {
-      const int down = ripTextHeights(textStyle, key).drop > 0 ? 3 : 2;
-      if (flags & kDropShadow) labelText(hx + 1, ty + down + 1, "_", back, box);
-      labelText(hx, ty + down, "_", under, box);
+      // A line a pixel high, three below the letters' bottom by the metrics
+      // (the 8x8 letters' seventh row), lower by the descender under a key
+      // that has one, as long as the key is wide less one (seven of the 8x8
+      // letters' eight columns).
+      const int scale = ripBitmapScale(textStyle);
+      const auto [above, main] = letterMetrics(h);
+      const int uy = (textStyle.font == 0 ? ty + 7 * scale + 2 : ty + above + main + 3) +
+                     ripTextHeights(textStyle, key).drop;
+      const int length = textStyle.font == 0 ? 7 * scale : ripTextWidth(textStyle, key) - 1;
+      if (flags & kDropShadow) underline(hx + 1, uy + 1, length, back, box);
+      underline(hx, uy, length, under, box);
     }
     return box;
   }

@@ -45,7 +45,7 @@ TEST(RipScene, AnOptionButtonAsTheTerminalDrawsIt) {
   EXPECT_EQ(
       ripButtonListing(scene),
       "0 offset=54 mouse=28,138,168,156 key=Q selected=0 face=30,140,166,154:13 faceAt=31,141 "
-      "frame=28,138,168,156:15,5,7 bevel=2 topAt=98,138 bottomAt=98,156 labelBox=45,143,113,154 "
+      "frame=28,138,168,156:15,5,7 bevel=2 topAt=98,138 bottomAt=98,156 labelBox=45,143,113,153 "
       "icon=- "
       "label=Quit to main      \n");
 }
@@ -124,7 +124,13 @@ TEST(RipScene, ASelectedButtonShowsEveryColourInverted) {
   std::vector<int> textColours;
   for (const RipShape& s : scene.shapes)
     if (s.kind == RipShape::Text) textColours.push_back(s.colour);
-  EXPECT_EQ(textColours, (std::vector<int>{0, 1, 1}));  // label, hot key, underline
+  EXPECT_EQ(textColours, (std::vector<int>{0, 1}));  // label, hot key
+  // The underline, the last shape: a row in blue too.
+  ASSERT_FALSE(scene.shapes.empty());
+  const RipShape& line = scene.shapes.back();
+  EXPECT_EQ(line.kind, RipShape::Fill);
+  EXPECT_EQ(line.colour, 1);
+  EXPECT_EQ(line.box.y0, line.box.y1);
 }
 
 // Orientation 6 is none of RIPscrip's: the original terminal draws such an
