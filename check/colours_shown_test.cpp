@@ -15,6 +15,7 @@
 #include "config/keywords.h"
 #include "driver/run.h"
 #include "menu/menu_file.h"
+#include "picture/rip_fonts.h"
 #include "picture/rip_parse.h"
 #include "picture/rip_picture.h"
 #include "picture/rip_scene.h"
@@ -99,6 +100,15 @@ cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) 
 }
 
 Picture ripPicture(const std::string& display) {
+  // Labels are measured and drawn with the fonts: the terminal's own, as
+  // the source tree holds them.
+  static const bool fonts = [] {
+    nameRipFontFolder(std::string(PLEXBAR_SOURCE_DIR) + "/third_party/RIPtermJS/fonts");
+    std::string err;
+    EXPECT_TRUE(loadRipFonts(&err)) << err;
+    return true;
+  }();
+  (void)fonts;
   Reading reading = readAs(display, "R");
   Picture p;
   p.scene = ripScene(parseRip(reading.received, reading.from),

@@ -1,25 +1,10 @@
 #include "picture/caller_view.h"
 
-#include <mutex>
-
 #include "picture/icon_files.h"
-#include "picture/rip_text.h"
+#include "picture/rip_fonts.h"
 #include "reader/route_report.h"
 
 namespace plexbar {
-
-namespace {
-
-// The stroked fonts are loaded once and then only read, which threads may do
-// at once; loading is not.
-std::mutex fontMutex;
-
-bool fontsLoaded(std::string* err) {
-  std::lock_guard<std::mutex> lock(fontMutex);
-  return loadRipFonts(err);
-}
-
-}  // namespace
 
 bool viewCaller(const std::string& display, const Caller& caller, const std::string& ripKey,
                 CallerView* view, std::string* err) {
@@ -44,7 +29,7 @@ std::string firstRipProblem(const RipStream& commands) {
 
 bool drawRipScene(FileSystem& fs, const std::string& displayName, const RipStream& commands,
                   RipScene* scene, std::string* err) {
-  if (!fontsLoaded(err)) return false;
+  if (!loadRipFonts(err)) return false;
   *scene = ripScene(commands, iconsBeside(fs, displayName));
   return true;
 }

@@ -33,8 +33,9 @@ bool viewCaller(const std::string& display, const Caller& caller, const std::str
 std::string firstRipProblem(const RipStream& commands);
 
 // The RIP screen the commands draw, with the icons beside the display file
-// `displayName` in `fs`. False, with `err`, when the stroked fonts cannot be
-// read. Threads may draw at once.
+// `displayName` in `fs`, the letters in the fonts loadRipFonts reads (from
+// the folder nameRipFontFolder named, if any). False, with `err`, when the
+// stroked fonts cannot be read. Threads may draw at once.
 bool drawRipScene(FileSystem& fs, const std::string& displayName, const RipStream& commands,
                   RipScene* scene, std::string* err);
 

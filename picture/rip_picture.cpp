@@ -7,10 +7,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <set>
 #include <tuple>
 
-#include "picture/rip_font.h"
 #include "platform/run_error.h"
 
 namespace plexbar {
@@ -32,46 +30,10 @@ void paintFill(cairo_t* cr, const RipShape& f) {
   cairo_fill(cr);
 }
 
-// Font 0: each lit pixel of the 8x8 set a square of the size's scale.
-void paintBitmapText(cairo_t* cr, const RipShape& t) {
-  const int scale = ripBitmapScale(t.style);
-  for (size_t i = 0; i < t.text.size(); ++i) {
-    const uint8_t* rows = kFont8x8[static_cast<uint8_t>(t.text[i])];
-    const int left = t.box.x0 + static_cast<int>(i) * 8 * scale;
-    for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x)
-        if (rows[y] & (0x80 >> x))
-          cairo_rectangle(cr, left + x * scale, t.box.y0 + y * scale, scale, scale);
-  }
-  setColour(cr, t.colour);
-  cairo_fill(cr);
-}
-
-// Stroked fonts: the pixels of one-pixel lines between the strokes' points,
-// as the terminal's line drawing lights them (cairo's own lines come out
-// thicker at these sizes).
-void paintStrokedText(cairo_t* cr, const RipShape& t) {
-  std::set<std::pair<int, int>> lit;
-  for (const RipPolyline& line : ripTextStrokes(t.style, t.box.x0, t.box.y0, t.text)) {
-    for (size_t i = 0; i < line.size(); ++i) {
-      int x1 = static_cast<int>(std::lround(line[i].first)),
-          y1 = static_cast<int>(std::lround(line[i].second));
-      int x0 = x1, y0 = y1;
-      if (i > 0)
-        x0 = static_cast<int>(std::lround(line[i - 1].first)),
-        y0 = static_cast<int>(std::lround(line[i - 1].second));
-      const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0), sx = x0 < x1 ? 1 : -1,
-                sy = y0 < y1 ? 1 : -1;
-      for (int err = dx + dy;;) {
-        lit.emplace(x0, y0);
-        if (x0 == x1 && y0 == y1) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) err += dy, x0 += sx;
-        if (e2 <= dx) err += dx, y0 += sy;
-      }
-    }
-  }
-  for (const auto& [x, y] : lit) cairo_rectangle(cr, x, y, 1, 1);
+// The pixels the terminal lights for a text.
+void paintText(cairo_t* cr, const RipShape& t) {
+  for (const auto& [x, y] : ripTextPixels(t.style, t.box.x0, t.box.y0, t.text))
+    cairo_rectangle(cr, x, y, 1, 1);
   setColour(cr, t.colour);
   cairo_fill(cr);
 }
@@ -122,9 +84,7 @@ void paint(cairo_t* cr, const RipScene& scene) {
   for (const RipShape& shape : scene.shapes) {
     switch (shape.kind) {
       case RipShape::Fill: paintFill(cr, shape); break;
-      case RipShape::Text:
-        shape.style.font == 0 ? paintBitmapText(cr, shape) : paintStrokedText(cr, shape);
-        break;
+      case RipShape::Text: paintText(cr, shape); break;
       case RipShape::Image: paintImage(cr, shape); break;
       case RipShape::Slant: paintSlant(cr, shape); break;
     }

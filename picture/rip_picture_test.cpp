@@ -114,7 +114,7 @@ TEST(RipPicture, ASelectedButtonsBlackDarkBandIsShownWholeInWhite) {
 // Screens the original RIPterm 1.54 drew from these streams
 // (picture/testdata/README.md): plexview's picture is the same, pixel for
 // pixel, but for the terminal's cursor block at the top left.
-TEST(RipPicture, BevelsAsTheOriginalDrawsThem) {
+TEST(RipPicture, ScreensAsTheOriginalDrawsThem) {
   struct Case {
     const char* name;
     const char* shows;
@@ -135,6 +135,32 @@ TEST(RipPicture, BevelsAsTheOriginalDrawsThem) {
       {"icon_frames", "an icon alone (orientation 6) in bevels of 1 to 6 pixels, all outside it"},
       {"icon_frames_black_and_corner_0",
        "icons alone and an icon button, their bands black and their corners colour 0"},
+      {"label_centring",
+       "stroked labels centred in buttons of odd and even widths (the room left halved, "
+       "rounded toward zero, a label wider than its button too); pressed-in titles of even and "
+       "odd heights at the height of the same label not pressed in"},
+      {"label_heights_tall",
+       "an H in font 1 at sizes 1 to 10 centred in buttons 169 pixels high: half the room its "
+       "letters leave, rounded toward zero, above the font's metrics"},
+      {"label_heights_short",
+       "the same in font 3 in buttons 15 pixels high, the letters taller than the button: the "
+       "room they leave is less than none, and its half rounded toward zero"},
+      {"label_heights_exceptions",
+       "the fonts and sizes the original centres by metrics of its own (font 2 size 7, 5/6, "
+       "6/5, 7/8, 9/6), in buttons 168 and 15 pixels high"},
+      {"pressed_in_titles",
+       "8x8 labels at sizes 1 and 3, raised and pressed in, in buttons 27, 50 and 20 pixels "
+       "high: seven of the letters' rows centred, rounded toward zero, pressed in or not"},
+      {"hot_key_underlines",
+       "underlined hot keys with and without a descender in the 8x8 letters at sizes 1 and 2 "
+       "and in fonts 1, 3 and 8: a line a pixel high below the letters' bottom by the metrics, "
+       "lower by a descender, as long as the key is wide less one"},
+      {"hot_key_underlines_font7",
+       "the same under an H in font 7 at sizes 1 to 10, whose metrics put the line two rows "
+       "below the letter, not three"},
+      {"bevel_size_0",
+       "bevel size 0: two pixels from one outside the face, over its edge, on icons alone, "
+       "an icon button and plain buttons; an icon at the first corner given, before the second"},
   };
   const std::string icon = readSourceFile("picture/testdata/TEST.ICN");
   for (const Case& c : cases) {
@@ -160,16 +186,19 @@ TEST(RipPicture, BevelsAsTheOriginalDrawsThem) {
 TEST(RipPicture, TheHotKeyInTheUnderlineColourAndUnderlined) {
   // Font 0: "Quit" from (82, 144); Q in yellow, the rest white.
   Picture p = pictureOf(std::string(kOptionStyle) + "!|1U0U3W4N4B2900<>Quit<>Q\r\n");
-  EXPECT_EQ(p.at(83, 144), 14);                                    // the top of the Q
-  EXPECT_EQ(p.at(86, 151), 14);                                    // its tail
-  EXPECT_EQ(p.at(90, 146), 15);                                    // the u
-  for (int x = 82; x < 90; ++x) EXPECT_EQ(p.at(x, 154), 14) << x;  // the underline
-  EXPECT_EQ(p.at(92, 154), 13);                                    // no underline beneath the u
+  EXPECT_EQ(p.at(83, 144), 14);  // the top of the Q
+  EXPECT_EQ(p.at(87, 151), 14);  // its tail
+  EXPECT_EQ(p.at(90, 146), 15);  // the u
+  // The underline: seven pixels, a row lower under a key with a descender.
+  for (int x = 82; x < 89; ++x) EXPECT_EQ(p.at(x, 154), 14) << x;
+  EXPECT_EQ(p.at(89, 154), 13);
+  EXPECT_EQ(p.at(92, 154), 13);  // no underline beneath the u
 
   // A hot key inside the label: its letter and underline where it stands.
   p = pictureOf(std::string(kOptionStyle) + "!|1U0U3W4N4B2X00<>Quit<>i\r\n");
   EXPECT_EQ(p.at(83, 144), 15);
-  for (int x = 98; x < 106; ++x) EXPECT_EQ(p.at(x, 153), 14) << x;
+  for (int x = 98; x < 105; ++x) EXPECT_EQ(p.at(x, 153), 14) << x;
+  EXPECT_EQ(p.at(105, 153), 13);
 }
 
 // A missing icon: the original terminal's dotted light red box, 38 pixels

@@ -39,6 +39,20 @@ constexpr int kCentred = 2;
 // Where a selected button is drawn, the terminal inverts every colour.
 int shown(int colour, bool inverted) { return (inverted ? colour ^ 0x0F : colour) & 0x0F; }
 
+// Where the original centres a stroked label by metrics other than the
+// table's: how much further down its letters' top lies (above) and how
+// much taller they are (main), by font and size, measured on it.
+struct CentringException {
+  int font, size, above, main;
+};
+constexpr CentringException kCentringExceptions[] = {
+    {2, 7, 0, -5}, {5, 6, 0, 1}, {6, 5, 0, -1}, {7, 8, 0, 1}, {9, 6, 0, 6}};
+
+// The colour of an icon where a bevel `over` pixels into it leaves it.
+int faceAt(const IconImage& image, int over) {
+  return image.at(std::min(over, image.width - 1), std::min(over, image.height - 1));
+}
+
 // The host fills its text codes in; the picture shows which one stands there.
 std::string shownLabel(const std::string& label) {
   std::string s;
@@ -157,6 +171,16 @@ struct Builder {
               : *b;
   }
 
+  // A hot key's underline: drawn, and its row added to `box`.
+  void underline(int x, int y, int length, int c, std::optional<RipBox>& box) {
+    if (length <= 0) return;
+    fill(x, y, x + length - 1, y, c);
+    const RipBox b{x, y, x + length - 1, y};
+    box = box ? RipBox{std::min(box->x0, b.x0), std::min(box->y0, b.y0), std::max(box->x1, b.x1),
+                       std::max(box->y1, b.y1)}
+              : b;
+  }
+
   // The icon file's image; nullptr when there is none, or (`invalid`) when
   // the file is there but no valid icon.
   const IconImage* icon(const std::string& fileName, bool* invalid) {
@@ -204,7 +228,11 @@ struct Builder {
     int left = std::min(v[0], v[2]), top = std::min(v[1], v[3]), right = std::max(v[0], v[2]),
         bottom = std::max(v[1], v[3]);
     const bool selected = v[5] & 1;
+    // A bevel of size 0 is two pixels wide and stands one pixel outside the
+    // face, its inner ring over the face's edge; any other size lies all
+    // outside it.
     const int b = flags & kBevelEffect ? (s[kBevel] > 0 ? s[kBevel] : 1) : 0;
+    const int band = flags & kBevelEffect && s[kBevel] <= 0 ? 2 : b;
 
     RipButtonDrawn drawn;
     drawn.offset = command.offset;
@@ -219,13 +247,15 @@ struct Builder {
       iconAsked = !drawn.icon.empty();
       if (iconAsked) image = icon(drawn.icon, &invalidIcon);
     }
+    // An icon stands at the first corner given, whichever way round.
+    if (image) left = v[0], top = v[1];
     // The original terminal draws an icon it cannot read as its placeholder
     // alone, whatever the style, and an icon button whose orientation is
     // none of RIPscrip's (0 to 4) as its icon alone in its bevel: no label,
     // the corners given ignored.
     if (iconAsked && (!image || s[kOrientation] > 4)) {
       if (image)
-        iconOnly(drawn, *image, left, top, b, s, selected, flags & kMouseButton);
+        iconOnly(drawn, *image, left, top, b, band, s, selected, flags & kMouseButton);
       else
         missingIcon(drawn, left, top, invalidIcon);
       scene.buttons.push_back(drawn);
@@ -245,23 +275,15 @@ struct Builder {
     // leaves undrawn shows what lay beneath as it was.
     const RipBox whole{left - b, top - b, right + b - 1, bottom + b - 1};
     const bool inv = selected;
-    if (b > 0) {
-      drawn.bevel = b;
-      drawn.frame = whole;
-      drawn.bright = shown(s[kBright], inv);
-      drawn.dark = shown(s[kDark], inv);
-      drawn.corner = shown(s[kCorner], inv);
-      bevel(whole, b, drawn.bright, drawn.dark, drawn.corner);
-    }
+    drawn.face = RipBox{left, top, right - 1, bottom - 1};
     if (image) {
       picture(left, top, *image, inv);
-      drawn.face = RipBox{left, top, right - 1, bottom - 1};
-      drawn.faceColour = shown(image->at(0, 0), inv);
     } else {
-      drawn.face = RipBox{left, top, right - 1, bottom - 1};
       drawn.faceColour = shown(s[kSurface], inv);
       fill(left, top, right - 1, bottom - 1, drawn.faceColour);
     }
+    const int over = b > 0 ? frame(drawn, whole, band, s, inv) : 0;
+    if (image) drawn.faceColour = shown(faceAt(*image, over), inv);
     drawn.labelBox =
         label(s, drawn.label, v[4], left, top, right, bottom, b, labelDown, whole, selected);
 
@@ -271,23 +293,35 @@ struct Builder {
     scene.buttons.push_back(drawn);
   }
 
-  // The icon at its own size in the style's bevel, all of it outside the
-  // icon, as around any button's face.
-  void iconOnly(RipButtonDrawn& drawn, const IconImage& image, int left, int top, int b,
+  // The icon at its own size in the style's bevel, as around any button's
+  // face.
+  void iconOnly(RipButtonDrawn& drawn, const IconImage& image, int left, int top, int b, int band,
                 const std::vector<int>& s, bool selected, bool mouse) {
     const int right = left + image.width, bottom = top + image.height;
     picture(left, top, image, selected);
     drawn.face = RipBox{left, top, right - 1, bottom - 1};
-    drawn.faceColour = shown(image.at(0, 0), selected);
-    if (b > 0) {
-      drawn.bevel = b;
-      drawn.frame = RipBox{left - b, top - b, right + b - 1, bottom + b - 1};
-      drawn.bright = shown(s[kBright], selected);
-      drawn.dark = shown(s[kDark], selected);
-      drawn.corner = shown(s[kCorner], selected);
-      bevel(drawn.frame, b, drawn.bright, drawn.dark, drawn.corner);
-    }
-    if (mouse) drawn.mouse = RipBox{left - b, top - b, right + b - 1, bottom + b - 1};
+    const RipBox whole{left - b, top - b, right + b - 1, bottom + b - 1};
+    const int over = b > 0 ? frame(drawn, whole, band, s, selected) : 0;
+    drawn.faceColour = shown(faceAt(image, over), selected);
+    if (mouse) drawn.mouse = whole;
+  }
+
+  // The bevel `band` pixels wide inward from `whole`, drawn over the face
+  // where it is wider than the gap around it; the face is then what it
+  // leaves. Returns how far into the face it reaches.
+  int frame(RipButtonDrawn& drawn, const RipBox& whole, int band, const std::vector<int>& s,
+            bool inv) {
+    drawn.bevel = band;
+    drawn.frame = whole;
+    drawn.bright = shown(s[kBright], inv);
+    drawn.dark = shown(s[kDark], inv);
+    drawn.corner = shown(s[kCorner], inv);
+    bevel(whole, band, drawn.bright, drawn.dark, drawn.corner);
+    const int over = std::max(0, band - (drawn.face->x0 - whole.x0));
+    if (over > 0)
+      drawn.face = RipBox{drawn.face->x0 + over, drawn.face->y0 + over, drawn.face->x1 - over,
+                          drawn.face->y1 - over};
+    return over;
   }
 
   // What the original terminal draws for an icon file it lacks: a dotted
@@ -334,6 +368,15 @@ struct Builder {
     drawn.labelBox = RipBox{box.x0 + 1, box.y0 + 1, box.x1 - 1, box.y1 - 1};
   }
 
+  // The top of a stroked label's letters below its position and their
+  // height, as the original lays labels out by them.
+  std::pair<int, int> letterMetrics(const RipTextHeights& h) const {
+    int above = h.above, main = h.main;
+    for (const CentringException& e : kCentringExceptions)
+      if (e.font == textStyle.font && e.size == textStyle.size) above += e.above, main += e.main;
+    return {above, main};
+  }
+
   // The label where the terminal puts it: centred, or beside the button by
   // the style's orientation; the hot key again in the underline colour and
   // underlined. Returns the box its letters, shadow and underline may cover.
@@ -346,6 +389,8 @@ struct Builder {
     int tx = left + (right - left) / 2;
     int ty = top + (bottom - top) / 2 + 1 + labelDown;
     int th = s[kFlags] & kDescenderHeight ? h.main + h.drop : h.main;
+    const bool capitalsCentred = h.baseline > 0 && !(s[kFlags] & kDescenderHeight);
+    const bool bitmapCentred = textStyle.font == 0 && !(s[kFlags] & kDescenderHeight);
     switch (s[kOrientation]) {
       case 0:  // above
         tx -= tw / 2;
@@ -357,8 +402,20 @@ struct Builder {
         ty -= (th + 1) / 2 + h.above - 1;
         break;
       case kCentred:
-        tx -= (tw + 1) / 2;
-        ty -= (th + 1) / 2 + h.above;
+        tx = left + (right - left - tw) / 2;
+        // The original centres a stroked label's letters (the font metrics'
+        // top to their bottom, less the descender) by half the room they
+        // leave, plus one, rounded toward zero, less one: a label taller than
+        // its button leaves less than none. Pressed in or not.
+        if (capitalsCentred) {
+          const auto [above, main] = letterMetrics(h);
+          ty = top + (bottom - top - main + 1) / 2 - above - 1 + labelDown;
+        } else if (bitmapCentred) {
+          // The 8x8 letters by seven of their rows, the same way.
+          ty = top + (bottom - top - 7 * ripBitmapScale(textStyle)) / 2 + labelDown;
+        } else {
+          ty -= (th + 1) / 2 + h.above;
+        }
         break;
       case 3:  // right
         th = h.main - h.drop;
@@ -383,11 +440,11 @@ struct Builder {
     int fore = shown(s[kLabel], inv);
     const int back = shown(s[kLabelBack], inv), under = shown(s[kUnderline], inv);
     // The original terminal draws the label of a pressed-in title (no mouse
-    // field) in its own colour, not inverted, and a pixel lower, as if
-    // pressed in with it.
+    // field) in its own colour, not inverted, where it would stand not
+    // pressed in; one whose height counts the descender a pixel lower.
     if (selected && s[kOrientation] == kCentred && !(s[kFlags] & kMouseButton)) {
       fore = s[kLabel] & 0x0F;
-      ++ty;
+      if (!capitalsCentred && !bitmapCentred) ++ty;
     }
     const int flags = s[kFlags];
     std::optional<RipBox> box;
@@ -402,9 +459,17 @@ struct Builder {
     const std::string key(1, static_cast<char>(hotKey));
     if (s[kFlags2] & kHighlightHotKey) labelText(hx, ty, key, under, box);
     if (flags & kUnderlineHotKey) {
-      const int down = ripTextHeights(textStyle, key).drop > 0 ? 3 : 2;
-      if (flags & kDropShadow) labelText(hx + 1, ty + down + 1, "_", back, box);
-      labelText(hx, ty + down, "_", under, box);
+      // A line a pixel high, three below the letters' bottom by the metrics
+      // (the 8x8 letters' seventh row), lower by the descender under a key
+      // that has one, as long as the key is wide less one (seven of the 8x8
+      // letters' eight columns).
+      const int scale = ripBitmapScale(textStyle);
+      const auto [above, main] = letterMetrics(h);
+      const int uy = (textStyle.font == 0 ? ty + 7 * scale + 2 : ty + above + main + 3) +
+                     ripTextHeights(textStyle, key).drop;
+      const int length = textStyle.font == 0 ? 7 * scale : ripTextWidth(textStyle, key) - 1;
+      if (flags & kDropShadow) underline(hx + 1, uy + 1, length, back, box);
+      underline(hx, uy, length, under, box);
     }
     return box;
   }

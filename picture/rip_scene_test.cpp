@@ -13,7 +13,8 @@ namespace {
 // label, bright white, dark magenta, light magenta face, underline yellow,
 // corners light grey; a mouse button with the hot key underlined.
 const char kOptionStyle[] = "!|1B00000202YU020F000F050D00020E07000000\r\n";
-// The icon style: icon buttons, bevel 1.
+// The icon style: icon buttons, bevel size 0 (two pixels from one outside
+// the icon, the inner ring over its edge).
 const char kIconStyle[] = "!|1B00000602VA0001000F080700020D07000000\r\n";
 
 RipScene sceneOf(const std::string& commands, const IconSource& icons = {}) {
@@ -44,7 +45,7 @@ TEST(RipScene, AnOptionButtonAsTheTerminalDrawsIt) {
   EXPECT_EQ(
       ripButtonListing(scene),
       "0 offset=54 mouse=28,138,168,156 key=Q selected=0 face=30,140,166,154:13 faceAt=31,141 "
-      "frame=28,138,168,156:15,5,7 bevel=2 topAt=98,138 bottomAt=98,156 labelBox=46,143,113,155 "
+      "frame=28,138,168,156:15,5,7 bevel=2 topAt=98,138 bottomAt=98,156 labelBox=45,143,113,153 "
       "icon=- "
       "label=Quit to main      \n");
 }
@@ -123,7 +124,13 @@ TEST(RipScene, ASelectedButtonShowsEveryColourInverted) {
   std::vector<int> textColours;
   for (const RipShape& s : scene.shapes)
     if (s.kind == RipShape::Text) textColours.push_back(s.colour);
-  EXPECT_EQ(textColours, (std::vector<int>{0, 1, 1}));  // label, hot key, underline
+  EXPECT_EQ(textColours, (std::vector<int>{0, 1}));  // label, hot key
+  // The underline, the last shape: a row in blue too.
+  ASSERT_FALSE(scene.shapes.empty());
+  const RipShape& line = scene.shapes.back();
+  EXPECT_EQ(line.kind, RipShape::Fill);
+  EXPECT_EQ(line.colour, 1);
+  EXPECT_EQ(line.box.y0, line.box.y1);
 }
 
 // Orientation 6 is none of RIPscrip's: the original terminal draws such an
@@ -141,8 +148,8 @@ TEST(RipScene, IconButtonsAreTheirIconAlone) {
   EXPECT_EQ(asked, std::vector<std::string>{"MAIL.ICN"});
   ASSERT_EQ(found.buttons.size(), 1u);
   EXPECT_EQ(ripButtonListing(found),
-            "0 offset=43 mouse=29,79,36,85 key=R selected=0 face=30,80,35,84:15 faceAt=30,80 "
-            "frame=29,79,36,85:15,8,7 bevel=1 topAt=32,79 bottomAt=32,85 labelBox=- icon=MAIL.ICN "
+            "0 offset=43 mouse=29,79,36,85 key=R selected=0 face=31,81,34,83:4 faceAt=31,81 "
+            "frame=29,79,36,85:15,8,7 bevel=2 topAt=32,79 bottomAt=32,85 labelBox=- icon=MAIL.ICN "
             "label=Read mail\n");
   for (const RipShape& s : found.shapes) EXPECT_NE(s.kind, RipShape::Text);
 
@@ -201,8 +208,9 @@ TEST(RipScene, AnIconThatCannotBeDrawnIsItsPlaceholder) {
 
 // The header's title buttons are pressed in: the original terminal draws
 // their label in its own colour (black in the default headers), not inverted
-// with the button, and a pixel lower than a raised button's.
-TEST(RipScene, APressedInTitlesLabelKeepsItsColourAPixelLower) {
+// with the button, where a raised button's stands
+// (picture/testdata/pressed_in_titles).
+TEST(RipScene, APressedInTitlesLabelKeepsItsColourAndPlace) {
   const std::string style =
       "!|1B00000200LC020E040E040C0000000E000000!|Y00000100\r\n";  // yellow labels
   int y[2] = {0, 0};
@@ -215,7 +223,7 @@ TEST(RipScene, APressedInTitlesLabelKeepsItsColourAPixelLower) {
     EXPECT_EQ(texts[0]->colour, 14) << flags;
     y[flags] = texts[0]->box.y0;
   }
-  EXPECT_EQ(y[1], y[0] + 1);
+  EXPECT_EQ(y[1], y[0]);
 }
 
 TEST(RipScene, WhatClearsTheScreenAndTheMouseAreas) {

@@ -9,6 +9,7 @@
 #include "picture/caller_view.h"
 #include "picture/host_text_samples.h"
 #include "picture/png_output.h"
+#include "picture/rip_fonts.h"
 #include "picture/rip_picture.h"
 #include "platform/argument_reader.h"
 #include "platform/exit_status.h"
@@ -129,6 +130,7 @@ int showAll(FileSystem& fs, Console& console, const ViewOptions& o) {
     }
   }
   console.line(joinPath(o.allDir, "index.html") + ": " + std::to_string(written) + " pictures");
+  if (o.rip && loadRipFonts(&err)) console.line("RIP letters: " + ripFontsUsed());
   return failed ? 1 : 0;
 }
 
@@ -189,6 +191,10 @@ int showCaller(FileSystem& fs, Console& console, const ViewOptions& o) {
     if (!o.svg.empty() || !o.png.empty() || !o.buttons.empty()) {
       std::vector<std::string> samples = fillSampleText(commands, o.samples);
       if (!drawRip(fs, o, commands, &err)) return refuse(console, err);
+      if (!ripFonts().bgi)
+        console.error("plexview: note: RIP letters drawn with " + ripFontsUsed());
+      else if (details)
+        console.line("RIP letters: " + ripFontsUsed());
       if (!samples.empty())
         console.line("picture: the host's text codes in RIP labels drawn as sample text: " +
                      printable(joinSamples(samples)) + " (--sample-text CODE=TEXT)");
@@ -225,6 +231,7 @@ int runPlexview(const std::vector<std::string>& args, FileSystem& fs, Console& c
     console.line(o.usage ? plexviewUsage() : versionLine("plexview"));
     return kStatusDone;
   }
+  if (!o.fonts.empty()) nameRipFontFolder(o.fonts);
   return runCatchingOutOfMemory(console, "plexview", [&] {
     if (!o.menu.empty()) return showMenu(fs, console, o.menu);
     if (!o.allDir.empty()) return showAll(fs, console, o);

@@ -84,6 +84,12 @@ const CommandLine kPlexview = {
                      "N offset= mouse= key= selected= face= faceAt= frame= bevel=\n"
                      "topAt= bottomAt= labelBox= icon= label= (boxes X0,Y0,X1,Y1,\n"
                      "colours 0-15), then the texts: text offset= box="},
+            {.name = "--fonts",
+             .value = "DIR",
+             .help = "the folder of the BGI stroke fonts (*.CHR, as a RIPscrip terminal's\n"
+                     "FONTS folder holds them) for the letters of RIP pictures; without\n"
+                     "it $PLEXVIEW_FONTS, ~/.local/share/plexview/fonts and\n"
+                     "/usr/local/share, /usr/share/plexview/fonts are searched"},
             {.name = "--all",
              .value = "DIR",
              .help = "one picture per privilege level and help level, 33 in all, and\n"
@@ -114,8 +120,8 @@ const CommandLine kPlexview = {
         "KEYS]\n"
         "                [--rip [--svg OUT.svg] [--buttons OUT.txt]] [--rip-key KEY] [--plain | "
         "--color]\n"
-        "                [--png OUT.png] [--screen]\n"
-        "       plexview FILE.BBS --all DIR [--keys KEYS] [--rip]\n"
+        "                [--png OUT.png] [--screen] [--fonts DIR]\n"
+        "       plexview FILE.BBS --all DIR [--keys KEYS] [--rip] [--fonts DIR]\n"
         "       plexview --menu MENU\n"
         "       plexview --serve [DIR] [--port N] [--listen ADDR]\n"
         "\n"
@@ -201,6 +207,8 @@ bool parseViewOptions(const std::vector<std::string>& args, ViewOptions* options
       if (!setSampleText(v, &o.samples, &why)) return wrongUsage(why, err);
     } else if (name == "--buttons") {
       o.buttons = v;
+    } else if (name == "--fonts") {
+      o.fonts = v;
     } else if (name == "--all") {
       o.allDir = v;
     } else if (name == "--menu") {

@@ -16,6 +16,7 @@ struct ViewOptions {
   std::string png;
   std::string svg;
   std::string buttons;
+  std::string fonts;  // --fonts: the folder of the BGI stroke fonts
   HostTextSamples samples;
   Caller caller;
   bool rip = false;

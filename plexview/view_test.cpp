@@ -384,6 +384,13 @@ TEST(View, RipScreenAsPngAndItsButtonsWithIconsFromTheDisplaysDirectory) {
       << listing;
   EXPECT_TRUE(contains(listing, " icon=MAIL.ICN label=Read messages     \n")) << listing;
   EXPECT_TRUE(contains(listing, " key=S selected=0 face=177,60,313,74:9 ")) << listing;
+  // What the letters are drawn with is said once, whichever fonts were found.
+  const size_t said = r.output.find("RIP letters");
+  ASSERT_NE(said, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("RIP letters", said + 1), std::string::npos) << r.output;
+  EXPECT_EQ(run(fs, {"menus/MAIN.BBS", "--rip", "--screen", "--png", "r.png"})
+                .output.find("RIP letters: "),
+            std::string::npos);
   std::string png = fs.contentsOf("r.png").value_or("");
   ASSERT_GT(png.size(), 24u);
   EXPECT_EQ(png.substr(16, 8), std::string("\0\0\x02\x80\0\0\x01\x5E", 8));  // 640 by 350

@@ -17,12 +17,13 @@ panel among them) show the same EGA colour in both pictures.
 
 With --original DIR (the original RIPterm 1.54 in DOSBox: DIR holds show.sh),
 plexview's picture of each distinct screen is also compared with the original
-terminal's, pixel by pixel: they may differ only inside the letter boxes of
-labels and texts (the two draw their letters in different fonts) and in the
-original's cursor block at (0,0). Where the two terminals disagree, the
-original decides. Every distinct screen of the files under --every-level DIR
-is drawn there, of the other files only the SYSOP screen (about ten seconds a
-screen, two at a time).
+terminal's, pixel by pixel, letters included: they may differ only in the
+original's cursor block at (0,0). plexview draws the letters with the BGI
+stroke fonts of --fonts (by default the original's own, DIR/RIPTERM/FONTS;
+without --original those of third_party/RIPtermJS/fonts). Where the two
+terminals disagree, the original decides. Every distinct screen of the files
+under --every-level DIR is drawn there, of the other files only the SYSOP
+screen (about ten seconds a screen, two at a time).
 
 A level whose buttons run below the 350-line screen is reported, not failed:
 that is the sysop's layout. The terminals are offered the sound .ICN files
@@ -42,6 +43,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -129,14 +131,15 @@ def rip_key(data):
     return m.group(1).decode('latin-1') if m else 'R'
 
 
-def plexview_buttons(plexview, bbs, key, level, png, work):
+def plexview_buttons(plexview, bbs, key, level, png, work, fonts):
     """plexview's button list of one level (its --buttons lines as dicts), or None
     and why it drew no RIP screen for that level."""
     listing = os.path.join(work, 'buttons.txt')
     if os.path.exists(listing):
         os.remove(listing)
     run = subprocess.run([plexview, bbs, '--rip', '--rip-key', key, '--level', level, '--buttons', listing,
-                          '--png', png], stdout=subprocess.PIPE, stderr=subprocess.PIPE, check=False)
+                          '--png', png, '--fonts', fonts], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                         check=False)
     if run.returncode != 0 or not os.path.exists(listing):
         said = run.stdout.decode('latin-1')
         if 'no RIP section reached' in said:
@@ -344,6 +347,8 @@ def compare_pictures(file, name, buttons, terminal, ours):
     theirs = read_png(base64.b64decode(terminal['png'].split(',', 1)[1]))
     part_names = {'faceAt': 'face', 'topAt': 'top/left bevel', 'bottomAt': 'bottom/right bevel'}
     for n, part, x, y in probe_points(buttons):
+        if not (0 <= x < 640 and 0 <= y < SCREEN_HEIGHT):
+            continue  # a button below the screen (the sysop's layout, noted)
         a, b = ega(pixel(ours, x, y)), ega(pixel(theirs, x, y))
         if a != b:
             label = buttons[n]["label"].strip()
@@ -372,14 +377,23 @@ def draw_original(original, stream_path, png, icons):
         if attempt:
             time.sleep(5)
         with STARTING:
+            # in a group of its own: what it starts (its server, Xvfb, DOSBox)
+            # holds its output open, and goes with it when it is stopped
             run = subprocess.Popen([os.path.join(original, 'show.sh'), stream_path, png, icons], env=env,
-                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
             time.sleep(2)
         try:
             said = run.communicate(timeout=180)[0].decode('latin-1')
         except subprocess.TimeoutExpired:
-            run.kill()
-            said = run.communicate()[0].decode('latin-1') + '\nshow.sh took over 180 s'
+            # show.sh stops what it started on SIGTERM; whatever is left then
+            # goes with the group
+            run.terminate()
+            try:
+                said = run.communicate(timeout=15)[0].decode('latin-1')
+            except subprocess.TimeoutExpired:
+                os.killpg(run.pid, signal.SIGKILL)
+                said = run.communicate()[0].decode('latin-1')
+            said += '\nshow.sh took over 180 s'
         # a terminal that failed leaves its work folder for inspection
         for kept in re.findall(r'^work folder: (/\S+)$', said, re.M):
             shutil.rmtree(kept, ignore_errors=True)
@@ -404,23 +418,16 @@ def draw_original(original, stream_path, png, icons):
     return None, why
 
 
-def grown(box, width_slack=True):
-    """A letter box widened by what the other font's letters may take more:
-    two pixels up and down, three and a sixteenth of its width to the sides."""
-    x0, y0, x1, y1 = (int(v) for v in box.split(','))
-    dx = 3 + (x1 - x0) // 16 if width_slack else 2
-    return x0 - dx, y0 - 2, x1 + dx, y1 + 2
-
-
 def compare_with_original(name, buttons, ours, theirs):
-    """Where plexview's picture differs from the original terminal's outside
-    the letter boxes and the cursor block: pairs of (what, message), one per
-    button (or 'the screen outside the buttons') that holds differing pixels."""
-    masks = [(0, 0, 7, 7)]
+    """Where plexview's picture differs from the original terminal's, letters
+    included, outside the cursor block: pairs of (what, message), one per
+    button (or 'the screen outside the buttons') that holds differing pixels,
+    saying how many of them lie in letter boxes."""
+    boxes = []
     for b in buttons:
         box = b.get('box') if b['text'] else b.get('labelBox')
         if box and box != '-':
-            masks.append(grown(box))
+            boxes.append(tuple(int(v) for v in box.split(',')))
     areas = []  # (area, index, box) of each button's outer box, smallest first
     for n, b in enumerate(buttons):
         if b['text']:
@@ -438,18 +445,20 @@ def compare_with_original(name, buttons, ours, theirs):
             rgb = pixel(ours, x, y)
             if rgb not in colours:
                 colours[rgb] = ega(rgb)
-            if colours[rgb] == theirs[y][x] or any(m[0] <= x <= m[2] and m[1] <= y <= m[3] for m in masks):
+            if colours[rgb] == theirs[y][x] or (x < 8 and y < 8):
                 continue
             where = next((n for _, n, (x0, y0, x1, y1) in areas if x0 <= x <= x1 and y0 <= y <= y1), None)
-            spot = found.setdefault(where, [0, x, y, x, y])
+            spot = found.setdefault(where, [0, x, y, x, y, 0])
             spot[0] += 1
-            spot[1:] = [min(spot[1], x), min(spot[2], y), max(spot[3], x), max(spot[4], y)]
+            spot[1:5] = [min(spot[1], x), min(spot[2], y), max(spot[3], x), max(spot[4], y)]
+            if any(b[0] <= x <= b[2] and b[1] <= y <= b[3] for b in boxes):
+                spot[5] += 1
     out = []
-    for where, (count, x0, y0, x1, y1) in found.items():
+    for where, (count, x0, y0, x1, y1, letters) in found.items():
         part = 'the screen outside the buttons' if where is None else \
             f'button {where} "{buttons[where]["label"].strip()}"'
         what = f'{name}: {part} differs from the original terminal'
-        out.append((what, f'{what}: {count} pixels in ({x0},{y0})-({x1},{y1}) outside the letter boxes'))
+        out.append((what, f'{what}: {count} pixels in ({x0},{y0})-({x1},{y1}), {letters} of them in letter boxes'))
     return out
 
 
@@ -466,6 +475,8 @@ def main():
                         help='draw every distinct screen of the display files in DIR on the original terminal '
                         '(of the others only the SYSOP screen)')
     parser.add_argument('--plexview', help='compare the pictures of this plexview binary with the terminal\'s')
+    parser.add_argument('--fonts', help='the BGI stroke fonts (.CHR) plexview draws letters with (default: the '
+                        'original\'s RIPTERM/FONTS with --original, else third_party/RIPtermJS/fonts)')
     parser.add_argument('--known', help='a file of picture differences already known (one "what" a line, as '
                         'printed after "known: "): they are reported, not failed')
     parser.add_argument('--out', help='keep each level\'s stream and pictures in this folder')
@@ -479,6 +490,8 @@ def main():
     if args.original and not (args.plexview and os.path.isfile(os.path.join(args.original, 'show.sh'))):
         sys.exit(f'ripcheck: --original needs --plexview and a folder holding show.sh, not {args.original}')
     every = [os.path.abspath(d) + os.sep for d in args.every_level]
+    fonts = args.fonts or (os.path.join(args.original, 'RIPTERM', 'FONTS') if args.original else
+                           os.path.join(top, 'third_party', 'RIPtermJS', 'fonts'))
 
     failures, notes = [], []
     levels = []      # per drawn level: display file, letter, stream, stream index
@@ -527,7 +540,8 @@ def main():
                 n = seen[key]
                 if args.plexview and n not in pictures:
                     png = os.path.join(served, 'plexview', f'{n}.png')
-                    buttons, why = plexview_buttons(args.plexview, bbs, rip_key(data), level, png, served)
+                    buttons, why = plexview_buttons(args.plexview, bbs, rip_key(data), level, png, served,
+                                                    fonts)
                     if buttons is None:
                         (notes if why.startswith('the host') else failures).append(f'{bbs} level {letter}: {why}')
                     else:

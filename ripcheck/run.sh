@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
-# Draws every level of the golden display files and of the bundled examples
-# on RIPscrip terminals and checks what each caller gets (ripcheck.py):
+# Draws every level of the golden display files, of the bundled examples and
+# of generated menus (ripcheck/make_menus.py: every font and size, letters of
+# code page 437's upper half, black bevel bands, corner colour 0, swapped
+# corners) on RIPscrip terminals and checks what each caller gets (ripcheck.py):
 # RIPtermJS (third_party/RIPtermJS, in headless Chromium) for every command
 # understood and every click, and plexview's picture of each level against
 # it; then, where the original RIPterm 1.54 is found, plexview's pictures
-# against the original's: every distinct screen of the examples, the SYSOP
-# screen of each golden file. Picture differences listed in
+# against the original's, letters included (drawn with the original's own
+# .CHR fonts): every distinct screen of the examples, the SYSOP screen of each
+# golden file and generated menu. Picture differences listed in
 # ripcheck/known_differences.txt are reported, not failed.
 # The original terminal (a freeware binary outside the repository) is looked
 # for in $RIPTERM154 or else in ../shared/ripterm154 beside the repository;
 # where it is not found its comparison is skipped, and said so.
 # Installs chromium and python3 when missing, and dosbox, xvfb, xdotool and
 # imagemagick when the original terminal is there. About one minute for
-# RIPtermJS and two to three for the original terminal on two cores.
+# RIPtermJS and three to four for the original terminal on two cores.
 #   --out DIR  keep each level's RIP stream and the pictures
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -47,6 +50,8 @@ cp examples/* "$work/examples/"
   for json in *.json; do "$top/build/plexmenu/plexmenu" build "$json" >/dev/null; done
   for mnu in *.MNU; do "$top/build/driver/plexbar" "${mnu%.MNU}" >/dev/null; done
 )
+python3 ripcheck/make_menus.py --plexmenu build/plexmenu/plexmenu --plexbar build/driver/plexbar \
+  "$work/generated"
 python3 ripcheck/ripcheck.py --plexview build/plexview/plexview "${with_original[@]}" \
   --every-level "$work/examples" --known ripcheck/known_differences.txt "$@" \
-  testdata/golden/*/expected.BBS "$work"/examples/*.BBS
+  testdata/golden/*/expected.BBS "$work"/examples/*.BBS "$work"/generated/*/GEN.BBS

@@ -23,10 +23,13 @@ const CommandLine kServe = {
                      "reach the studio; the token is all that stops them)",
              .needs = "an address",
              .emptyIsMissing = true},
+            {.name = "--fonts",
+             .value = "DIR",
+             .help = "the folder of the BGI stroke fonts for RIP pictures (plexview --help)"},
             {.name = "--help", .shortName = "-h"},
         },
     .synopsis =
-        "usage: plexview --serve [DIR] [--port N] [--listen ADDR]\n"
+        "usage: plexview --serve [DIR] [--port N] [--listen ADDR] [--fonts DIR]\n"
         "Serves a studio for the menus of DIR (default: the current directory) to a web\n"
         "browser: every caller's screen, the configuration beside them with plexbar --check's\n"
         "verdict at each line, redrawn as it is edited and as the files change on disk.\n"
@@ -66,6 +69,7 @@ bool parseServeOptions(const std::vector<std::string>& args, ServeOptions* optio
       options->address = g.value;
       options->addressGiven = true;
     }
+    if (g.option->name == "--fonts") options->fonts = g.value;
     if (g.option->name == "--port" && !portNumber(g.value, &options->port)) {
       *err = usageMistake(kServe, "--port takes a number from 0 to 65535, not '" + g.value + "'");
       return false;

@@ -4,12 +4,13 @@
 
 namespace plexbar {
 
-// plexview --serve [DIR] [--port N] [--listen ADDR]
+// plexview --serve [DIR] [--port N] [--listen ADDR] [--fonts DIR]
 struct ServeOptions {
   std::string dir = ".";
   int port = 0;  // 0: a free port
   std::string address = "127.0.0.1";
   bool addressGiven = false;
+  std::string fonts;  // the folder of the BGI stroke fonts, "" to search
   bool usage = false;
 };
 

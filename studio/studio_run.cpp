@@ -1,5 +1,6 @@
 #include "studio/studio_run.h"
 
+#include "picture/rip_fonts.h"
 #include "platform/argument_reader.h"
 #include "platform/exit_status.h"
 #include "platform/out_of_memory.h"
@@ -16,6 +17,7 @@ int runStudio(const std::vector<std::string>& args, FileSystem& fs, Console& con
     console.line(serveUsage());
     return kStatusDone;
   }
+  if (!options.fonts.empty()) nameRipFontFolder(options.fonts);
   return runCatchingOutOfMemory(console, "plexview",
                                 [&] { return serveStudio(options, fs, console); });
 }

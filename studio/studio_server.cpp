@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "picture/rip_fonts.h"
 #include "platform/directory_watch.h"
 #include "studio/connections.h"
 #include "studio/request_checks.h"
@@ -98,6 +99,12 @@ int serveStudio(const ServeOptions& options, FileSystem& fs, Console& console) {
   console.line("plexview: studio for " + options.dir + " at http://" + studio.access.hosts[0] +
                "/#token=" + studio.access.token);
   console.line("plexview: Ctrl+C stops it");
+  // Said once, as every RIP screen of the session is drawn with them.
+  std::string fontError;
+  if (loadRipFonts(&fontError))
+    console.line("plexview: RIP letters: " + ripFontsUsed());
+  else
+    console.error("plexview: " + fontError);
 
   std::thread watcher(watchLoop, std::ref(studio), std::ref(*watch));
   std::thread stopper([&] {

@@ -118,6 +118,10 @@ TEST(StudioStop, TermStopsItWhileAHandlerIsStuckInARead) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   printed += readUntil(out[0], std::regex("studio stopped"), std::chrono::seconds(1));
   EXPECT_NE(printed.find("plexview: studio stopped"), std::string::npos) << printed;
+  // At its start it said once what the RIP letters are drawn with.
+  const size_t fonts = printed.find("plexview: RIP letters: ");
+  EXPECT_NE(fonts, std::string::npos) << printed;
+  EXPECT_EQ(printed.find("RIP letters", fonts + 20), std::string::npos) << printed;
   close(client);
   close(out[0]);
   rmdir(dir);
