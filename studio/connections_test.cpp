@@ -11,21 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "studio/loopback_client_for_tests.h"
+
 namespace plexbar {
 
 namespace {
 
 using namespace std::chrono_literals;
-
-int connectTo(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<uint16_t>(port));
-  EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  return fd;
-}
 
 void sendText(int fd, const std::string& text) {
   EXPECT_EQ(send(fd, text.data(), text.size(), MSG_NOSIGNAL), static_cast<ssize_t>(text.size()));
@@ -81,10 +73,10 @@ TEST(ConnectionDoor, SlowAndIdleClientsHoldNoWorker) {
   Door d(oneWorker());
   std::vector<int> slow;
   for (int i = 0; i < 10; ++i) {
-    slow.push_back(connectTo(d.port));
+    slow.push_back(connectToLoopback(d.port));
     if (i % 2) sendText(slow.back(), "GET / HTTP/1.1\r\nHost: x\r\n");
   }
-  int client = connectTo(d.port);
+  int client = connectToLoopback(d.port);
   sendText(client, "GET / HTTP/1.1\r\nHost: x\r\n\r\n");
   EXPECT_EQ(answer(client, 2s), "served\n");
   for (int fd : slow) close(fd);
@@ -95,8 +87,8 @@ TEST(ConnectionDoor, AHeadMustComeInTime) {
   ConnectionLimits limits = oneWorker();
   limits.head = 200ms;
   Door d(limits);
-  int trickle = connectTo(d.port);
-  int idle = connectTo(d.port);
+  int trickle = connectToLoopback(d.port);
+  int idle = connectToLoopback(d.port);
   // A line every 100 ms keeps no connection open past the head's deadline.
   bool cut = false;
   for (int i = 0; i < 10 && !cut; ++i) {
@@ -114,7 +106,7 @@ TEST(ConnectionDoor, AHeadTooLargeIsRefused) {
   ConnectionLimits limits = oneWorker();
   limits.headBytes = 1000;
   Door d(limits);
-  int client = connectTo(d.port);
+  int client = connectToLoopback(d.port);
   sendText(client, "GET / HTTP/1.1\r\nX-Long: " + std::string(2000, 'a'));
   EXPECT_EQ(answer(client, 2s), "too large\n");
   close(client);
@@ -128,12 +120,12 @@ TEST(ConnectionDoor, OneAddressHoldsOnlySoMany) {
   Door d(limits);
   std::vector<int> idle;
   for (int i = 0; i < 6; ++i) {
-    idle.push_back(connectTo(d.port));
+    idle.push_back(connectToLoopback(d.port));
     std::this_thread::sleep_for(20ms);
   }
   for (int i = 0; i < 3; ++i) EXPECT_EQ(answer(idle[i], 2s), "<closed>") << i;
   for (int i = 3; i < 6; ++i) EXPECT_EQ(answer(idle[i], 100ms), "") << i;
-  int client = connectTo(d.port);
+  int client = connectToLoopback(d.port);
   sendText(client, "GET / HTTP/1.1\r\n\r\n");
   EXPECT_EQ(answer(client, 2s), "served\n");
   for (int fd : idle) close(fd);
@@ -146,7 +138,7 @@ TEST(ConnectionDoor, OtherConnectionsOfTheProcessAreLeftAlone) {
   int outside = -1, outsidePort = 0;
   int listener = listenOn("127.0.0.1", 0, &outsidePort);
   ASSERT_GE(listener, 0);
-  int client = connectTo(outsidePort);
+  int client = connectToLoopback(outsidePort);
   pollfd p{listener, POLLIN, 0};
   ASSERT_EQ(poll(&p, 1, 2000), 1);
   outside = accept(listener, nullptr, nullptr);
@@ -155,7 +147,7 @@ TEST(ConnectionDoor, OtherConnectionsOfTheProcessAreLeftAlone) {
     ConnectionLimits limits = oneWorker();
     limits.head = 100ms;
     Door d(limits);
-    int own = connectTo(d.port);
+    int own = connectToLoopback(d.port);
     EXPECT_EQ(answer(own, 2s), "<closed>");
     std::this_thread::sleep_for(300ms);
     close(own);
@@ -175,7 +167,7 @@ TEST(ConnectionDoor, AWaitingRequestSeesItsClientGo) {
     }
     return false;
   });
-  int client = connectTo(d.port);
+  int client = connectToLoopback(d.port);
   sendText(client, "GET /api/wait HTTP/1.1\r\n\r\n");
   std::this_thread::sleep_for(200ms);
   EXPECT_FALSE(noticed);
@@ -199,7 +191,7 @@ TEST(ConnectionDoor, TheStopLeavesAStuckRequest) {
       },
       "");
   std::thread runner([&] { door.run(); });
-  int client = connectTo(port);
+  int client = connectToLoopback(port);
   sendText(client, "GET / HTTP/1.1\r\n\r\n");
   while (!started) std::this_thread::sleep_for(10ms);
   door.stop();

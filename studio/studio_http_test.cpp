@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "menu/menu_file.h"
+#include "studio/loopback_client_for_tests.h"
 #include "studio/page_files.h"
 #include "studio/routes.h"
 #include "testsupport/fake_file_system.h"
@@ -60,15 +61,7 @@ struct Running {
     door->finish(5s);
   }
 
-  int connectToIt() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    return fd;
-  }
+  int connectToIt() { return connectToLoopback(port); }
 
   std::string head(const std::string& target, const std::string& more = "") {
     return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
