@@ -29,8 +29,8 @@ enum StyleField {
 constexpr int kClipboardButton = 1, kIconButton = 128, kPlainButton = 256, kBevelEffect = 512,
               kMouseButton = 1024, kUnderlineHotKey = 2048, kDropShadow = 32,
               kDescenderHeight = 8192;
-// The original terminal's placeholder for a missing icon: light red, in
-// letters about as small as the default font at its smallest.
+// The original terminal's placeholder for a missing icon: light red, in the
+// small stroked letters at size 4, pixel for pixel its own.
 constexpr int kPlaceholderColour = 12, kPlaceholderFont = 2, kPlaceholderSize = 4;
 // Second style flags.
 constexpr int kHighlightHotKey = 2, kLeftJustified = 8, kRightJustified = 16;
