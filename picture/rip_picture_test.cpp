@@ -161,6 +161,16 @@ TEST(RipPicture, ScreensAsTheOriginalDrawsThem) {
       {"bevel_size_0",
        "bevel size 0: two pixels from one outside the face, over its edge, on icons alone, "
        "an icon button and plain buttons; an icon at the first corner given, before the second"},
+      {"missing_icons",
+       "missing icons' placeholders for names of narrow and wide letters and of 1 to 8 "
+       "letters, at odd and even corners: the box as wide as the first line and 24 pixels, "
+       "the second line centred under it, half the room rounded up"},
+      {"missing_icons_named",
+       "names in lower case and with an extension of their own: shown as given, \".ICN\" "
+       "added only to a name without one"},
+      {"missing_icons_at_edges",
+       "placeholders reaching beyond the right and bottom edges: the bottom side's dashes "
+       "counted from the screen's right edge, the left side's from the box's own bottom"},
   };
   const std::string icon = readSourceFile("picture/testdata/TEST.ICN");
   for (const Case& c : cases) {
@@ -202,21 +212,21 @@ TEST(RipPicture, TheHotKeyInTheUnderlineColourAndUnderlined) {
 }
 
 // A missing icon: the original terminal's dotted light red box, 38 pixels
-// high and as wide as its first line, each side lit on the third and fourth
-// pixel of every four from its start.
+// high and as wide as its first line and 24 pixels, each side lit on the
+// third and fourth pixel of every four from its start.
 TEST(RipPicture, AMissingIconIsTheOriginalsPlaceholder) {
   Picture p = pictureOf(
       "!|1B00000602VA0001000F080700020D07000000\r\n!|1U0U284N2N2A00MAIL<>Read mail<>R\r\n",
       [](const std::string&) { return std::nullopt; });
-  // (30,80)-(168,117): "Button Icon MAIL.ICN" is 20 letters of 6 pixels.
+  // (30,80)-(167,117): "Button Icon MAIL.ICN" is 113 pixels wide in its letters.
   for (int x : {32, 33, 36, 164, 165}) EXPECT_EQ(p.at(x, 80), 12) << x;
   for (int x : {30, 31, 34, 35, 166, 167}) EXPECT_EQ(p.at(x, 80), 0) << x;
-  for (int x : {166, 165, 30}) EXPECT_EQ(p.at(x, 117), 12) << x;  // from the right
-  for (int x : {168, 167}) EXPECT_EQ(p.at(x, 117), 0) << x;
-  for (int y : {80, 82, 83, 115}) EXPECT_EQ(p.at(168, y), 12) << y;
+  for (int x : {165, 164, 33}) EXPECT_EQ(p.at(x, 117), 12) << x;  // from the right
+  for (int x : {167, 166, 30}) EXPECT_EQ(p.at(x, 117), 0) << x;
+  for (int y : {82, 83, 115}) EXPECT_EQ(p.at(167, y), 12) << y;
   for (int y : {115, 114, 83}) EXPECT_EQ(p.at(30, y), 12) << y;  // from the bottom
   EXPECT_EQ(p.at(30, 81), 0);
-  for (int y = 79; y <= 118; ++y) EXPECT_EQ(p.at(169, y), 0) << y;
+  for (int y = 79; y <= 118; ++y) EXPECT_EQ(p.at(168, y), 0) << y;
 }
 
 TEST(RipPicture, StrokedLabelsAreDrawnInsideTheirButton) {

@@ -29,8 +29,8 @@ enum StyleField {
 constexpr int kClipboardButton = 1, kIconButton = 128, kPlainButton = 256, kBevelEffect = 512,
               kMouseButton = 1024, kUnderlineHotKey = 2048, kDropShadow = 32,
               kDescenderHeight = 8192;
-// The original terminal's placeholder for a missing icon: light red, in
-// letters about as small as the default font at its smallest.
+// The original terminal's placeholder for a missing icon: light red, in the
+// small stroked letters at size 4, pixel for pixel its own.
 constexpr int kPlaceholderColour = 12, kPlaceholderFont = 2, kPlaceholderSize = 4;
 // Second style flags.
 constexpr int kHighlightHotKey = 2, kLeftJustified = 8, kRightJustified = 16;
@@ -257,7 +257,7 @@ struct Builder {
       if (image)
         iconOnly(drawn, *image, left, top, b, band, s, selected, flags & kMouseButton);
       else
-        missingIcon(drawn, left, top, invalidIcon);
+        missingIcon(drawn, command.icon, left, top, invalidIcon);
       scene.buttons.push_back(drawn);
       return;
     }
@@ -325,28 +325,35 @@ struct Builder {
   }
 
   // What the original terminal draws for an icon file it lacks: a dotted
-  // light red box 38 pixels high around "Button Icon NAME" and "not
-  // available" in its own small letters (six pixels a letter). Nothing there
-  // answers a click. For a file that is there but no valid icon the
-  // terminal draws nothing, or lines across the screen, or black; here the
-  // box says what is wrong with it.
-  void missingIcon(RipButtonDrawn& drawn, int left, int top, bool invalid) {
-    const std::string first = "Button Icon " + drawn.icon,
+  // light red box 38 pixels high around "Button Icon NAME" (the name as
+  // given, ".ICN" added when it has no extension) and "not available" in
+  // small letters, the box as wide as the first line and 24 pixels more.
+  // Nothing there answers a click. For a file that is there but no valid
+  // icon the terminal draws nothing, or lines across the screen, or black;
+  // here the box says what is wrong with it.
+  void missingIcon(RipButtonDrawn& drawn, const std::string& given, int left, int top,
+                   bool invalid) {
+    const std::string first = "Button Icon " + given +
+                              (given.find('.') == std::string::npos ? ".ICN" : ""),
                       second = invalid ? "is no valid .ICN" : "not available";
-    const int width = 6 * static_cast<int>(first.size());
-    const RipBox box{left, top, left + width + 18, top + 37};
+    const RipTextStyle small{kPlaceholderFont, kPlaceholderSize};
+    const int width = ripTextWidth(small, first);
+    const RipBox box{left, top, left + width + 24, top + 37};
     // Each side is drawn from its start, lit on the third and fourth pixel of
     // every four: top left to right, right side down, bottom right to left,
-    // left side up.
-    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    // left side up. Where the box reaches beyond the screen's right edge its
+    // bottom starts at that edge; the left side starts at the box's own
+    // bottom, below the screen's or not.
+    const int right = std::min(box.x1, kRipScreenWidth - 1);
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0, back = right - box.x0;
     for (int k : {2, 3}) {  // every fourth pixel from the third, and from the fourth
       const int across = w >= k ? (w - k) / 4 + 1 : 0, down = h >= k ? (h - k) / 4 + 1 : 0;
       slant({true, box.x0 + k, 4, across, box.y0, box.y0, 0, 0}, kPlaceholderColour);
-      slant({true, box.x1 - k, -4, across, box.y1, box.y1, 0, 0}, kPlaceholderColour);
+      if (back >= k)
+        slant({true, right - k, -4, (back - k) / 4 + 1, box.y1, box.y1, 0, 0}, kPlaceholderColour);
       slant({false, box.y0 + k, 4, down, box.x1, box.x1, 0, 0}, kPlaceholderColour);
       slant({false, box.y1 - k, -4, down, box.x0, box.x0, 0, 0}, kPlaceholderColour);
     }
-    const RipTextStyle small{kPlaceholderFont, kPlaceholderSize};
     const int x = left + 12;
     scene.shapes.push_back(RipShape{RipShape::Text,
                                     {x, top + 6, x, top + 6},
@@ -356,7 +363,7 @@ struct Builder {
                                     nullptr,
                                     false,
                                     {}});
-    const int x2 = x + (width - 6 * static_cast<int>(second.size())) / 2 - 1;
+    const int x2 = x + (width - ripTextWidth(small, second) + 1) / 2;
     scene.shapes.push_back(RipShape{RipShape::Text,
                                     {x2, top + 20, x2, top + 20},
                                     kPlaceholderColour,

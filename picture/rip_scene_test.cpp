@@ -159,13 +159,13 @@ TEST(RipScene, IconButtonsAreTheirIconAlone) {
   EXPECT_EQ(
       ripButtonListing(missing),
       "0 offset=43 mouse=- key=R selected=0 face=- faceAt=- frame=- bevel=0 topAt=- bottomAt=- "
-      "labelBox=31,81,167,116 icon=MAIL.ICN label=Read mail\n");
+      "labelBox=31,81,165,116 icon=MAIL.ICN label=Read mail\n");
   std::vector<std::string> texts;
   for (const RipShape& s : missing.shapes) {
     EXPECT_NE(s.kind, RipShape::Image);
     if (s.kind == RipShape::Text) texts.push_back(s.text);
   }
-  EXPECT_EQ(texts, (std::vector<std::string>{"Button Icon MAIL.ICN", "not available"}));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Button Icon mail.ICN", "not available"}));
 }
 
 // An icon the terminal cannot draw, in any orientation: its placeholder
@@ -191,7 +191,7 @@ TEST(RipScene, AnIconThatCannotBeDrawnIsItsPlaceholder) {
     ASSERT_EQ(scene.buttons.size(), 1u);
     EXPECT_EQ(ripButtonListing(scene),
               "0 offset=43 mouse=- key=R selected=0 face=- faceAt=- frame=- bevel=0 topAt=- "
-              "bottomAt=- labelBox=31,81,167,116 icon=MAIL.ICN label=Read mail\n")
+              "bottomAt=- labelBox=31,81,165,116 icon=MAIL.ICN label=Read mail\n")
         << c.orientation << " " << c.says;
     std::vector<std::string> texts;
     for (const RipShape& s : scene.shapes) {
@@ -202,7 +202,7 @@ TEST(RipScene, AnIconThatCannotBeDrawnIsItsPlaceholder) {
         texts.push_back(s.text);
       }
     }
-    EXPECT_EQ(texts, (std::vector<std::string>{"Button Icon MAIL.ICN", c.says})) << c.orientation;
+    EXPECT_EQ(texts, (std::vector<std::string>{"Button Icon mail.ICN", c.says})) << c.orientation;
   }
 }
 

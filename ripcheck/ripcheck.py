@@ -27,7 +27,8 @@ screen (about ten seconds a screen, two at a time).
 
 A level whose buttons run below the 350-line screen is reported, not failed:
 that is the sysop's layout. The terminals are offered the sound .ICN files
-beside each display file (RIPtermJS every .ICN file there); an icon RIPtermJS
+beside each display file (RIPtermJS every .ICN file there; plexview's picture
+compared with the original's is drawn with the original's); an icon RIPtermJS
 cannot load is reported, not failed.
 Exit status 0 when every check holds, 1 when one fails, 2 on wrong usage or
 when a terminal could not be run.
@@ -499,6 +500,7 @@ def main():
     pictures = {}    # stream index: plexview's buttons and picture of the first level that drew it
     originals = {}   # stream index: the name of the level drawn on the original terminal
     original_icons = {}  # folder: the folder of its sound icons
+    unsound = set()      # folders holding icon files that are not sound
     served = tempfile.mkdtemp(prefix='ripcheck-')
     try:
         os.makedirs(os.path.join(served, 'streams'))
@@ -524,8 +526,9 @@ def main():
                         if sound_icon(os.path.join(folder, f)):
                             shutil.copy(os.path.join(folder, f), os.path.join(served, 'original', name, f.upper()))
                         elif args.original:
+                            unsound.add(folder)
                             notes.append(f'{os.path.join(folder, f)}: no sound icon; not offered to the original '
-                                         'terminal (plexview draws it as missing)')
+                                         'terminal (plexview\'s picture compared with it drawn without it)')
                 icon_dirs[folder] = '/' + name
                 original_icons[folder] = os.path.join(served, 'original', name)
             for letter, level in LEVELS:
@@ -549,7 +552,22 @@ def main():
                             pictures[n] = (buttons, read_png(f.read()), png)
                 if args.original and n in pictures and n not in originals and (
                         letter == 'S' or any(os.path.abspath(bbs).startswith(d) for d in every)):
-                    originals[n] = (short(bbs) + f' level {letter}', original_icons[folder])
+                    ours = pictures[n]
+                    if folder in unsound:
+                        # plexview drawn as the original is offered the icons: the
+                        # unsound ones left out, so missing there too
+                        view = os.path.join(served, 'original-view', str(n))
+                        shutil.copytree(original_icons[folder], view)
+                        shutil.copy(bbs, view)
+                        png = os.path.join(view, 'plexview.png')
+                        buttons, why = plexview_buttons(args.plexview, os.path.join(view, os.path.basename(bbs)),
+                                                        rip_key(data), level, png, served, fonts)
+                        if buttons is None:
+                            failures.append(f'{bbs} level {letter}: {why}')
+                        else:
+                            with open(png, 'rb') as f:
+                                ours = (buttons, read_png(f.read()), png)
+                    originals[n] = (short(bbs) + f' level {letter}', original_icons[folder], ours)
                 levels.append((bbs, letter, stream, n))
         try:
             results = draw_all(ripterm, streams, served, SCREEN_HEIGHT)
@@ -560,7 +578,7 @@ def main():
         with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
             jobs = {n: pool.submit(draw_original, args.original, os.path.join(served, 'streams', f'{n}.rip'),
                                    os.path.join(served, 'original', f'{n}.png'), icons)
-                    for n, (_, icons) in originals.items()}
+                    for n, (_, icons, _) in originals.items()}
             for n, job in jobs.items():
                 rows, why = job.result()
                 if rows is None:
@@ -581,6 +599,8 @@ def main():
                     shutil.copy(pictures[n][2], base + '-plexview.png')
                 if n in drawn_originals:
                     shutil.copy(os.path.join(served, 'original', f'{n}.png'), base + '-original.png')
+                    if originals[n][2] is not pictures[n]:
+                        shutil.copy(originals[n][2][2], base + '-plexview-as-original.png')
     finally:
         shutil.rmtree(served, ignore_errors=True)
 
@@ -607,8 +627,8 @@ def main():
                 else:
                     failures.append(message)
         if n in drawn_originals and originals[n][0] == short(bbs) + f' level {letter}':
-            for what, message in compare_with_original(originals[n][0], pictures[n][0], pictures[n][1],
-                                                       drawn_originals[n]):
+            ours = originals[n][2]
+            for what, message in compare_with_original(originals[n][0], ours[0], ours[1], drawn_originals[n]):
                 if what in known:
                     seen_known.add(what)
                     notes.append('known: ' + message)
