@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ constexpr plexbar::Build kBuild = plexbar::Build::Dos;
 #endif
 
 int main(int argc, char** argv) {
+  // The console writes each text whole and flushes it at once: a buffer
+  // would only cost its allocation and the checks of what the output is.
+  setvbuf(stdout, nullptr, _IONBF, 0);
   plexbar::installInterruptHandler(kBuild);
   std::vector<std::string> args(argv + 1, argv + argc);
   plexbar::RealFileSystem fs;

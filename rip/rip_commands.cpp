@@ -119,19 +119,38 @@ std::string ripButtonTexts(const std::string& icon, const std::string& label,
   return texts;
 }
 
-void ripButtonInto(std::string& out, uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1,
-                   uint16_t hotKey, uint16_t flags, std::string_view texts) {
-  char head[16] = {'!', '|', '1', 'U'};
-  char* field = head + 4;
+RipButtonHead ripButtonHead(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t hotKey,
+                            uint16_t flags) {
+  RipButtonHead head{{'!', '|', '1', 'U'}};
+  char* field = head.bytes + 4;
   for (uint16_t v : {x0, y0, x1, y1, static_cast<uint16_t>(hotKey & 0xFF)}) {
     std::memcpy(field, kTwoDigits.digits[v < kLargestTwoDigit ? v : kLargestTwoDigit], 2);
     field += 2;
   }
-  head[14] = digitCharacter(flags);
-  head[15] = '0';
-  out.assign(head, sizeof head);
-  out += texts;
-  cutInPlace(out);
+  head.bytes[14] = digitCharacter(flags);
+  head.bytes[15] = '0';
+  return head;
+}
+
+size_t ripButtonTextsKept(const RipButtonHead& head, std::string_view texts) {
+  constexpr size_t headSize = sizeof head.bytes;
+  if (headSize + texts.size() <= kMaxCommand) return texts.size();
+  // The cut as cutInPlace makes it, on the head and the texts as one command.
+  size_t i = 0;
+  auto at = [&](size_t n) { return n < headSize ? head.bytes[n] : texts[n - headSize]; };
+  while (i < kMaxCommand) {
+    if (at(i) == '\\' && i + 1 == kMaxCommand) break;
+    i += at(i) == '\\' ? 2 : 1;
+  }
+  const size_t end = i < kMaxCommand ? i : kMaxCommand;
+  return end > headSize ? end - headSize : 0;
+}
+
+void ripButtonInto(std::string& out, uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1,
+                   uint16_t hotKey, uint16_t flags, std::string_view texts) {
+  const RipButtonHead head = ripButtonHead(x0, y0, x1, y1, hotKey, flags);
+  out.assign(head.bytes, sizeof head.bytes);
+  out.append(texts.data(), ripButtonTextsKept(head, texts));
 }
 
 std::string ripButton(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t hotKey,

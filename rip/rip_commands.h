@@ -38,6 +38,15 @@ std::string ripButtonTexts(const std::string& icon, const std::string& label,
                            const std::string& hostCommand);
 void ripButtonInto(std::string& out, uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1,
                    uint16_t hotKey, uint16_t flags, std::string_view texts);
+// The same command as its fixed head ("!|1U", the coordinates, the hot key,
+// the flags and a reserved digit) and the part of the texts that follows it
+// within the cut, for a renderer that writes the two where they go.
+struct RipButtonHead {
+  char bytes[16];
+};
+RipButtonHead ripButtonHead(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t hotKey,
+                            uint16_t flags);
+size_t ripButtonTextsKept(const RipButtonHead& head, std::string_view texts);
 
 // The host command of a button that sends `key`. A terminal reads ` and ^ as
 // the first half of a control-character pair; written twice, each sends

@@ -119,24 +119,27 @@ std::vector<LevelLayout> layoutRipMenus(const CompiledMenu& menu, const Settings
     for (int slot = 1; slot <= count; ++slot) {
       const MenuOption& option = menu.option(slot);
       if (!drawable(option, l.level)) continue;
-      ButtonPlace b;
-      b.slot = slot;
-      b.icon = option.hasIcon;
       bool rowFull = false;
-      if (b.icon) {
-        b.x0 = iconColumns.place(&rowFull);
-        b.y0 = row.icon + kFirstRowTop;
+      int64_t x0 = 0, y0 = 0;
+      if (option.hasIcon) {
+        x0 = iconColumns.place(&rowFull);
+        y0 = row.icon + kFirstRowTop;
         if (rowFull) row.icon += kIconRowHeight;
       } else {
-        b.x0 = plainColumns.place(&rowFull);
-        b.y0 = row.plain + kFirstRowTop;
+        x0 = plainColumns.place(&rowFull);
+        y0 = row.plain + kFirstRowTop;
         if (rowFull) row.plain += kButtonRowHeight;
       }
       // Icon buttons take the corners of a plain one; the terminal draws
       // the icon at its own size from the top left.
-      b.x1 = b.x0 + buttonStep - kButtonGap;
-      b.y1 = b.y0 + kButtonHeight;
-      l.bottom = std::max(l.bottom, b.y1);
+      const int64_t x1 = x0 + buttonStep - kButtonGap, y1 = y0 + kButtonHeight;
+      ButtonPlace b{slot,
+                    option.hasIcon,
+                    static_cast<int32_t>(x0),
+                    static_cast<int32_t>(y0),
+                    static_cast<int32_t>(x1),
+                    static_cast<int32_t>(y1)};
+      l.bottom = std::max(l.bottom, y1);
       l.buttons.push_back(b);
     }
   }

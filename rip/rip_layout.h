@@ -17,11 +17,13 @@ struct RowOffsets {
 RowOffsets rowOffsetsFor(uint16_t headerType, int64_t iconAreaHeight);
 
 // One drawable option's button on the RIP screen, corners as computed
-// (before a coordinate past 1295 is written as 1295).
+// (before a coordinate past 1295 is written as 1295). A corner is at most a
+// few tens of thousands (255 options in rows of at least one); a run holds
+// one of these for every option of every drawn level.
 struct ButtonPlace {
   int slot = 0;  // the option's place in the menu, from 1
   bool icon = false;
-  int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
 // One privilege level's RIP menu.

@@ -87,7 +87,7 @@ TEST(RipLayout, EveryLevelsFrameHoldsItsButtons) {
           const int64_t frameBottom = l.contentHeight + frameBelowY[type];
           int64_t iconsEnd = 0;
           for (const ButtonPlace& b : l.buttons)
-            if (b.icon) iconsEnd = std::max(iconsEnd, b.y0 + 60);
+            if (b.icon) iconsEnd = std::max<int64_t>(iconsEnd, b.y0 + 60);
           for (const ButtonPlace& b : l.buttons) {
             std::string what = "type " + std::to_string(type) + ", " + std::to_string(icons) +
                                " icons from " + std::to_string(iconLevel) + ", level " +

@@ -64,7 +64,6 @@ struct ButtonCodes {
   std::string font;
   std::vector<OptionFace> faces;  // by slot
   std::string texts;              // every option's texts, one after the other
-  std::string button;             // the button being drawn, reused from one to the next
 
   const OptionFace& faceOf(int slot, const MenuOption& option) {
     OptionFace& face = faces[static_cast<size_t>(slot)];
@@ -100,7 +99,6 @@ ButtonCodes buttonCodesFor(const Settings& settings, const RipColorGroup& g, con
                           .cornerColor = 7}),
           ripFontStyle(settings.RIP_BUTTONFONT, 0, settings.RIP_BUTTFONTSIZE),
           std::vector<OptionFace>(static_cast<size_t>(count) + 1),
-          "",
           ""};
 }
 
@@ -124,10 +122,15 @@ void drawOptionButton(DisplayWriter& display, RipDrawState& state, ButtonCodes& 
     inForce.font = &codes.font;
   }
   const unsigned char hotKey = static_cast<unsigned char>(option.text[0]);
-  ripButtonInto(codes.button, fitCoordinate(state, place.x0), fitCoordinate(state, place.y0),
-                fitCoordinate(state, place.x1), fitCoordinate(state, place.y1), hotKey, 0,
-                codes.textsOf(face));
-  writeCommand(display, state, codes.button);
+  const RipButtonHead head =
+      ripButtonHead(fitCoordinate(state, place.x0), fitCoordinate(state, place.y0),
+                    fitCoordinate(state, place.x1), fitCoordinate(state, place.y1), hotKey, 0);
+  const std::string_view texts = codes.textsOf(face);
+  // Written as writeCommand would write the whole command: a button ends in
+  // its texts.
+  const size_t skip = state.afterText ? 1 : 0;
+  display.append(head.bytes + skip, sizeof head.bytes - skip);
+  display.append(texts.data(), ripButtonTextsKept(head, texts));
   endLine(display, state);
 }
 

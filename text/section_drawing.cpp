@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 #include "menu/key_letters.h"
@@ -131,8 +130,9 @@ struct RowPart {
 // Every row begins where a frame closed, with the shadow colour in force,
 // and each of its parts leaves one colour in force: the opening LOWSHADOW,
 // a cell LBACK, the closing the shadow colour again. So each part's bytes
-// are the same wherever it stands; they are drawn once, with the colour
-// cache, into `parts`, and copied from there.
+// are the same wherever it stands; each is made once into `parts` and
+// copied from there (the opening, the closing and the key tests drawn with
+// the colour cache; a cell's colours are known before it is made).
 struct OptionRows {
   TextCanvas& c;
   SectionLevel section;
@@ -141,8 +141,6 @@ struct OptionRows {
   int level = 0;
   int cells = 0;
   std::array<int, kLevelSlots> rowsOfLevel{};  // rows drawn behind each level's test
-  // The hot key colours of the three kinds of command (see hotKeyColor).
-  char hotKey[3][3] = {};
   std::string parts{};
   RowPart opening{}, closing{};
   std::string levelTest{};
@@ -151,6 +149,13 @@ struct OptionRows {
   // By slot: the cell first in its row (after the opening), a later one,
   // and the key test of an option that needs keys.
   std::vector<RowPart> firstCells{}, laterCells{}, keyTests{};
+  // A cell is its hot key's colour, the key, LBACK, the rest of the text
+  // for novices and two blanks; a colour is left out where it is in force
+  // already, which depends only on the kind of command and on whether the
+  // cell follows the opening (LOWSHADOW) or another cell (LBACK). By
+  // [first in its row][kind]:
+  std::string keyColour[2][3]{};
+  std::string backAfterKey[3]{};
 
   int cellsPerRow() const {
     return section == SectionLevel::NOVICE ? kNoviceCellsPerRow : kRegularCellsPerRow;
@@ -167,15 +172,6 @@ struct OptionRows {
 
   void copy(const RowPart& part) { out->append(parts.data() + part.at, part.size); }
 
-  void drawCell(TextCanvas& t, const MenuOption& option) const {
-    const int kind = option.command == 101 ? 1 : option.command == 301 ? 2 : 0;
-    color(t, hotKey[kind], sizeof hotKey[kind]);
-    t.display.append(option.text, 0, 1);
-    color(t, t.settings.currentColors.LBACK);
-    if (section == SectionLevel::NOVICE) t.display.append(option.text, 1);
-    t.display += "  ";
-  }
-
   void rowOpen(const RowPart& keyTest) {
     if (levelTest.size() == kLevelTestSize)
       block.letters.push_back(out->size() - block.start + kLevelTestSize - 1);
@@ -190,13 +186,18 @@ struct OptionRows {
     if (drawing) copy(closing);
   }
 
+  // A visible option's text is never empty.
   void cell(int slot, const MenuOption& option) {
-    std::vector<RowPart>& cache = cells == 1 ? firstCells : laterCells;
-    RowPart& part = cache[static_cast<size_t>(slot)];
+    RowPart& part = (cells == 1 ? firstCells : laterCells)[static_cast<size_t>(slot)];
     if (part.size == 0) {
-      const ColorGroup& colors = c.settings.currentColors;
-      part = drawPart(cells == 1 ? colors.LOWSHADOW : colors.LBACK,
-                      [&](TextCanvas& t) { drawCell(t, option); });
+      const int kind = option.command == 101 ? 1 : option.command == 301 ? 2 : 0;
+      part.at = static_cast<uint32_t>(parts.size());
+      parts += keyColour[cells == 1 ? 1 : 0][kind];
+      parts += option.text[0];
+      parts += backAfterKey[kind];
+      if (section == SectionLevel::NOVICE) parts.append(option.text, 1);
+      parts += "  ";
+      part.size = static_cast<uint32_t>(parts.size() - part.at);
     }
     copy(part);
   }
@@ -243,11 +244,13 @@ struct OptionRows {
   }
 
   void prepare(int optionCount) {
-    for (int kind = 0; kind < 3; ++kind) {
-      const std::string code = hotKeyColor(keyBackground, kind == 0 ? 0 : kind == 1 ? 101 : 301);
-      std::memcpy(hotKey[kind], code.data(), sizeof hotKey[kind]);
-    }
     const ColorGroup& colors = c.settings.currentColors;
+    for (int kind = 0; kind < 3; ++kind) {
+      const std::string key = hotKeyColor(keyBackground, kind == 0 ? 0 : kind == 1 ? 101 : 301);
+      keyColour[1][kind] = key == colors.LOWSHADOW ? "" : key;
+      keyColour[0][kind] = key == colors.LBACK ? "" : key;
+      backAfterKey[kind] = key == colors.LBACK ? "" : colors.LBACK;
+    }
     opening = drawPart(kShadowColor, [&](TextCanvas& t) {
       frameOpen(t);
       t.display += ' ';
