@@ -9,6 +9,7 @@
 #include <memory>
 #include <tuple>
 
+#include "picture/png_output.h"
 #include "platform/run_error.h"
 
 namespace plexbar {
@@ -91,11 +92,6 @@ void paint(cairo_t* cr, const RipScene& scene) {
   }
 }
 
-cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 bool drawingFailed(cairo_status_t status, std::string* err) {
   *err = std::string("drawing the RIP screen failed: ") + cairo_status_to_string(status);
   return false;
@@ -120,10 +116,12 @@ bool ripPng(const RipScene& scene, std::string* png, std::string* err) {
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, kRipScreenWidth, kRipScreenHeight);
   if (!paintOnto(surface, scene, err)) return false;
-  png->clear();
-  cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, png);
+  // Written by our own encoder: cairo's took most of a screen's time.
+  bool written = pixelsPng(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface)),
+                           kRipScreenWidth, kRipScreenHeight,
+                           cairo_image_surface_get_stride(surface) / 4, png, err);
   cairo_surface_destroy(surface);
-  return status == CAIRO_STATUS_SUCCESS || drawingFailed(status, err);
+  return written;
 }
 
 // The screen is painted first and its pixels written as rectangles, one
