@@ -50,9 +50,8 @@ TEST(PixelsPng, ReadsBackToTheSamePixels) {
     int colours, width, height, stride;
   };
   const Case cases[] = {
-      {1, 5, 3, 5},     {2, 13, 7, 16},  {3, 9, 4, 9},     {16, 640, 350, 640},
-      {16, 7, 5, 11},   {200, 31, 9, 32}, {256, 64, 4, 64}, {257, 64, 5, 64},
-      {5000, 101, 99, 103},
+      {1, 5, 3, 5},     {2, 13, 7, 16},   {3, 9, 4, 9},     {16, 640, 350, 640},  {16, 7, 5, 11},
+      {200, 31, 9, 32}, {256, 64, 4, 64}, {257, 64, 5, 64}, {5000, 101, 99, 103},
   };
   for (const Case& c : cases) {
     std::vector<uint32_t> pixels(static_cast<size_t>(c.stride) * c.height, 0xDEADBEEF);
@@ -80,7 +79,8 @@ TEST(PixelsPng, ReadsBackToTheSamePixels) {
 // the pixels, say so (IHDR's depth and colour type).
 TEST(PixelsPng, SixteenColoursTakeAFourBitPalette) {
   std::vector<uint32_t> pixels(640 * 350);
-  for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<uint32_t>(i / 700 % 16) * 0x111111u;
+  for (size_t i = 0; i < pixels.size(); ++i)
+    pixels[i] = static_cast<uint32_t>(i / 700 % 16) * 0x111111u;
   std::string png, err;
   ASSERT_TRUE(pixelsPng(pixels.data(), 640, 350, 640, &png, &err)) << err;
   ASSERT_GT(png.size(), 33u);
