@@ -904,23 +904,28 @@ async function drawScreens(focusScreen, focusAsked) {
   if (generation !== state.drawn) return;
   window.studioTimes.focusShown = performance.now();
   // The others in two requests, those in view first: a request each cost
-  // more than drawing most of them.
+  // more than drawing most of them. Both are asked at once (the server
+  // draws them side by side) and shown in that order.
+  const asked = [];
   for (const batch of [visible, rest]) {
-    for (let at = 0; at < batch.length && generation === state.drawn; at += 64) {
+    for (let at = 0; at < batch.length; at += 64) {
       const part = batch.slice(at, at + 64);
       const q = new URLSearchParams({
         preview: previewId, keys: state.keys,
         callers: part.map((f) => `${f.dataset.level}:${f.dataset.help}:${f.dataset.rip}`).join(','),
       });
-      let screens;
-      try {
-        screens = (await api('/api/screens?' + q)).screens;
-      } catch (error) {
-        if (error.status === 410) return;
-        screens = part.map(() => ({ outcome: error.message, failed: true, picture: '', buttons: [] }));
-      }
-      await Promise.all(part.map((f, i) => drawScreen(f, previewId, generation, screens[i])));
+      asked.push({ part, reply: api('/api/screens?' + q).then((r) => r.screens, (error) => error) });
     }
+  }
+  for (const { part, reply } of asked) {
+    let screens = await reply;
+    if (generation !== state.drawn) return;
+    if (screens instanceof Error) {
+      if (screens.status === 410) return;
+      const why = screens.message;
+      screens = part.map(() => ({ outcome: why, failed: true, picture: '', buttons: [] }));
+    }
+    await Promise.all(part.map((f, i) => drawScreen(f, previewId, generation, screens[i])));
   }
   if (generation !== state.drawn) return;
   window.studioTimes.allShown = performance.now();
