@@ -112,14 +112,22 @@ bool paintOnto(cairo_surface_t* surface, const RipScene& scene, std::string* err
 
 }  // namespace
 
-bool ripPng(const RipScene& scene, std::string* png, std::string* err) {
+bool ripPng(const RipScene& scene, std::string* png, std::string* err, int* rowsDrawn) {
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, kRipScreenWidth, kRipScreenHeight);
   if (!paintOnto(surface, scene, err)) return false;
+  const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
+  const int stride = cairo_image_surface_get_stride(surface) / 4;
+  if (rowsDrawn) {
+    *rowsDrawn = kRipScreenHeight;
+    auto black = [&](int y) {
+      const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
+      return std::all_of(row, row + kRipScreenWidth, [](uint32_t p) { return !(p & 0xFFFFFF); });
+    };
+    while (*rowsDrawn > 0 && black(*rowsDrawn - 1)) --*rowsDrawn;
+  }
   // Written by our own encoder: cairo's took most of a screen's time.
-  bool written = pixelsPng(reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface)),
-                           kRipScreenWidth, kRipScreenHeight,
-                           cairo_image_surface_get_stride(surface) / 4, png, err);
+  bool written = pixelsPng(pixels, kRipScreenWidth, kRipScreenHeight, stride, png, err);
   cairo_surface_destroy(surface);
   return written;
 }

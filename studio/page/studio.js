@@ -608,34 +608,6 @@ function drawCells(canvas, cellsBase64) {
 }
 
 // The rows of a picture down to its last pixel that is not black.
-// One canvas for all, its pixels kept in memory and read back from the
-// bottom a band at a time until one is not black: a canvas made for each
-// picture, read whole, cost some 10 ms a picture, most of it in coming by
-// new memory.
-let rowsCanvas = null;
-const ROWS_BAND = 32;
-function pictureRows(img) {
-  rowsCanvas = rowsCanvas || document.createElement('canvas');
-  const canvas = rowsCanvas;
-  const width = img.naturalWidth;
-  const height = img.naturalHeight;
-  if (canvas.width !== width) canvas.width = width;
-  if (canvas.height !== height) canvas.height = height;
-  const context = canvas.getContext('2d', { willReadFrequently: true });
-  context.clearRect(0, 0, width, height);
-  context.drawImage(img, 0, 0);
-  for (let bottom = height; bottom > 0; bottom -= ROWS_BAND) {
-    const top = Math.max(0, bottom - ROWS_BAND);
-    const pixels = context.getImageData(0, top, width, bottom - top).data;
-    for (let y = bottom - top - 1; y >= 0; y--) {
-      for (let i = y * width * 4, end = i + width * 4; i < end; i += 4) {
-        if (pixels[i] || pixels[i + 1] || pixels[i + 2]) return top + y + 1;
-      }
-    }
-  }
-  return 0;
-}
-
 // Shows a picture of `rows` rows of `rowHeight` pixels down to the row
 // `drawn`, and `margin` rows more so that the cut shows; says what is cut.
 function cropPicture(figure, width, rows, rowHeight, drawn, margin) {
@@ -823,12 +795,13 @@ async function drawScreen(figure, previewId, generation, given) {
     canvas.hidden = false;
   } else if (screen.picture) {
     // A picture as before (a RIP screen an edit of text colours left alone)
-    // keeps its cut: finding it reads every pixel.
+    // keeps its cut. The server says where its black rows begin: reading
+    // the pixels back here cost some 4 ms a picture.
     if (screen.picture !== figure.dataset.signature || figure.dataset.cut === undefined) {
       img.src = screen.picture;
       await img.decode().catch(() => {});
       if (generation !== state.drawn) return;
-      figure.dataset.cut = img.naturalWidth ? cropPicture(figure, img.naturalWidth, img.naturalHeight, 1, pictureRows(img), 6) : '';
+      figure.dataset.cut = img.naturalWidth ? cropPicture(figure, img.naturalWidth, img.naturalHeight, 1, screen.rows ?? img.naturalHeight, 6) : '';
     }
     cut = figure.dataset.cut;
     img.hidden = false;
