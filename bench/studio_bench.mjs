@@ -73,11 +73,18 @@ async function roundTrips(page, menu, kind) {
     times.push(performance.now() - start);
   }
   console.log(`  the preview request from outside the browser: ${stats(times)}`);
-  // And by a bare fetch in the page, without the page's handling of an edit.
+  // And by a bare fetch in the page, without the page's handling of an edit;
+  // the browser's own timing of it (Resource Timing) says where it went: a
+  // new connection, the wait for the reply's first byte (the server's work
+  // and the way there and back), the reply's bytes.
   const inPage = [];
+  const connect = [];
+  const firstByte = [];
+  const bytes = [];
   for (let i = 0; i < edits; i++) {
     const body = { menu, config: kinds[kind](text, i + 1), focus: { level: 2, help, rip: false, keys: '' } };
-    inPage.push(await page.evaluate(async (b, token) => {
+    const t = await page.evaluate(async (b, token) => {
+      performance.clearResourceTimings();
       const start = performance.now();
       const r = await fetch('/api/preview', {
         method: 'POST',
@@ -85,10 +92,19 @@ async function roundTrips(page, menu, kind) {
         body: JSON.stringify(b),
       });
       await r.json();
-      return performance.now() - start;
-    }, body, studio.token));
+      const total = performance.now() - start;
+      const e = performance.getEntriesByType('resource').find((x) => x.name.endsWith('/api/preview'));
+      return { total, connect: e.connectEnd - e.connectStart, firstByte: e.responseStart - e.requestStart, bytes: e.responseEnd - e.responseStart };
+    }, body, studio.token);
+    inPage.push(t.total);
+    connect.push(t.connect);
+    firstByte.push(t.firstByte);
+    bytes.push(t.bytes);
   }
   console.log(`  the same request by a bare fetch in the page:  ${stats(inPage)}`);
+  console.log(`    of which a new connection: ${stats(connect)}`);
+  console.log(`    the wait for the reply's first byte: ${stats(firstByte)}`);
+  console.log(`    the reply's bytes: ${stats(bytes)}`);
 }
 
 const dir = examplesCopy();

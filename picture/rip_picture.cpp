@@ -9,6 +9,7 @@
 #include <memory>
 #include <tuple>
 
+#include "picture/png_output.h"
 #include "platform/run_error.h"
 
 namespace plexbar {
@@ -91,11 +92,6 @@ void paint(cairo_t* cr, const RipScene& scene) {
   }
 }
 
-cairo_status_t append(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
 bool drawingFailed(cairo_status_t status, std::string* err) {
   *err = std::string("drawing the RIP screen failed: ") + cairo_status_to_string(status);
   return false;
@@ -116,14 +112,24 @@ bool paintOnto(cairo_surface_t* surface, const RipScene& scene, std::string* err
 
 }  // namespace
 
-bool ripPng(const RipScene& scene, std::string* png, std::string* err) {
+bool ripPng(const RipScene& scene, std::string* png, std::string* err, int* rowsDrawn) {
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_RGB24, kRipScreenWidth, kRipScreenHeight);
   if (!paintOnto(surface, scene, err)) return false;
-  png->clear();
-  cairo_status_t status = cairo_surface_write_to_png_stream(surface, append, png);
+  const auto* pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface));
+  const int stride = cairo_image_surface_get_stride(surface) / 4;
+  if (rowsDrawn) {
+    *rowsDrawn = kRipScreenHeight;
+    auto black = [&](int y) {
+      const uint32_t* row = pixels + static_cast<ptrdiff_t>(y) * stride;
+      return std::all_of(row, row + kRipScreenWidth, [](uint32_t p) { return !(p & 0xFFFFFF); });
+    };
+    while (*rowsDrawn > 0 && black(*rowsDrawn - 1)) --*rowsDrawn;
+  }
+  // Written by our own encoder: cairo's took most of a screen's time.
+  bool written = pixelsPng(pixels, kRipScreenWidth, kRipScreenHeight, stride, png, err);
   cairo_surface_destroy(surface);
-  return status == CAIRO_STATUS_SUCCESS || drawingFailed(status, err);
+  return written;
 }
 
 // The screen is painted first and its pixels written as rectangles, one

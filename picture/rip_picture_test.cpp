@@ -61,6 +61,28 @@ Picture pictureOf(const std::string& commands, const IconSource& icons = {}) {
   return pictureOfPng(png);
 }
 
+// The rows drawn, as ripPng reports them beside the picture, end where the
+// picture's last row that is not all black does: a button high up, one at
+// the very bottom, nothing at all.
+TEST(RipPicture, RowsDrawnEndWithTheLastRowNotBlack) {
+  const char* scenes[] = {
+      "!|1B00000202YU020F000F050D00020E07000000\r\n!|1U0U3W4N4B2900<><>Q\r\n",
+      "!|1B00000202YU020F000F050D00020E07000000\r\n!|1U009QHT9R0000<><>Q\r\n",
+      "",
+  };
+  for (const char* commands : scenes) {
+    std::string png, err;
+    int rows = -1;
+    ASSERT_TRUE(ripPng(ripScene(parseRip(commands, {}), {}), &png, &err, &rows)) << err;
+    Picture p = pictureOfPng(png);
+    int last = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x)
+        if (p.at(x, y) != 0) last = y + 1;
+    EXPECT_EQ(rows, last) << commands;
+  }
+}
+
 const char kOptionStyle[] = "!|1B00000202YU020F000F050D00020E07000000\r\n";
 
 TEST(RipPicture, ButtonFaceBevelAndCornersPlainAndSelected) {

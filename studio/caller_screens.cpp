@@ -101,7 +101,7 @@ bool drawCallerScreen(FileSystem& dir, const Preview& preview, int level, const 
   }
   screen->mediaType = "image/png";
   screen->rip = true;
-  if (!ripPng(scene, &screen->picture, err)) return false;
+  if (!ripPng(scene, &screen->picture, err, &screen->rowsDrawn)) return false;
   // A screen with problems names their offsets in this display file.
   if (!screen->failed) cache.keep(key, *screen);
   return true;

@@ -28,6 +28,7 @@ struct CallerScreen {
   std::string cells;
   std::string mediaType;  // image/png, or "" when there is no picture
   bool rip = false;       // a RIP screen was drawn
+  int rowsDrawn = -1;     // a RIP screen: its pixel rows down to the last not all black
   std::string outcome;    // where the caller ended up, or why the reading failed (CP437)
   bool failed = false;
   std::vector<ClickableButton> buttons;

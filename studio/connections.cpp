@@ -276,17 +276,19 @@ void ConnectionDoor::settle(size_t i) {
     if (c.fd >= 0) close(c.fd);
     remove(i);
   } else if (c.buffered.find("\r\n\r\n") != std::string::npos) {
-    handOn(std::move(c));
-    remove(i);
+    handOn(remove(i));
   }
 }
 
-void ConnectionDoor::remove(size_t i) {
-  --waitingPerAddress_[waiting_[i].connection.peerAddress];
-  if (waitingPerAddress_[waiting_[i].connection.peerAddress] == 0)
-    waitingPerAddress_.erase(waiting_[i].connection.peerAddress);
-  waiting_[i] = std::move(waiting_.back());
+Connection ConnectionDoor::remove(size_t i) {
+  // Counted out by its address before anything moves it.
+  Connection c = std::move(waiting_[i].connection);
+  auto counted = waitingPerAddress_.find(c.peerAddress);
+  if (counted != waitingPerAddress_.end() && --counted->second == 0)
+    waitingPerAddress_.erase(counted);
+  if (i + 1 != waiting_.size()) waiting_[i] = std::move(waiting_.back());
   waiting_.pop_back();
+  return c;
 }
 
 // Of the connections waiting from `address` ("": any), the one that has sent

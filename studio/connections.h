@@ -95,8 +95,9 @@ class ConnectionDoor {
   // Reads what the client of waiting_[i] sent; a whole head goes on to a
   // worker, a connection that ended or failed is closed.
   void settle(size_t i);
-  // Takes waiting_[i] out of the list (its descriptor is someone else's now).
-  void remove(size_t i);
+  // Takes waiting_[i] out of the list and gives it back (its descriptor is
+  // the caller's now).
+  Connection remove(size_t i);
   // Reads what the client sent; false when the connection is to end (its
   // fd -1 when it is ended already).
   bool readHead(Connection& c);

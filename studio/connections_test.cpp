@@ -132,6 +132,34 @@ TEST(ConnectionDoor, OneAddressHoldsOnlySoMany) {
   close(client);
 }
 
+// Connections whose requests were served leave the address's count: many
+// requests later, a kept-alive connection and a new one may still wait
+// together under a cap of 3, and the kept one takes its next request.
+TEST(ConnectionDoor, ServedRequestsLeaveTheAddressCount) {
+  ConnectionLimits limits = oneWorker();
+  limits.perAddress = 3;
+  Door d(limits, [](Connection& c) {
+    c.buffered.clear();
+    send(c.fd, "served\n", 7, MSG_NOSIGNAL);
+    return true;
+  });
+  int kept = connectToLoopback(d.port);
+  sendText(kept, "GET / HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(answer(kept, 2s), "served\n");
+  for (int i = 0; i < 8; ++i) {
+    int client = connectToLoopback(d.port);
+    sendText(client, "GET / HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(answer(client, 2s), "served\n") << i;
+    close(client);
+  }
+  int fresh = connectToLoopback(d.port);
+  std::this_thread::sleep_for(100ms);
+  sendText(kept, "GET / HTTP/1.1\r\n\r\n");
+  EXPECT_EQ(answer(kept, 2s), "served\n");
+  close(fresh);
+  close(kept);
+}
+
 // Deadlines and caps end the door's own connections only: a connection the
 // process made otherwise stays, however long it lives.
 TEST(ConnectionDoor, OtherConnectionsOfTheProcessAreLeftAlone) {

@@ -118,6 +118,10 @@ bool StudioHttp::serveRequest(Connection& connection) {
     // Many ranges of one file cost far more to send than the file; the
     // whole file is sent instead.
     if (req.ranges.size() > 1) req.ranges.clear();
+    // Replies are never compressed: over loopback the bytes cost nothing,
+    // and httplib's brotli, at its slowest setting, took 25 ms of an edit's
+    // preview and 100 ms of its screens.
+    req.headers.erase("Accept-Encoding");
   });
   return served && !closed;
 }

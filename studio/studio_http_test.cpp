@@ -149,6 +149,21 @@ TEST(StudioServer, ManyRangesGetTheWholeFile) {
   EXPECT_NE(one.find("Content-Length: 10\r\n"), std::string::npos);
 }
 
+// Replies go as they are, whatever encodings the browser accepts: a
+// compressed reply cost an edit far more time than its bytes over loopback.
+TEST(StudioServer, RepliesAreNeverCompressed) {
+  Running r;
+  const std::pair<std::string, std::string> requests[] = {
+      {"the script", "/studio.js"}, {"the page", "/"}, {"a route", "/api/menus"}};
+  for (const auto& [what, target] : requests) {
+    std::string reply = r.ask(r.head(target, "Accept-Encoding: gzip, deflate, br, zstd\r\n"));
+    EXPECT_EQ(reply.substr(0, 15), "HTTP/1.1 200 OK") << what;
+    EXPECT_EQ(reply.find("Content-Encoding"), std::string::npos) << what << reply.substr(0, 300);
+  }
+  std::string script = r.ask(r.head("/studio.js", "Accept-Encoding: br\r\n"));
+  EXPECT_EQ(script.substr(script.find("\r\n\r\n") + 4), pageFile("studio.js")->bytes);
+}
+
 // A kept-alive connection takes request after request.
 TEST(StudioServer, AConnectionTakesMoreThanOneRequest) {
   Running r;

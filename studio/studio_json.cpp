@@ -86,13 +86,16 @@ json screenJson(const CallerScreen& screen) {
                            {"label", utf8(b.label)},
                            {"hostCommand", utf8(b.hostCommand)},
                            {"hotKey", b.hotKey}});
-  return json{
-      {"outcome", utf8(screen.outcome)},
-      {"failed", screen.failed},
-      {"picture", screen.picture.empty() ? "" : dataAddress(screen.mediaType, screen.picture)},
-      {"cells", base64(screen.cells)},
-      {"rip", screen.rip},
-      {"buttons", buttons}};
+  json out{{"outcome", utf8(screen.outcome)},
+           {"failed", screen.failed},
+           {"picture", screen.picture.empty() ? "" : dataAddress(screen.mediaType, screen.picture)},
+           {"cells", base64(screen.cells)},
+           {"rip", screen.rip},
+           {"buttons", buttons}};
+  // Where the picture's black rows begin, for the page to cut them off
+  // without reading the picture's pixels back.
+  if (screen.rowsDrawn >= 0) out["rows"] = screen.rowsDrawn;
+  return out;
 }
 
 }  // namespace plexbar

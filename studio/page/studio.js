@@ -561,59 +561,53 @@ async function loadFont() {
   // colour other than black, or when its background is not black.
   const ink = new Uint8Array(256);
   for (let i = 0; i < masks.length; i++) if (masks[i]) ink[Math.floor(i / (CELL_W * CELL_H))] = 1;
-  font = { masks, ink, fg, bg };
+  // Each colour as the four bytes of a pixel read as one number, in the
+  // machine's own byte order, so that a pixel is drawn with one write.
+  const pixel = (rgb) => new Uint32Array(Uint8Array.of(rgb[0], rgb[1], rgb[2], 255).buffer)[0];
+  font = { masks, ink, fg, bg, fgPixels: fg.map(pixel), bgPixels: bg.map(pixel) };
 }
 
 // Draws the 80x25 cells; returns the rows down to the last one drawn on.
+// The pixels of a text screen, drawn into the same memory each time: a
+// screen's worth of new memory (1.1 MB) took longer to come by than the
+// drawing. A canvas keeps its own (setting its size again would clear it).
+let cellsImage = null;
 function drawCells(canvas, cellsBase64) {
-  const cells = Uint8Array.from(atob(cellsBase64), (c) => c.charCodeAt(0));
-  canvas.width = COLUMNS * CELL_W;
-  canvas.height = ROWS * CELL_H;
+  const text = atob(cellsBase64);
+  const width = COLUMNS * CELL_W;
+  const height = ROWS * CELL_H;
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
   const context = canvas.getContext('2d');
-  const image = context.createImageData(canvas.width, canvas.height);
-  const out = image.data;
-  let rows = 0;
-  for (let cell = 0; cell < COLUMNS * ROWS; cell++) {
-    const glyph = cells[cell * 2];
-    const attribute = cells[cell * 2 + 1];
-    // Blinking shows steady, as in the pictures.
-    const fore = font.fg[attribute & 15];
-    const back = font.bg[(attribute >> 4) & 7];
-    const x0 = (cell % COLUMNS) * CELL_W;
-    const y0 = Math.floor(cell / COLUMNS) * CELL_H;
-    for (let y = 0; y < CELL_H; y++) {
-      let o = ((y0 + y) * canvas.width + x0) * 4;
-      let m = (glyph * CELL_H + y) * CELL_W;
-      for (let x = 0; x < CELL_W; x++, o += 4, m++) {
-        const c = font.masks[m] ? fore : back;
-        out[o] = c[0];
-        out[o + 1] = c[1];
-        out[o + 2] = c[2];
-        out[o + 3] = 255;
-      }
-    }
-    if ((attribute & 0x70) || (font.ink[glyph] && (attribute & 15))) rows = Math.floor(cell / COLUMNS) + 1;
+  if (!cellsImage) {
+    const image = context.createImageData(width, height);
+    cellsImage = { image, pixels: new Uint32Array(image.data.buffer) };
   }
-  context.putImageData(image, 0, 0);
+  const out = cellsImage.pixels;
+  const { masks, ink, fgPixels, bgPixels } = font;
+  // Local copies: the loop reads them some 300,000 times.
+  const columns = COLUMNS;
+  const cellW = CELL_W;
+  const cellH = CELL_H;
+  let rows = 0;
+  for (let cell = 0; cell < columns * ROWS; cell++) {
+    const glyph = text.charCodeAt(cell * 2);
+    const attribute = text.charCodeAt(cell * 2 + 1);
+    // Blinking shows steady, as in the pictures.
+    const fore = fgPixels[attribute & 15];
+    const back = bgPixels[(attribute >> 4) & 7];
+    const x0 = (cell % columns) * cellW;
+    const y0 = Math.floor(cell / columns) * cellH;
+    for (let y = 0, m = glyph * cellH * cellW; y < cellH; y++) {
+      for (let o = (y0 + y) * width + x0, end = o + cellW; o < end; o++, m++) out[o] = masks[m] ? fore : back;
+    }
+    if ((attribute & 0x70) || (ink[glyph] && (attribute & 15))) rows = Math.floor(cell / columns) + 1;
+  }
+  context.putImageData(cellsImage.image, 0, 0);
   return rows;
 }
 
 // The rows of a picture down to its last pixel that is not black.
-function pictureRows(img) {
-  const canvas = document.createElement('canvas');
-  canvas.width = img.naturalWidth;
-  canvas.height = img.naturalHeight;
-  const context = canvas.getContext('2d');
-  context.drawImage(img, 0, 0);
-  const pixels = context.getImageData(0, 0, canvas.width, canvas.height).data;
-  for (let y = canvas.height - 1; y >= 0; y--) {
-    for (let i = y * canvas.width * 4, end = i + canvas.width * 4; i < end; i += 4) {
-      if (pixels[i] || pixels[i + 1] || pixels[i + 2]) return y + 1;
-    }
-  }
-  return 0;
-}
-
 // Shows a picture of `rows` rows of `rowHeight` pixels down to the row
 // `drawn`, and `margin` rows more so that the cut shows; says what is cut.
 function cropPicture(figure, width, rows, rowHeight, drawn, margin) {
@@ -791,18 +785,23 @@ async function drawScreen(figure, previewId, generation, given) {
   const canvas = figure.querySelector('canvas');
   let cut = '';
   if (screen.cells) {
-    cut = cropPicture(figure, COLUMNS * CELL_W, ROWS, CELL_H, drawCells(canvas, screen.cells), 1);
-    delete figure.dataset.cut;
+    // The same cells as shown (a text screen an edit of the RIP layout left
+    // alone) are not drawn again.
+    if (screen.cells !== figure.dataset.signature || figure.dataset.cut === undefined) {
+      figure.dataset.cut = cropPicture(figure, COLUMNS * CELL_W, ROWS, CELL_H, drawCells(canvas, screen.cells), 1);
+    }
+    cut = figure.dataset.cut;
     img.hidden = true;
     canvas.hidden = false;
   } else if (screen.picture) {
     // A picture as before (a RIP screen an edit of text colours left alone)
-    // keeps its cut: finding it reads every pixel.
+    // keeps its cut. The server says where its black rows begin: reading
+    // the pixels back here cost some 4 ms a picture.
     if (screen.picture !== figure.dataset.signature || figure.dataset.cut === undefined) {
       img.src = screen.picture;
       await img.decode().catch(() => {});
       if (generation !== state.drawn) return;
-      figure.dataset.cut = img.naturalWidth ? cropPicture(figure, img.naturalWidth, img.naturalHeight, 1, pictureRows(img), 6) : '';
+      figure.dataset.cut = img.naturalWidth ? cropPicture(figure, img.naturalWidth, img.naturalHeight, 1, screen.rows ?? img.naturalHeight, 6) : '';
     }
     cut = figure.dataset.cut;
     img.hidden = false;
@@ -878,23 +877,28 @@ async function drawScreens(focusScreen, focusAsked) {
   if (generation !== state.drawn) return;
   window.studioTimes.focusShown = performance.now();
   // The others in two requests, those in view first: a request each cost
-  // more than drawing most of them.
+  // more than drawing most of them. Both are asked at once (the server
+  // draws them side by side) and shown in that order.
+  const asked = [];
   for (const batch of [visible, rest]) {
-    for (let at = 0; at < batch.length && generation === state.drawn; at += 64) {
+    for (let at = 0; at < batch.length; at += 64) {
       const part = batch.slice(at, at + 64);
       const q = new URLSearchParams({
         preview: previewId, keys: state.keys,
         callers: part.map((f) => `${f.dataset.level}:${f.dataset.help}:${f.dataset.rip}`).join(','),
       });
-      let screens;
-      try {
-        screens = (await api('/api/screens?' + q)).screens;
-      } catch (error) {
-        if (error.status === 410) return;
-        screens = part.map(() => ({ outcome: error.message, failed: true, picture: '', buttons: [] }));
-      }
-      await Promise.all(part.map((f, i) => drawScreen(f, previewId, generation, screens[i])));
+      asked.push({ part, reply: api('/api/screens?' + q).then((r) => r.screens, (error) => error) });
     }
+  }
+  for (const { part, reply } of asked) {
+    let screens = await reply;
+    if (generation !== state.drawn) return;
+    if (screens instanceof Error) {
+      if (screens.status === 410) return;
+      const why = screens.message;
+      screens = part.map(() => ({ outcome: why, failed: true, picture: '', buttons: [] }));
+    }
+    await Promise.all(part.map((f, i) => drawScreen(f, previewId, generation, screens[i])));
   }
   if (generation !== state.drawn) return;
   window.studioTimes.allShown = performance.now();
