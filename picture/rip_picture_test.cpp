@@ -158,6 +158,19 @@ TEST(RipPicture, ScreensAsTheOriginalDrawsThem) {
       {"hot_key_underlines_font7",
        "the same under an H in font 7 at sizes 1 to 10, whose metrics put the line two rows "
        "below the letter, not three"},
+      {"hot_key_descenders_8x8",
+       "every byte from 32 to 255 as a one-letter label and its hot key in the 8x8 letters: "
+       "the line lower under Q g j p q y and under the upper half but for 139, 168, 196, 212, "
+       "235, 251 and 254, whatever the letter's shape; none under 255"},
+      {"hot_key_descenders_stroked",
+       "the lower half in fonts 7 and 1: the line lower under Q g j p q y alone, not under "
+       "letters whose strokes reach below the baseline ( ) , / [ ] { } and font 7's f"},
+      {"hot_key_descenders_upper_half",
+       "the upper half in font 3: the same bytes as in the 8x8 letters take the line lower, "
+       "whose strokes do not reach below the baseline"},
+      {"hot_key_descenders_exceptions",
+       "descending keys in the five fonts and sizes the original centres by metrics of its "
+       "own: the line lower by the metrics' whole height, without their correction"},
       {"bevel_size_0",
        "bevel size 0: two pixels from one outside the face, over its edge, on icons alone, "
        "an icon button and plain buttons; an icon at the first corner given, before the second"},

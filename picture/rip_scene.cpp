@@ -458,15 +458,19 @@ struct Builder {
     const int hx = tx + ripTextWidth(textStyle, words.substr(0, at));
     const std::string key(1, static_cast<char>(hotKey));
     if (s[kFlags2] & kHighlightHotKey) labelText(hx, ty, key, under, box);
-    if (flags & kUnderlineHotKey) {
+    if ((flags & kUnderlineHotKey) && hotKey != 0xFF) {
       // A line a pixel high, three below the letters' bottom by the metrics
-      // (the 8x8 letters' seventh row), lower by the descender under a key
-      // that has one, as long as the key is wide less one (seven of the 8x8
-      // letters' eight columns).
+      // (the 8x8 letters' seventh row), as long as the key is wide less one
+      // (seven of the 8x8 letters' eight columns). Under a key the terminal
+      // takes for descending, lower by the font's descender, from the
+      // metrics' whole height: a font and size whose letters it centres by
+      // other metrics has that correction on the line under other keys only.
       const int scale = ripBitmapScale(textStyle);
       const auto [above, main] = letterMetrics(h);
-      const int uy = (textStyle.font == 0 ? ty + 7 * scale + 2 : ty + above + main + 3) +
-                     ripTextHeights(textStyle, key).drop;
+      const bool drops = ripKeyDescends(static_cast<unsigned char>(hotKey));
+      const int uy = textStyle.font == 0 ? ty + 7 * scale + 2 + (drops ? scale : 0)
+                     : drops             ? ty + above + h.main + h.descender + 3
+                                         : ty + above + main + 3;
       const int length = textStyle.font == 0 ? 7 * scale : ripTextWidth(textStyle, key) - 1;
       if (flags & kDropShadow) underline(hx + 1, uy + 1, length, back, box);
       underline(hx, uy, length, under, box);
