@@ -168,6 +168,10 @@ TEST(RipPicture, ScreensAsTheOriginalDrawsThem) {
       {"hot_key_descenders_upper_half",
        "the upper half in font 3: the same bytes as in the 8x8 letters take the line lower, "
        "whose strokes do not reach below the baseline"},
+      {"hot_key_under_later_letters",
+       "a highlighted hot key in font 5 whose last stroke meets the next letter: the label is "
+       "drawn letter by letter, the letter after the key over it, off the screen's left edge "
+       "or not"},
       {"hot_key_descenders_exceptions",
        "descending keys in the five fonts and sizes the original centres by metrics of its "
        "own: the line lower by the metrics' whole height, without their correction"},

@@ -457,7 +457,14 @@ struct Builder {
     if (at == std::string::npos) return box;
     const int hx = tx + ripTextWidth(textStyle, words.substr(0, at));
     const std::string key(1, static_cast<char>(hotKey));
-    if (s[kFlags2] & kHighlightHotKey) labelText(hx, ty, key, under, box);
+    if (s[kFlags2] & kHighlightHotKey) {
+      labelText(hx, ty, key, under, box);
+      // The terminal draws the label letter by letter, the key in its own
+      // colour: the letters after it lie over it where they meet.
+      if (at + 1 < words.size())
+        labelText(tx + ripTextAdvance(textStyle, words.substr(0, at + 1)), ty, words.substr(at + 1),
+                  fore, box);
+    }
     if ((flags & kUnderlineHotKey) && hotKey != 0xFF) {
       // A line a pixel high, three below the letters' bottom by the metrics
       // (the 8x8 letters' seventh row), as long as the key is wide less one

@@ -234,6 +234,13 @@ int ripTextWidth(const RipTextStyle& style, std::string_view text) {
   return scaled(style, units);
 }
 
+int ripTextAdvance(const RipTextStyle& style, std::string_view text) {
+  if (!stroked(style) || !ripFonts().bgi) return ripTextWidth(style, text);
+  int advance = 0;
+  for (char c : text) advance += scaled(style, glyphOf(chrFont(style), c).width);
+  return advance;
+}
+
 RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text) {
   RipTextHeights h;
   if (style.font == 0) {

@@ -40,6 +40,9 @@ struct RipTextHeights {
 // widths scaled once (the letters are drawn each advanced by its own width
 // scaled and truncated, so a text may be drawn a pixel or two narrower).
 int ripTextWidth(const RipTextStyle& style, std::string_view text);
+// How far a text moves the pen as it is drawn: each letter's width scaled
+// and truncated on its own.
+int ripTextAdvance(const RipTextStyle& style, std::string_view text);
 RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text);
 
 // Whether the terminal takes a hot key for one that reaches below the
