@@ -148,6 +148,10 @@ TEST(RipPicture, ScreensAsTheOriginalDrawsThem) {
       {"label_heights_exceptions",
        "the fonts and sizes the original centres by metrics of its own (font 2 size 7, 5/6, "
        "6/5, 7/8, 9/6), in buttons 168 and 15 pixels high"},
+      {"label_heights_bevels",
+       "an H in font 2 at size 8 centred in buttons 9 to 18 pixels high with bevels of 1 to "
+       "4: the room is measured on the face grown by the bevel less one a side, so a bevel of "
+       "2 or more takes an odd room a little short of none a row higher"},
       {"pressed_in_titles",
        "8x8 labels at sizes 1 and 3, raised and pressed in, in buttons 27, 50 and 20 pixels "
        "high: seven of the letters' rows centred, rounded toward zero, pressed in or not"},

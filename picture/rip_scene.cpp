@@ -406,10 +406,13 @@ struct Builder {
         // The original centres a stroked label's letters (the font metrics'
         // top to their bottom, less the descender) by half the room they
         // leave, plus one, rounded toward zero, less one: a label taller than
-        // its button leaves less than none. Pressed in or not.
+        // its button leaves less than none. Pressed in or not. The room is
+        // measured on the face grown by the bevel less one pixel a side, so
+        // that a bevel of 2 or more rounds a little room short of none down.
         if (capitalsCentred) {
           const auto [above, main] = letterMetrics(h);
-          ty = top + (bottom - top - main + 1) / 2 - above - 1 + labelDown;
+          const int grown = std::max(b, 1) - 1;
+          ty = top - grown + (bottom - top + 2 * grown - main + 1) / 2 - above - 1 + labelDown;
         } else if (bitmapCentred) {
           // The 8x8 letters by seven of their rows, the same way.
           ty = top + (bottom - top - 7 * ripBitmapScale(textStyle)) / 2 + labelDown;
