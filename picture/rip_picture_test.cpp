@@ -152,6 +152,10 @@ TEST(RipPicture, ScreensAsTheOriginalDrawsThem) {
        "an H in font 2 at size 8 centred in buttons 9 to 18 pixels high with bevels of 1 to "
        "4: the room is measured on the face grown by the bevel less one a side, so a bevel of "
        "2 or more takes an odd room a little short of none a row higher"},
+      {"label_heights_bevels_8x8",
+       "an H in the 8x8 letters at sizes 1 and 2 centred in buttons from 5 rows short of "
+       "seven of its rows to 4 over, with bevels of 1 to 4: the room is measured on the face "
+       "grown by the whole bevel"},
       {"pressed_in_titles",
        "8x8 labels at sizes 1 and 3, raised and pressed in, in buttons 27, 50 and 20 pixels "
        "high: seven of the letters' rows centred, rounded toward zero, pressed in or not"},

@@ -414,8 +414,9 @@ struct Builder {
           const int grown = std::max(b, 1) - 1;
           ty = top - grown + (bottom - top + 2 * grown - main + 1) / 2 - above - 1 + labelDown;
         } else if (bitmapCentred) {
-          // The 8x8 letters by seven of their rows, the same way.
-          ty = top + (bottom - top - 7 * ripBitmapScale(textStyle)) / 2 + labelDown;
+          // The 8x8 letters by seven of their rows, the same way, on the
+          // face grown by the whole bevel.
+          ty = top - b + (bottom - top + 2 * b - 7 * ripBitmapScale(textStyle)) / 2 + labelDown;
         } else {
           ty -= (th + 1) / 2 + h.above;
         }
