@@ -170,6 +170,14 @@ TEST(RipPicture, ScreensAsTheOriginalDrawsThem) {
       {"label_heights_exceptions",
        "the fonts and sizes the original centres by metrics of its own (font 2 size 7, 5/6, "
        "6/5, 7/8, 9/6), in buttons 168 and 15 pixels high"},
+      {"label_heights_bevels",
+       "an H in font 2 at size 8 centred in buttons 9 to 18 pixels high with bevels of 1 to "
+       "4: the room is measured on the face grown by the bevel less one a side, so a bevel of "
+       "2 or more takes an odd room a little short of none a row higher"},
+      {"label_heights_bevels_8x8",
+       "an H in the 8x8 letters at sizes 1 and 2 centred in buttons from 5 rows short of "
+       "seven of its rows to 4 over, with bevels of 1 to 4: the room is measured on the face "
+       "grown by the whole bevel"},
       {"pressed_in_titles",
        "8x8 labels at sizes 1 and 3, raised and pressed in, in buttons 27, 50 and 20 pixels "
        "high: seven of the letters' rows centred, rounded toward zero, pressed in or not"},
@@ -180,6 +188,23 @@ TEST(RipPicture, ScreensAsTheOriginalDrawsThem) {
       {"hot_key_underlines_font7",
        "the same under an H in font 7 at sizes 1 to 10, whose metrics put the line two rows "
        "below the letter, not three"},
+      {"hot_key_descenders_8x8",
+       "every byte from 32 to 255 as a one-letter label and its hot key in the 8x8 letters: "
+       "the line lower under Q g j p q y and under the upper half but for 139, 168, 196, 212, "
+       "235, 251 and 254, whatever the letter's shape; none under 255"},
+      {"hot_key_descenders_stroked",
+       "the lower half in fonts 7 and 1: the line lower under Q g j p q y alone, not under "
+       "letters whose strokes reach below the baseline ( ) , / [ ] { } and font 7's f"},
+      {"hot_key_descenders_upper_half",
+       "the upper half in font 3: the same bytes as in the 8x8 letters take the line lower, "
+       "whose strokes do not reach below the baseline"},
+      {"hot_key_under_later_letters",
+       "a highlighted hot key in font 5 whose last stroke meets the next letter: the label is "
+       "drawn letter by letter, the letter after the key over it, off the screen's left edge "
+       "or not"},
+      {"hot_key_descenders_exceptions",
+       "descending keys in the five fonts and sizes the original centres by metrics of its "
+       "own: the line lower by the metrics' whole height, without their correction"},
       {"bevel_size_0",
        "bevel size 0: two pixels from one outside the face, over its edge, on icons alone, "
        "an icon button and plain buttons; an icon at the first corner given, before the second"},

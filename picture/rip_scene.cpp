@@ -413,13 +413,17 @@ struct Builder {
         // The original centres a stroked label's letters (the font metrics'
         // top to their bottom, less the descender) by half the room they
         // leave, plus one, rounded toward zero, less one: a label taller than
-        // its button leaves less than none. Pressed in or not.
+        // its button leaves less than none. Pressed in or not. The room is
+        // measured on the face grown by the bevel less one pixel a side, so
+        // that a bevel of 2 or more rounds a little room short of none down.
         if (capitalsCentred) {
           const auto [above, main] = letterMetrics(h);
-          ty = top + (bottom - top - main + 1) / 2 - above - 1 + labelDown;
+          const int grown = std::max(b, 1) - 1;
+          ty = top - grown + (bottom - top + 2 * grown - main + 1) / 2 - above - 1 + labelDown;
         } else if (bitmapCentred) {
-          // The 8x8 letters by seven of their rows, the same way.
-          ty = top + (bottom - top - 7 * ripBitmapScale(textStyle)) / 2 + labelDown;
+          // The 8x8 letters by seven of their rows, the same way, on the
+          // face grown by the whole bevel.
+          ty = top - b + (bottom - top + 2 * b - 7 * ripBitmapScale(textStyle)) / 2 + labelDown;
         } else {
           ty -= (th + 1) / 2 + h.above;
         }
@@ -464,16 +468,27 @@ struct Builder {
     if (at == std::string::npos) return box;
     const int hx = tx + ripTextWidth(textStyle, words.substr(0, at));
     const std::string key(1, static_cast<char>(hotKey));
-    if (s[kFlags2] & kHighlightHotKey) labelText(hx, ty, key, under, box);
-    if (flags & kUnderlineHotKey) {
+    if (s[kFlags2] & kHighlightHotKey) {
+      labelText(hx, ty, key, under, box);
+      // The terminal draws the label letter by letter, the key in its own
+      // colour: the letters after it lie over it where they meet.
+      if (at + 1 < words.size())
+        labelText(tx + ripTextAdvance(textStyle, words.substr(0, at + 1)), ty, words.substr(at + 1),
+                  fore, box);
+    }
+    if ((flags & kUnderlineHotKey) && hotKey != 0xFF) {
       // A line a pixel high, three below the letters' bottom by the metrics
-      // (the 8x8 letters' seventh row), lower by the descender under a key
-      // that has one, as long as the key is wide less one (seven of the 8x8
-      // letters' eight columns).
+      // (the 8x8 letters' seventh row), as long as the key is wide less one
+      // (seven of the 8x8 letters' eight columns). Under a key the terminal
+      // takes for descending, lower by the font's descender, from the
+      // metrics' whole height: a font and size whose letters it centres by
+      // other metrics has that correction on the line under other keys only.
       const int scale = ripBitmapScale(textStyle);
       const auto [above, main] = letterMetrics(h);
-      const int uy = (textStyle.font == 0 ? ty + 7 * scale + 2 : ty + above + main + 3) +
-                     ripTextHeights(textStyle, key).drop;
+      const bool drops = ripKeyDescends(static_cast<unsigned char>(hotKey));
+      const int uy = textStyle.font == 0 ? ty + 7 * scale + 2 + (drops ? scale : 0)
+                     : drops             ? ty + above + h.main + h.descender + 3
+                                         : ty + above + main + 3;
       const int length = textStyle.font == 0 ? 7 * scale : ripTextWidth(textStyle, key) - 1;
       if (flags & kDropShadow) underline(hx + 1, uy + 1, length, back, box);
       underline(hx, uy, length, under, box);

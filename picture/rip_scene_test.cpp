@@ -45,7 +45,7 @@ TEST(RipScene, AnOptionButtonAsTheTerminalDrawsIt) {
   EXPECT_EQ(
       ripButtonListing(scene),
       "0 offset=54 mouse=28,138,168,156 key=Q selected=0 face=30,140,166,154:13 faceAt=31,141 "
-      "frame=28,138,168,156:15,5,7 bevel=2 topAt=98,138 bottomAt=98,156 labelBox=45,143,113,153 "
+      "frame=28,138,168,156:15,5,7 bevel=2 topAt=98,138 bottomAt=98,156 labelBox=45,143,113,155 "
       "icon=- "
       "label=Quit to main      \n");
 }
@@ -120,11 +120,12 @@ TEST(RipScene, ASelectedButtonShowsEveryColourInverted) {
   EXPECT_EQ(b.bright, 0);
   EXPECT_EQ(b.dark, 10);
   EXPECT_EQ(b.corner, 8);
-  // The centred label: white shown black, the hot key's yellow shown blue.
+  // The centred label: white shown black, the hot key's yellow shown blue,
+  // the letters after the key drawn again over it.
   std::vector<int> textColours;
   for (const RipShape& s : scene.shapes)
     if (s.kind == RipShape::Text) textColours.push_back(s.colour);
-  EXPECT_EQ(textColours, (std::vector<int>{0, 1}));  // label, hot key
+  EXPECT_EQ(textColours, (std::vector<int>{0, 1, 0}));  // label, hot key, "uit"
   // The underline, the last shape: a row in blue too.
   ASSERT_FALSE(scene.shapes.empty());
   const RipShape& line = scene.shapes.back();

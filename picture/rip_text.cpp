@@ -214,6 +214,11 @@ struct Lit {
 
 int ripBitmapScale(const RipTextStyle& style) { return std::max(1, style.size); }
 
+bool ripKeyDescends(unsigned char c) {
+  if (c < 0x80) return c == 'Q' || c == 'g' || c == 'j' || c == 'p' || c == 'q' || c == 'y';
+  return c != 0x8B && c != 0xA8 && c != 0xC4 && c != 0xD4 && c != 0xEB && c != 0xFB && c != 0xFE;
+}
+
 int ripTextWidth(const RipTextStyle& style, std::string_view text) {
   if (style.font == 0) return static_cast<int>(text.size()) * 8 * ripBitmapScale(style);
   if (!stroked(style)) return 0;
@@ -229,11 +234,19 @@ int ripTextWidth(const RipTextStyle& style, std::string_view text) {
   return scaled(style, units);
 }
 
+int ripTextAdvance(const RipTextStyle& style, std::string_view text) {
+  if (!stroked(style) || !ripFonts().bgi) return ripTextWidth(style, text);
+  int advance = 0;
+  for (char c : text) advance += scaled(style, glyphOf(chrFont(style), c).width);
+  return advance;
+}
+
 RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text) {
   RipTextHeights h;
   if (style.font == 0) {
     const int scale = ripBitmapScale(style);
     h.main = 8 * scale;
+    h.descender = scale;
     for (char c : text)
       if (bitmapDescender(static_cast<unsigned char>(c))) h.drop = scale;
     return h;
@@ -243,6 +256,7 @@ RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text) 
   if (!ripFonts().bgi) {
     const double k = unitScale(style);
     h.main = static_cast<int>(kCapUnits * k);
+    h.descender = static_cast<int>(kDropUnits * k);
     for (char c : text)
       if (hersheyDescender(hersheyFont(style), c)) h.drop = static_cast<int>(kDropUnits * k);
     return h;
@@ -250,7 +264,8 @@ RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text) 
   const ChrFont& font = chrFont(style);
   const FontMetric m = metricOf(style);
   h.baseline = scaled(style, font.top - font.descender);
-  h.main = m.second - m.first - scaled(style, -font.descender);
+  h.descender = scaled(style, -font.descender);
+  h.main = m.second - m.first - h.descender;
   for (char c : text)
     if (chrDescender(font, c)) h.drop = scaled(style, -font.descender);
   return h;

@@ -26,10 +26,11 @@ struct RipTextStyle {
 
 // Heights as the terminal lays labels out by them.
 struct RipTextHeights {
-  int main = 0;      // cap height, the top of the letters to the baseline
-  int drop = 0;      // the descender, when the text has letters that reach below
-  int above = 0;     // from the text position down to the top of the letters
-  int baseline = 0;  // from the text position down to the baseline
+  int main = 0;       // cap height, the top of the letters to the baseline
+  int drop = 0;       // the descender, when the text has letters that reach below
+  int descender = 0;  // the font's descender, whether the text reaches it or not
+  int above = 0;      // from the text position down to the top of the letters
+  int baseline = 0;   // from the text position down to the baseline
 };
 
 // Every function here measures and draws with the fonts loaded: only after
@@ -39,7 +40,18 @@ struct RipTextHeights {
 // widths scaled once (the letters are drawn each advanced by its own width
 // scaled and truncated, so a text may be drawn a pixel or two narrower).
 int ripTextWidth(const RipTextStyle& style, std::string_view text);
+// How far a text moves the pen as it is drawn: each letter's width scaled
+// and truncated on its own.
+int ripTextAdvance(const RipTextStyle& style, std::string_view text);
 RipTextHeights ripTextHeights(const RipTextStyle& style, std::string_view text);
+
+// Whether the terminal takes a hot key for one that reaches below the
+// baseline, and underlines it lower: by its code alone, in every font, not
+// by the letter's shape. Of the lower half, Q g j p q y; of the upper half,
+// all but 139, 168, 196, 212, 235, 251 and 254 (an irregular set, measured on
+// the terminal: it seems to read them from memory beside its table). 255 is
+// not underlined at all.
+bool ripKeyDescends(unsigned char c);
 
 // The strokes of a text in a stroked font whose position (as RIP_TEXT_XY
 // gives it) is (x, y): polylines in pixel coordinates, of the letters that
