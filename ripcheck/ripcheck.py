@@ -163,23 +163,30 @@ def numbers(text):
 
 
 def read_png(data):
-    """The rows of an 8-bit, non-interlaced RGB or RGBA PNG, and its bytes per pixel."""
+    """The rows of a non-interlaced PNG as 8-bit RGB or RGBA, and its bytes per pixel.
+
+    plexview writes palette pictures (1 to 8 bits an index); the terminals'
+    screenshots are 8-bit RGB or RGBA."""
     if data[:8] != b'\x89PNG\r\n\x1a\n':
         raise ValueError('not a PNG')
-    at, idat, head = 8, [], None
+    at, idat, head, palette = 8, [], None, b''
     while at < len(data):
         n = int.from_bytes(data[at:at + 4], 'big')
         kind, body = data[at + 4:at + 8], data[at + 8:at + 8 + n]
         at += 12 + n
         if kind == b'IHDR':
             head = body
+        elif kind == b'PLTE':
+            palette = body
         elif kind == b'IDAT':
             idat.append(body)
     width, height = int.from_bytes(head[0:4], 'big'), int.from_bytes(head[4:8], 'big')
-    if head[8] != 8 or head[9] not in (2, 6) or head[12]:
+    depth, colour = head[8], head[9]
+    if head[12] or not ((depth == 8 and colour in (2, 6)) or (colour == 3 and depth in (1, 2, 4, 8))):
         raise ValueError('a PNG form this reader does not know')
-    bpp = 3 if head[9] == 2 else 4
-    raw, stride = zlib.decompress(b''.join(idat)), width * bpp
+    bpp = {2: 3, 6: 4, 3: 1}[colour]  # bytes a pixel for the filters; a palette row packs them
+    stride = (width * depth + 7) // 8 if colour == 3 else width * bpp
+    raw = zlib.decompress(b''.join(idat))
     rows, prev = [], bytes(stride)
     for y in range(height):
         f = raw[y * (stride + 1)]
@@ -197,9 +204,16 @@ def read_png(data):
                 a, b, c = (line[i - bpp] if i >= bpp else 0), prev[i], (prev[i - bpp] if i >= bpp else 0)
                 pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - 2 * c)
                 line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
         prev = line
-    return rows, bpp
+        if colour == 3:
+            per_byte, mask = 8 // depth, (1 << depth) - 1
+            rgb = bytearray()
+            for x in range(width):
+                index = (line[x // per_byte] >> (8 - depth * (x % per_byte + 1))) & mask
+                rgb += palette[index * 3:index * 3 + 3]
+            line = rgb
+        rows.append(bytes(line))
+    return rows, (3 if colour == 3 else bpp)
 
 
 def pixel(png, x, y):
