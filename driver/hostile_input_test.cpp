@@ -50,7 +50,7 @@ std::vector<Option> numbered(int count, int level = -2) {
   return options;
 }
 
-const std::string kOld = "old display file\r\n";
+const std::string kOldDisplay = "old display file\r\n";
 
 struct Outcome {
   int status;
@@ -63,12 +63,12 @@ Outcome run(const std::string& menu, const std::optional<std::string>& configura
             const std::string& argument = "main", const std::string& menuName = "MAIN.MNU") {
   Outcome o;
   o.fs.addFile(menuName, menu);
-  o.fs.addFile("MAIN.BBS", kOld);
+  o.fs.addFile("MAIN.BBS", kOldDisplay);
   if (configuration) o.fs.addFile("plexbars.cfg", *configuration);
   FakeConsole console{&o.console};
   o.status = runPlexbar({argument}, o.fs, console, Build::Dos);
   std::optional<std::string> display = o.fs.contentsOf("MAIN.BBS");
-  if (display && *display != kOld) o.display = *display;
+  if (display && *display != kOldDisplay) o.display = *display;
   return o;
 }
 
@@ -112,7 +112,7 @@ TEST(HostileInput, RefusedMenuFilesLeaveTheOldDisplayFile) {
     EXPECT_EQ(o.status, 1) << c.what;
     EXPECT_NE(o.console.find("plexbar: MAIN.MNU: " + c.message + "\n"), std::string::npos)
         << c.what << o.console;
-    EXPECT_EQ(o.fs.contentsOf("MAIN.BBS"), kOld) << c.what;
+    EXPECT_EQ(o.fs.contentsOf("MAIN.BBS"), kOldDisplay) << c.what;
     EXPECT_EQ(o.fs.entries.size(), 2u) << c.what;
   }
 }
@@ -128,7 +128,7 @@ TEST(HostileInput, TextPartPastTheLongestJumpIsRefused) {
     EXPECT_NE(o.console.find("plexbar: MAIN.MNU: the text menus take "), std::string::npos)
         << o.console;
     EXPECT_NE(o.console.find(" bytes; the host's jumps reach at most 99999\n"), std::string::npos);
-    EXPECT_EQ(o.fs.contentsOf("MAIN.BBS"), kOld);
+    EXPECT_EQ(o.fs.contentsOf("MAIN.BBS"), kOldDisplay);
     EXPECT_EQ(o.fs.entries.size(), configuration ? 3u : 2u);
   }
   // Without text menus there is no jump to reach: the RIP menus alone are written.
@@ -264,7 +264,7 @@ TEST(HostileInput, MenuNamesAreFileNamesOnly) {
   for (std::string pattern : {"*", "?AIN", "MAI[N]"}) {
     Outcome o = run(menuFile(0, "Main", numbered(3)), std::nullopt, pattern);
     EXPECT_EQ(o.status, 2) << pattern;
-    EXPECT_EQ(o.fs.contentsOf("MAIN.BBS"), kOld) << pattern;
+    EXPECT_EQ(o.fs.contentsOf("MAIN.BBS"), kOldDisplay) << pattern;
   }
 }
 

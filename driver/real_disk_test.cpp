@@ -24,7 +24,7 @@ using namespace test_programs;
 
 namespace {
 
-const std::string kOld = "old display file\r\n";
+const std::string kOldOnDisk = "old display file\r\n";
 
 // Root ignores permission bits, so a read-only or full disk is made with a
 // small tmpfs mounted in a mount namespace of this test process alone: the
@@ -85,7 +85,7 @@ TEST(RealDisk, ReadOnlyDirectory) {
   if (root && !disk.problem.empty())
     GTEST_SKIP() << "a read-only disk cannot be made here: " << disk.problem;
   spit(dir / "MAIN.MNU", workedMenu());
-  spit(dir / "MAIN.BBS", kOld);
+  spit(dir / "MAIN.BBS", kOldOnDisk);
   if (root)
     ASSERT_TRUE(disk.makeReadOnly()) << strerror(errno);
   else
@@ -95,7 +95,7 @@ TEST(RealDisk, ReadOnlyDirectory) {
   EXPECT_EQ(r.status, 5);
   // The temporary file for the new display file cannot be created.
   EXPECT_EQ(lastLine(r.err), "Runtime error 005 at 0001:0010.");
-  EXPECT_EQ(readWholeFile(dir / "MAIN.BBS"), kOld);
+  EXPECT_EQ(readWholeFile(dir / "MAIN.BBS"), kOldOnDisk);
   EXPECT_EQ(entries(dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU"}));
   if (!root) chmod(dir.c_str(), 0755);
 }
@@ -107,7 +107,7 @@ TEST(RealDisk, FullDisk) {
   if (!disk.problem.empty())
     GTEST_SKIP() << "a small disk cannot be mounted here: " << disk.problem;
   spit(dir / "MAIN.MNU", workedMenu());
-  spit(dir / "MAIN.BBS", kOld);
+  spit(dir / "MAIN.BBS", kOldOnDisk);
   fill(dir);
   const std::string filler = readWholeFile(dir / "filler");
   ASSERT_GT(filler.size(), 0u);
@@ -118,7 +118,7 @@ TEST(RealDisk, FullDisk) {
     std::string expected = program == "plexbar" ? "Runtime error 101 at 0001:0012."
                                                 : "Runtime error   101 at 0001:0012.";
     EXPECT_EQ(lastLine(r.err), expected) << program;
-    EXPECT_EQ(readWholeFile(dir / "MAIN.BBS"), kOld) << program;
+    EXPECT_EQ(readWholeFile(dir / "MAIN.BBS"), kOldOnDisk) << program;
     EXPECT_EQ(entries(dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU", "filler"}))
         << program;
   }
@@ -127,7 +127,7 @@ TEST(RealDisk, FullDisk) {
   fs::remove(dir / "filler");
   Result r = runProgram("plexbar", {"menus/main"}, s.dir);
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_NE(readWholeFile(dir / "MAIN.BBS"), kOld);
+  EXPECT_NE(readWholeFile(dir / "MAIN.BBS"), kOldOnDisk);
 }
 
 TEST(RealDisk, NamesTakenByDirectories) {
@@ -178,11 +178,11 @@ TEST(RealDisk, ConsoleOnAFullDevice) {
   for (const Case& c : cases) {
     Scratch s;
     spit(s.dir / "MAIN.MNU", workedMenu());
-    spit(s.dir / "MAIN.BBS", kOld);
+    spit(s.dir / "MAIN.BBS", kOldOnDisk);
     Result r = runProgram("plexbar", {"main"}, s.dir, {}, c.output);
     EXPECT_EQ(r.status, c.status) << c.output;
     EXPECT_EQ(r.err, c.cause) << c.output;
-    EXPECT_EQ(readWholeFile(s.dir / "MAIN.BBS"), kOld) << c.output;
+    EXPECT_EQ(readWholeFile(s.dir / "MAIN.BBS"), kOldOnDisk) << c.output;
     EXPECT_EQ(entries(s.dir), (std::vector<std::string>{"MAIN.BBS", "MAIN.MNU"})) << c.output;
   }
 }

@@ -12,7 +12,7 @@ namespace {
 // An option button's style as the RIP renderer writes it: bevel 2, white
 // label, bright white, dark magenta, light magenta face, underline yellow,
 // corners light grey; a mouse button with the hot key underlined.
-const char kOptionStyle[] = "!|1B00000202YU020F000F050D00020E07000000\r\n";
+const char kOptionButtonStyle[] = "!|1B00000202YU020F000F050D00020E07000000\r\n";
 // The icon style: icon buttons, bevel size 0 (two pixels from one outside
 // the icon, the inner ring over its edge).
 const char kIconStyle[] = "!|1B00000602VA0001000F080700020D07000000\r\n";
@@ -31,8 +31,8 @@ std::string smallIcon() {
 }
 
 TEST(RipScene, AnOptionButtonAsTheTerminalDrawsIt) {
-  RipScene scene =
-      sceneOf(std::string(kOptionStyle) + "!|Y02000400!|1U0U3W4N4B2900<>Quit to main      <>Q\r\n");
+  RipScene scene = sceneOf(std::string(kOptionButtonStyle) +
+                           "!|Y02000400!|1U0U3W4N4B2900<>Quit to main      <>Q\r\n");
   ASSERT_EQ(scene.buttons.size(), 1u);
   const RipButtonDrawn& b = scene.buttons[0];
   // Clicked on the original terminal: its bevelled frame answers, and no
@@ -112,7 +112,7 @@ TEST(RipScene, DrawingOffTheScreenCostsNothing) {
 }
 
 TEST(RipScene, ASelectedButtonShowsEveryColourInverted) {
-  RipScene scene = sceneOf(std::string(kOptionStyle) + "!|1U0U3W4N4B2910<>Quit<>Q\r\n");
+  RipScene scene = sceneOf(std::string(kOptionButtonStyle) + "!|1U0U3W4N4B2910<>Quit<>Q\r\n");
   ASSERT_EQ(scene.buttons.size(), 1u);
   const RipButtonDrawn& b = scene.buttons[0];
   EXPECT_TRUE(b.selected);
@@ -233,12 +233,12 @@ TEST(RipScene, WhatClearsTheScreenAndTheMouseAreas) {
   EXPECT_TRUE(sceneOf(button).buttons.empty());
   EXPECT_TRUE(sceneOf(button).shapes.empty());
 
-  RipScene killed = sceneOf(kOptionStyle + button + "!|1K\r\n" + button);
+  RipScene killed = sceneOf(kOptionButtonStyle + button + "!|1K\r\n" + button);
   ASSERT_EQ(killed.buttons.size(), 2u);
   EXPECT_FALSE(killed.buttons[0].mouse);
   EXPECT_TRUE(killed.buttons[1].mouse);
 
-  RipScene reset = sceneOf(kOptionStyle + button + "!|*\r\n!|c0E!|@0A0Ahi\r\n");
+  RipScene reset = sceneOf(kOptionButtonStyle + button + "!|*\r\n!|c0E!|@0A0Ahi\r\n");
   EXPECT_TRUE(reset.buttons.empty());
   ASSERT_EQ(reset.shapes.size(), 1u);
   EXPECT_EQ(reset.shapes[0].kind, RipShape::Text);

@@ -68,7 +68,7 @@ std::vector<std::string> buttonLines(const Rendered& r, size_t prologueLines) {
 }
 
 const std::string kFont = "!|Y02000400";
-const std::string kClosingStyle = "!|1B00000202YU0207000B010900020E07000000";
+const std::string kHeaderClosingStyle = "!|1B00000202YU0207000B010900020E07000000";
 
 std::string plain(int x, int y, const std::string& text, int step = 147) {
   std::string padded = (text + std::string(18, ' ')).substr(0, 18);
@@ -99,8 +99,8 @@ TEST(RipSection, WholeSectionOfTypeZero) {
   for (size_t i = 0; i < kDrawnLevels.size(); ++i) {
     EXPECT_EQ(r.lines[5 + i].substr(0, 3), code(kDrawnLevels[i]));
     // after the title's text: '|' alone
-    EXPECT_EQ(r.lines[5 + i].substr(r.lines[5 + i].size() - kClosingStyle.size()),
-              ">" + kClosingStyle.substr(1));
+    EXPECT_EQ(r.lines[5 + i].substr(r.lines[5 + i].size() - kHeaderClosingStyle.size()),
+              ">" + kHeaderClosingStyle.substr(1));
   }
   // One row at every level (Y = 60): the frame ends at y 110.
   EXPECT_EQ(r.lines[5].substr(3, 20), "!|1U0K0AH7321N00<><>");
@@ -218,7 +218,7 @@ TEST(RipSection, StylesAndFontsAreWrittenWhenTheyChange) {
   const std::string style101 = "!|1B00000202YU0207000B010900020A07000000";
   EXPECT_EQ(buttons[0], code(Level::TWIT) + kFont + plain(30, 60, "Alpha"));
   EXPECT_EQ(buttons[1], code(Level::TWIT) + style101 + plain(177, 60, "Bravo"));
-  EXPECT_EQ(buttons[2], code(Level::TWIT) + kClosingStyle + plain(324, 60, "Charlie"));
+  EXPECT_EQ(buttons[2], code(Level::TWIT) + kHeaderClosingStyle + plain(324, 60, "Charlie"));
   EXPECT_EQ(buttons[3], code(Level::TWIT) + plain(471, 60, "Delta"));
   // Each level repeats the font; the style only as the header left it.
   EXPECT_EQ(buttons[4], code(Level::DISGRACE) + kFont + plain(30, 60, "Alpha"));
@@ -327,7 +327,7 @@ TEST(RipSection, IconsAboveThePlainButtons) {
     EXPECT_EQ(buttons[static_cast<size_t>(i)],
               code(Level::SYSOP) + icon(30 + 70 * i, 60, "Mail" + std::to_string(i + 1)));
   EXPECT_EQ(buttons[8], code(Level::SYSOP) + icon(30, 120, "Mail9"));
-  EXPECT_EQ(buttons[9], code(Level::SYSOP) + kClosingStyle + plain(30, 180, "Files"));
+  EXPECT_EQ(buttons[9], code(Level::SYSOP) + kHeaderClosingStyle + plain(30, 180, "Files"));
 }
 
 // A caller of a level that shows fewer icons than SYSOP: their plain buttons
@@ -423,7 +423,8 @@ TEST(RipSection, HeaderTypeOutsideTheTable) {
   // test: run on, the host would not read it as a test and every caller's
   // terminal would take its three bytes into the colour command.
   EXPECT_EQ(r.lines[0], "\x0B!|Y00000100!|1K!|W00!|=00000001!|c00");
-  for (size_t i = 0; i < 11; ++i) EXPECT_EQ(r.lines[1 + i], code(kDrawnLevels[i]) + kClosingStyle);
+  for (size_t i = 0; i < 11; ++i)
+    EXPECT_EQ(r.lines[1 + i], code(kDrawnLevels[i]) + kHeaderClosingStyle);
   std::vector<std::string> buttons(r.lines.begin() + 12, r.lines.end() - 1);
   ASSERT_EQ(buttons.size(), 45u);
   // Group N's option style is already in force; every level's rows start

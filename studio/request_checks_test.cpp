@@ -6,9 +6,9 @@ namespace plexbar {
 
 namespace {
 
-const std::string kToken = "0123456789abcdef0123456789abcdef";
+const std::string kRequestToken = "0123456789abcdef0123456789abcdef";
 
-Access access() { return Access{kToken, hostsFor("127.0.0.1", 8123)}; }
+Access access() { return Access{kRequestToken, hostsFor("127.0.0.1", 8123)}; }
 
 RequestFacts fromThePage() {
   RequestFacts r;
@@ -16,7 +16,7 @@ RequestFacts fromThePage() {
   r.path = "/api/save";
   r.host = "127.0.0.1:8123";
   r.origin = "http://127.0.0.1:8123";
-  r.token = kToken;
+  r.token = kRequestToken;
   return r;
 }
 
@@ -134,7 +134,7 @@ TEST(RequestChecks, TheDefaultPortMayGoUnnamed) {
   EXPECT_EQ(hostsFor("127.0.0.1", 80),
             (std::vector<std::string>{"127.0.0.1:80", "localhost:80", "[::1]:80", "127.0.0.1",
                                       "localhost", "[::1]"}));
-  Access onEighty{kToken, hostsFor("127.0.0.1", 80)};
+  Access onEighty{kRequestToken, hostsFor("127.0.0.1", 80)};
   RequestFacts request = fromThePage();
   request.host = "127.0.0.1";
   request.origin = "http://127.0.0.1";
