@@ -1,45 +1,13 @@
 #include "picture/png_output.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
+
+#include "picture/png_for_tests.h"
 
 namespace plexbar {
 namespace {
-
-struct PngReader {
-  const std::string& bytes;
-  size_t at = 0;
-};
-
-cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
-  auto* r = static_cast<PngReader*>(closure);
-  if (r->at + length > r->bytes.size()) return CAIRO_STATUS_READ_ERROR;
-  memcpy(data, r->bytes.data() + r->at, length);
-  r->at += length;
-  return CAIRO_STATUS_SUCCESS;
-}
-
-// The PNG as libpng (through cairo) reads it: its pixels, 0xRRGGBB; none
-// when it cannot be read.
-std::vector<uint32_t> decoded(const std::string& png, int* width, int* height) {
-  PngReader reader{png};
-  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &reader);
-  std::vector<uint32_t> pixels;
-  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-    *width = cairo_image_surface_get_width(s);
-    *height = cairo_image_surface_get_height(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < *height; ++y)
-      for (int x = 0; x < *width; ++x)
-        pixels.push_back(reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF);
-  }
-  cairo_surface_destroy(s);
-  return pixels;
-}
 
 // Every number of colours the writer treats apart (1, 2 and 4 bits of a
 // palette, 8 bits, truecolour), at widths that end a row inside a byte, rows
@@ -68,7 +36,7 @@ TEST(PixelsPng, ReadsBackToTheSamePixels) {
     std::string png, err;
     ASSERT_TRUE(pixelsPng(pixels.data(), c.width, c.height, c.stride, &png, &err)) << err;
     int width = 0, height = 0;
-    std::vector<uint32_t> got = decoded(png, &width, &height);
+    std::vector<uint32_t> got = decodedPng(png, &width, &height);
     EXPECT_EQ(width, c.width) << c.colours;
     EXPECT_EQ(height, c.height) << c.colours;
     EXPECT_TRUE(got == expected) << c.colours << " colours, " << c.width << " wide";

@@ -1,11 +1,10 @@
 #include "picture/rip_picture.h"
 
-#include <cairo.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <sstream>
 
+#include "picture/png_for_tests.h"
 #include "testsupport/source_files.h"
 
 namespace plexbar {
@@ -22,36 +21,14 @@ struct Picture {
   int at(int x, int y) const { return colours[static_cast<size_t>(y * width + x)]; }
 };
 
-struct PngReader {
-  const std::string& bytes;
-  size_t at = 0;
-};
-
-cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
-  auto* r = static_cast<PngReader*>(closure);
-  if (r->at + length > r->bytes.size()) return CAIRO_STATUS_READ_ERROR;
-  memcpy(data, r->bytes.data() + r->at, length);
-  r->at += length;
-  return CAIRO_STATUS_SUCCESS;
-}
-
 Picture pictureOfPng(const std::string& png) {
-  PngReader reader{png};
-  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &reader);
   Picture p;
-  p.width = cairo_image_surface_get_width(s);
-  p.height = cairo_image_surface_get_height(s);
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < p.height; ++y)
-    for (int x = 0; x < p.width; ++x) {
-      uint32_t rgb = reinterpret_cast<const uint32_t*>(data + y * stride)[x] & 0xFFFFFF;
-      int colour = -1;
-      for (int c = 0; c < 16; ++c)
-        if (kEga[c] == rgb) colour = c;
-      p.colours.push_back(colour);
-    }
-  cairo_surface_destroy(s);
+  for (uint32_t rgb : decodedPng(png, &p.width, &p.height)) {
+    int colour = -1;
+    for (int c = 0; c < 16; ++c)
+      if (kEga[c] == rgb) colour = c;
+    p.colours.push_back(colour);
+  }
   return p;
 }
 
