@@ -150,6 +150,9 @@ async function testExamples(browser) {
     await page.click('#save');
     await page.waitForFunction(() => /changed on disk/.test(document.getElementById('message').textContent), { timeout: TIMEOUT });
     assert.equal(fs.readFileSync(configPath, 'utf8'), onDisk + '; changed by another editor\n');
+    // The watch's news of that change may come after Save's refusal; once
+    // taken, it is not said again over Generate's result below.
+    await page.waitForFunction(() => state.warnedVersion !== '', { timeout: TIMEOUT });
 
     step('generate writes the display file as plexbar does');
     const bbs = path.join(dir, 'MAIN.BBS');

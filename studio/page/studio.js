@@ -10,6 +10,7 @@ const state = {
   menus: [],
   menu: '',
   configVersion: '',   // the fingerprint of plexbars.cfg as the page loaded it
+  warnedVersion: '',   // the fingerprint last said to have changed on disk
   dirty: false,        // edits not saved
   preview: null,       // the server's latest preview of the menu
   check: { lines: {}, rip: {}, fit: [], summary: '' },  // its --check --json report, by line
@@ -1009,7 +1010,12 @@ function showMenuTitle() {
 async function loadConfig(force) {
   const c = await api('/api/config');
   if (state.dirty && !force) {
-    if (c.version !== state.configVersion) say(`${c.name} changed on disk; Save would refuse. Reload the page to take it.`, 'bad');
+    // Said once for each version on disk: a later look, as after Generate
+    // writes into the directory, must not cover the newer message.
+    if (c.version !== state.configVersion && c.version !== state.warnedVersion) {
+      state.warnedVersion = c.version;
+      say(`${c.name} changed on disk; Save would refuse. Reload the page to take it.`, 'bad');
+    }
     return;
   }
   $('config-name').textContent = c.name + (c.exists ? '' : ' (none yet: a run uses the defaults)');
