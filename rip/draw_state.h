@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "rip/rip_commands.h"
 #include "text/display_codes.h"
@@ -24,11 +25,15 @@ struct RipDrawState {
 // with '!' and parts the commands of a line with '|' alone; a text runs to
 // the next '|', so after a text a '!' would be drawn as part of it (and an
 // empty host command would send "!"). There the command starts with '|'.
-// These write to the display file itself or through a DisplayWriter.
+// These write to the display file itself or through a DisplayWriter. A
+// command may come in two pieces, its head (which names it) and the rest,
+// for a renderer that keeps the rest elsewhere.
 template <typename Out>
-void writeCommand(Out& display, RipDrawState& state, const std::string& command) {
+void writeCommand(Out& display, RipDrawState& state, std::string_view command,
+                  std::string_view rest = {}) {
   const size_t skip = state.afterText && command.starts_with("!|") ? 1 : 0;
   display.append(command.data() + skip, command.size() - skip);
+  if (!rest.empty()) display.append(rest.data(), rest.size());
   state.afterText = ripCommandEndsInText(command);
 }
 

@@ -198,8 +198,8 @@ std::string ripFontStyle(uint16_t font, uint16_t direction, uint16_t size) {
 
 std::string ripColor(uint16_t color) { return "!|c" + megaNum(color, 2); }
 
-bool ripCommandEndsInText(const std::string& command) {
-  std::string_view name = std::string_view(command).substr(command.starts_with("!|") ? 2 : 0);
+bool ripCommandEndsInText(std::string_view command) {
+  std::string_view name = command.substr(command.starts_with("!|") ? 2 : 0);
   return name.starts_with("@") || name.starts_with("T") || name.starts_with("1U") ||
          name.starts_with("1\x1B");
 }

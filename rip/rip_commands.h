@@ -96,7 +96,7 @@ std::string ripTextXY(uint16_t x, uint16_t y, const std::string& text);
 
 // Whether the last parameter of a command as the builders write it ("!|1U...")
 // is text: RIP_BUTTON, RIP_TEXT_XY, RIP_TEXT and RIP_QUERY.
-bool ripCommandEndsInText(const std::string& command);
+bool ripCommandEndsInText(std::string_view command);
 
 // RIP_BUTTON_STYLE flag sets. Menu: plain button (256) and bevel (512).
 // Option: the same, invertable (2), reset screen after click (4), mouse

@@ -126,11 +126,8 @@ void drawOptionButton(DisplayWriter& display, RipDrawState& state, ButtonCodes& 
       ripButtonHead(fitCoordinate(state, place.x0), fitCoordinate(state, place.y0),
                     fitCoordinate(state, place.x1), fitCoordinate(state, place.y1), hotKey, 0);
   const std::string_view texts = codes.textsOf(face);
-  // Written as writeCommand would write the whole command: a button ends in
-  // its texts.
-  const size_t skip = state.afterText ? 1 : 0;
-  display.append(head.bytes + skip, sizeof head.bytes - skip);
-  display.append(texts.data(), ripButtonTextsKept(head, texts));
+  writeCommand(display, state, std::string_view(head.bytes, sizeof head.bytes),
+               texts.substr(0, ripButtonTextsKept(head, texts)));
   endLine(display, state);
 }
 
