@@ -89,7 +89,8 @@ TEST(Valgrind, WholeRunsHaveNoMemoryErrorsOrLeaks) {
     Scratch s;
     for (const auto& [name, bytes] : c.files) spit(s.dir / name, bytes);
     if (fs::exists(s.dir / "MAIN.BBS")) chmod((s.dir / "MAIN.BBS").c_str(), 0444);
-    Result r = runProgram("plexbar", {c.argument}, s.dir, kMemcheck);
+    // The shipped program's twin with a shared C library, whose heap memcheck sees.
+    Result r = runProgram("plexbar_memcheck", {c.argument}, s.dir, kMemcheck);
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
     EXPECT_EQ(r.err.find("=="), std::string::npos) << c.what << "\n" << r.err;
   }
