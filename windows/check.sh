@@ -19,7 +19,17 @@ run() { "$root/windows/wine.sh" "$prefix" "$@"; }
 export WINEPREFIX=$prefix
 wineserver -p 2>/dev/null || true  # already running for this prefix: kept
 trap 'wineserver -k 2>/dev/null || true' EXIT
-run wineboot </dev/null >/dev/null 2>&1
+# Setting up a fresh prefix has failed once under a heavy load, without a
+# word: it is tried once more on a fresh server, and a second failure says
+# what Wine said.
+bootLog=$(mktemp)
+if ! run wineboot </dev/null >"$bootLog" 2>&1; then
+  echo "note: Wine could not set up $prefix; trying once more" >&2
+  wineserver -k 2>/dev/null || true
+  wineserver -p 2>/dev/null || true
+  run wineboot </dev/null >"$bootLog" 2>&1 || { cat "$bootLog" >&2; rm -f "$bootLog"; exit 1; }
+fi
+rm -f "$bootLog"
 
 cmake --build "$dir" -j"$(nproc)"
 # Wine's server now and then drops a client ("wine client error:0: recvmsg:
