@@ -21,17 +21,24 @@ struct LevelBlock {
   std::vector<size_t> letters;  // of the level tests, from `start`
 };
 
-// How many options the callers of each level see, by levelSlot: those with
-// a text whose level is at most theirs.
-inline std::array<int, kLevelSlots> visibleCounts(const CompiledMenu& menu, int count) {
-  std::array<int, kLevelSlots> counts{};
+// Sums `tally(option)` over the options the callers of each level see, by
+// levelSlot: those with a text whose level is at most theirs. One pass for
+// every level at once.
+template <typename Tally, typename Of>
+std::array<Tally, kLevelSlots> tallyByLevel(const CompiledMenu& menu, int count, Of tally) {
+  std::array<Tally, kLevelSlots> sums{};
   for (int slot = 1; slot <= count; ++slot) {
     const MenuOption& option = menu.option(slot);
     if (option.text.empty() || option.minPriv > kHighestLevel) continue;
-    ++counts[levelSlot(std::max<int>(option.minPriv, kLowestLevel))];
+    sums[levelSlot(std::max<int>(option.minPriv, kLowestLevel))] += tally(option);
   }
-  for (size_t i = 1; i < counts.size(); ++i) counts[i] += counts[i - 1];
-  return counts;
+  for (size_t i = 1; i < sums.size(); ++i) sums[i] += sums[i - 1];
+  return sums;
+}
+
+// How many options the callers of each level see, by levelSlot.
+inline std::array<int, kLevelSlots> visibleCounts(const CompiledMenu& menu, int count) {
+  return tallyByLevel<int>(menu, count, [](const MenuOption&) { return 1; });
 }
 
 // Appends to a display file through a buffer of its own. The renderers'
@@ -91,7 +98,10 @@ class DisplayWriter {
   // Most pieces are a few bytes: two overlapping fixed-size copies cost less
   // than a call.
   static void copyShort(char* to, const char* from, size_t size) {
-    if (size >= 8 && size <= 16) {
+    if (size > 16 && size <= 32) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8 && size <= 16) {
       std::memcpy(to, from, 8);
       std::memcpy(to + size - 8, from + size - 8, 8);
     } else if (size >= 4 && size < 8) {
