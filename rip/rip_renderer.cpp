@@ -146,9 +146,31 @@ std::string sysopListing(const CompiledMenu& menu, int count) {
 void writeHeaders(std::string& display, RipDrawState& state, const Settings& settings,
                   const CompiledMenu& menu, const std::vector<LevelLayout>& levels) {
   const uint8_t headerColor = ripColorsFor(settings, menu.headerType).HEADERCOLOR;
-  for (const LevelLayout& l : levels)
-    drawHeader(display, state, settings, menu.headerType, levelTestCode(l.level, ""),
-               l.contentHeight, headerColor, menu.title);
+  // The header line drawn last. One for the same height, begun in the same
+  // state, is the same line but for its level test's letter; every header
+  // leaves the state it found after the first.
+  LevelBlock block;
+  int64_t lastHeight = -1;
+  size_t lastTestSize = 0;
+  std::string lastEntryStyle;
+  for (const LevelLayout& l : levels) {
+    const std::string levelTest = levelTestCode(l.level, "");
+    const size_t testSize = levelTest.size();
+    const bool lettered = testSize == kLevelTestSize;
+    if (l.contentHeight == lastHeight && testSize == lastTestSize && (lettered || testSize == 0) &&
+        state.lastStyle == lastEntryStyle) {
+      repeatBlock(display, block, lettered ? levelTest.back() : '\0');
+      continue;
+    }
+    lastHeight = l.contentHeight;
+    lastTestSize = testSize;
+    lastEntryStyle = state.lastStyle;
+    block = {0, display.size(), 0, {}};
+    if (lettered) block.letters.push_back(kLevelTestSize - 1);
+    drawHeader(display, state, settings, menu.headerType, levelTest, l.contentHeight, headerColor,
+               menu.title);
+    block.size = display.size() - block.start;
+  }
 }
 
 void writeButtons(std::string& display, RipDrawState& state, const Settings& settings,

@@ -41,6 +41,16 @@ inline std::array<int, kLevelSlots> visibleCounts(const CompiledMenu& menu, int 
   return tallyByLevel<int>(menu, count, [](const MenuOption&) { return 1; });
 }
 
+// Appends to `display` again the bytes `block` holds there, with `letter` as
+// the letter of each of its level tests.
+inline void repeatBlock(std::string& display, const LevelBlock& block, char letter) {
+  // Room first: the bytes are copied from the file into the file.
+  display.reserve(display.size() + block.size);
+  const size_t at = display.size();
+  display.append(display.data() + block.start, block.size);
+  for (size_t offset : block.letters) display[at + offset] = letter;
+}
+
 // Appends to a display file through a buffer of its own. The renderers'
 // inner loops write many pieces of a few bytes each, and a string append
 // costs several times a short copy; the buffer goes to the file when full
@@ -87,11 +97,7 @@ class DisplayWriter {
   // each of its level tests.
   void repeat(const LevelBlock& block, char letter) {
     flush();
-    // Room first: the bytes are copied from the file into the file.
-    display_.reserve(display_.size() + block.size);
-    const size_t at = display_.size();
-    display_.append(display_.data() + block.start, block.size);
-    for (size_t offset : block.letters) display_[at + offset] = letter;
+    repeatBlock(display_, block, letter);
   }
 
  private:
