@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "config/configuration_file.h"
@@ -94,17 +95,18 @@ uint64_t byteSet(std::string_view text) {
 // A keyword's name with its bytes, measured once, and which token it is
 // looked for in: every line is tested against all of them.
 struct KeywordName {
-  std::string_view name;
-  uint64_t bytes = 0;
+  const char* name = nullptr;
+  uint32_t size = 0;
   bool onValue = false;
+  uint64_t bytes = 0;
 };
 
 const std::array<KeywordName, kKeywordCount>& keywordNames() {
   static const std::array<KeywordName, kKeywordCount> names = [] {
     std::array<KeywordName, kKeywordCount> n;
     for (size_t i = 0; i < kKeywordCount; ++i)
-      n[i] = {kKeywords[i].name, byteSet(kKeywords[i].name),
-              kKeywords[i].kind == KeywordKind::Blanking};
+      n[i] = {kKeywords[i].name, static_cast<uint32_t>(std::strlen(kKeywords[i].name)),
+              kKeywords[i].kind == KeywordKind::Blanking, byteSet(kKeywords[i].name)};
     return n;
   }();
   return names;
@@ -112,9 +114,8 @@ const std::array<KeywordName, kKeywordCount>& keywordNames() {
 
 // Whether `k` (not empty) stands anywhere in `text`, whose byteSet is `bytes`.
 bool contains(std::string_view text, uint64_t bytes, const KeywordName& k) {
-  const std::string_view name = k.name;
-  if (name.size() > text.size() || (k.bytes & ~bytes) != 0) return false;
-  return text.find(name) != std::string_view::npos;
+  if (k.size > text.size() || (k.bytes & ~bytes) != 0) return false;
+  return text.find(std::string_view(k.name, k.size)) != std::string_view::npos;
 }
 
 // The state of one reading: where it writes, and the foreground that every

@@ -113,9 +113,12 @@ class DisplayWriter {
     } else if (size >= 4 && size < 8) {
       std::memcpy(to, from, 4);
       std::memcpy(to + size - 4, from + size - 4, 4);
-    } else if (size < 4) {
-      for (size_t i = 0; i < size; ++i) to[i] = from[i];
-    } else {
+    } else if (size >= 2 && size < 4) {
+      std::memcpy(to, from, 2);
+      std::memcpy(to + size - 2, from + size - 2, 2);
+    } else if (size == 1) {
+      *to = *from;
+    } else if (size > 32) {
       std::memcpy(to, from, size);
     }
   }
