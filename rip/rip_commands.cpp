@@ -210,7 +210,8 @@ std::string ripFontStyle(uint16_t font, uint16_t direction, uint16_t size) {
 std::string ripColor(uint16_t color) { return "!|c" + megaNum(color, 2); }
 
 bool ripCommandEndsInText(std::string_view command) {
-  std::string_view name = command.substr(command.starts_with("!|") ? 2 : 0);
+  std::string_view name = command;
+  if (name.starts_with("!|")) name.remove_prefix(2);
   if (name.empty()) return false;
   switch (name[0]) {
     case '@':

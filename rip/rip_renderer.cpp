@@ -197,6 +197,8 @@ void writeButtons(std::string& display, RipDrawState& state, const Settings& set
       continue;
     }
     block = {visible, out.size(), 0, {}};
+    // A level test a line at most: one for each option seen.
+    block.letters.reserve(static_cast<size_t>(visible));
     lastTestSize = levelTest.size();
     // A caller receives only their own level's lines: the style in force when
     // its buttons begin is the one its header line closed with.

@@ -264,6 +264,9 @@ struct OptionRows {
       t.display += ' ';
       frameClose(t);
     });
+    // Room for every cell of both kinds and every key test at once: the
+    // parts are copied from as they are made.
+    parts.reserve(parts.size() + (static_cast<size_t>(optionCount) + 1) * 64);
     firstCells.resize(static_cast<size_t>(optionCount) + 1);
     laterCells.resize(static_cast<size_t>(optionCount) + 1);
     keyTests.resize(static_cast<size_t>(optionCount) + 1);
@@ -293,6 +296,8 @@ struct OptionRows {
       levelTest = test;
       lastLevel = level;
       block = {visible, out->size(), 0, {}};
+      // A level test a row at most: one for each option seen.
+      block.letters.reserve(static_cast<size_t>(visible));
       for (int slot = 1; slot <= optionCount; ++slot) {
         const MenuOption& option = c.menu.option(slot);
         if (!visibleAt(option, level)) continue;
