@@ -134,11 +134,15 @@ void drawOptionButton(DisplayWriter& display, RipDrawState& state, ButtonCodes& 
 // The options SYSOP sees, with their command numbers.
 std::string sysopListing(const CompiledMenu& menu, int count) {
   std::string listing;
+  // A line is a command of at most five digits, a blank and the text.
+  listing.reserve(static_cast<size_t>(count) * (7 + kOptionTextLength));
   for (int slot = 1; slot <= count; ++slot) {
     const MenuOption& option = menu.option(slot);
     if (!visibleAt(option, Level::SYSOP)) continue;
     if (!listing.empty()) listing += '\n';
-    listing += std::to_string(option.command) + " " + option.text;
+    listing += std::to_string(option.command);
+    listing += ' ';
+    listing += option.text;
   }
   return listing;
 }
