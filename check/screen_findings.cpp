@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -275,20 +274,26 @@ void levelScreens(Findings& f, const CompiledMenu& menu, const Settings& setting
   }
 }
 
-// The options some level sees on a screen where `shown` holds, by the
-// colour of their hot key: 101, 301 or the others (0).
-std::map<int, std::vector<int>> optionsByKeyColour(
-    const CompiledMenu& menu, const std::function<bool(const MenuOption&)>& shown) {
-  std::map<int, std::vector<int>> classes;
+// The command whose colour an option's hot key is drawn in: 101, 301, or 0
+// for the others.
+int keyColourCommand(const MenuOption& option) {
+  return option.command == 101 || option.command == 301 ? option.command : 0;
+}
+
+// The options some level sees where `shown` holds, in menu order.
+template <typename Shown>
+std::vector<int> optionsShown(const CompiledMenu& menu, Shown shown) {
+  std::vector<int> slots;
   const int count = std::min<int>(menu.optionCount, kMaxOptions);
   for (int slot = 1; slot <= count; ++slot) {
     const MenuOption& option = menu.option(slot);
-    if (lowestLevel(option) == Level::HIDDEN || !shown(option)) continue;
-    int command = option.command == 101 || option.command == 301 ? option.command : 0;
-    classes[command].push_back(slot);
+    if (lowestLevel(option) != Level::HIDDEN && shown(option)) slots.push_back(slot);
   }
-  return classes;
+  return slots;
 }
+
+// The hot keys' colours, by the command that selects them.
+constexpr int kKeyColourCommands[] = {0, 101, 301};
 
 std::string whose(const CompiledMenu& menu, const std::vector<int>& slots, int command) {
   std::string of = slots.size() == 1 ? "the hot key of " : "the hot keys of ";
@@ -310,28 +315,28 @@ void textHotKeys(Findings& f, const CompiledMenu& menu, const Settings& settings
       if (settings.hasMenu[levelSlot(level)] == 1 && visibleAt(option, level)) return true;
     return false;
   };
-  for (const auto& [command, slots] : optionsByKeyColour(menu, inTextMenu)) {
+  for (int command : kKeyColourCommands) {
     const std::string code =
         hotKeyColor(hotKeyBackground(settings, menu.headerType), static_cast<uint16_t>(command));
     const uint8_t attribute = static_cast<uint8_t>(code[2]);
     const int foreground = attribute & 0x0F, background = (attribute >> 4) & 0x07;
+    const bool onPanel = (foreground & 0x07) == background;
+    if (!onPanel && (attribute & 0x7F) != (lback & 0x7F)) continue;
+    const std::vector<int> slots = optionsShown(menu, [&](const MenuOption& option) {
+      return keyColourCommand(option) == command && inTextMenu(option);
+    });
+    if (slots.empty()) continue;
     const std::string colours = colourName(foreground) + " on " + colourName(background);
-    std::string text, keyword;
-    const char* kind = "hot-key-on-panel";
-    if ((foreground & 0x07) == background) {
-      keyword = group + "BACKGROUND";
-      text = group + " text menus: " + whose(menu, slots, command) +
-             " cannot be told from the panel: " + colours + "; " + group +
-             "BACKGROUND changes the panel";
-    } else if ((attribute & 0x7F) == (lback & 0x7F)) {
-      kind = "hot-key-on-texts";
-      keyword = group + "LBACK";
-      text = group + " text menus: " + whose(menu, slots, command) +
-             " cannot be told from the option texts, " + colours + " as they are; " + group +
-             "LBACK changes the texts";
-    }
-    if (text.empty()) continue;
-    f.hides(kind, keyword, kEveryLevel, text);
+    if (onPanel)
+      f.hides("hot-key-on-panel", group + "BACKGROUND", kEveryLevel,
+              group + " text menus: " + whose(menu, slots, command) +
+                  " cannot be told from the panel: " + colours + "; " + group +
+                  "BACKGROUND changes the panel");
+    else
+      f.hides("hot-key-on-texts", group + "LBACK", kEveryLevel,
+              group + " text menus: " + whose(menu, slots, command) +
+                  " cannot be told from the option texts, " + colours + " as they are; " + group +
+                  "LBACK changes the texts");
     hidden.insert(slots.begin(), slots.end());
   }
 }
@@ -343,24 +348,27 @@ void ripColours(Findings& f, const CompiledMenu& menu, const Settings& settings,
   const bool grouped = menu.headerType < kColorGroups;
   const std::string group = kGroupLetters[grouped ? menu.headerType : static_cast<int>(Group::N)];
   const RipColorGroup& g = ripColorsFor(settings, menu.headerType);
-  const std::string face = std::to_string(g.BUTTONCOL) + " (" + colourName(g.BUTTONCOL) + ")";
-  std::map<int, std::vector<int>> classes =
-      optionsByKeyColour(menu, [](const MenuOption& option) { return !option.hasIcon; });
-  std::vector<int> all;
-  for (const auto& [command, slots] : classes) all.insert(all.end(), slots.begin(), slots.end());
-  std::sort(all.begin(), all.end());
-  if (!all.empty() && g.BUTTONTEXT == g.BUTTONCOL) {
-    f.hides("label-on-face", group + "_RIP_BUTTONTEXT", kEveryLevel,
-            group + " RIP menus: the buttons' labels are drawn in their face's colour " + face +
-                "; " + group + "_RIP_BUTTONTEXT or " + group + "_RIP_BUTTONCOL changes it");
-    hidden.insert(all.begin(), all.end());
+  auto face = [&] { return std::to_string(g.BUTTONCOL) + " (" + colourName(g.BUTTONCOL) + ")"; };
+  auto labelled = [](const MenuOption& option) { return !option.hasIcon; };
+  if (g.BUTTONTEXT == g.BUTTONCOL) {
+    const std::vector<int> all = optionsShown(menu, labelled);
+    if (!all.empty()) {
+      f.hides("label-on-face", group + "_RIP_BUTTONTEXT", kEveryLevel,
+              group + " RIP menus: the buttons' labels are drawn in their face's colour " + face() +
+                  "; " + group + "_RIP_BUTTONTEXT or " + group + "_RIP_BUTTONCOL changes it");
+      hidden.insert(all.begin(), all.end());
+    }
   }
-  for (const auto& [command, slots] : classes) {
+  for (int command : kKeyColourCommands) {
     const uint16_t underline = command == 101 ? kUnderlineColor101 : kUnderlineColor;
     if (underline != g.BUTTONCOL) continue;
+    const std::vector<int> slots = optionsShown(menu, [&](const MenuOption& option) {
+      return keyColourCommand(option) == command && labelled(option);
+    });
+    if (slots.empty()) continue;
     f.hides("underline-on-face", group + "_RIP_BUTTONCOL", kEveryLevel,
             group + " RIP menus: the underline that marks " + whose(menu, slots, command) +
-                " is drawn in the buttons' face colour " + face + "; " + group +
+                " is drawn in the buttons' face colour " + face() + "; " + group +
                 "_RIP_BUTTONCOL changes the face");
     hidden.insert(slots.begin(), slots.end());
   }

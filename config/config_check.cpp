@@ -1,6 +1,7 @@
 #include "config/config_check.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "config/colours.h"
 #include "config/config_reader.h"
@@ -132,7 +133,7 @@ size_t intendedEffect(const LineReport& line, const std::string& bare) {
     if (k.kind == KeywordKind::Blanking) continue;
     if (bare == k.name) return i;
     if (best == line.effects.size() ||
-        std::string(k.name).size() > std::string(kKeywords[line.effects[best].keyword].name).size())
+        std::strlen(k.name) > std::strlen(kKeywords[line.effects[best].keyword].name))
       best = i;
   }
   return best;
@@ -229,8 +230,10 @@ Finding dropCause(const LineReport& line) {
   return f;
 }
 
-// What a line that set something did beyond what it says.
-void judgeEffects(const LineReport& line, LineVerdict& verdict) {
+// What a line that set something did beyond what it says. Without
+// `inWords` the settings are left without their words, and the findings'
+// texts do not say them: only what was found counts.
+void judgeEffects(const LineReport& line, LineVerdict& verdict, bool inWords) {
   const std::string bare = bareToken(line.keyword);
   const size_t intended = intendedEffect(line, bare);
   bool noValueNoted = false;
@@ -238,7 +241,7 @@ void judgeEffects(const LineReport& line, LineVerdict& verdict) {
     const KeywordEffect& e = line.effects[i];
     const Keyword& k = kKeywords[e.keyword];
     if (!e.applied) continue;
-    const Setting setting = settingOf(k, e);
+    const Setting setting = inWords ? settingOf(k, e) : Setting{};
     const std::string& words = setting.text;
     verdict.did.push_back(setting);
     auto attention = [&](const char* kind, const std::string& text) {
@@ -367,12 +370,14 @@ std::string nearestKeyword(const std::string& token) {
   return best;
 }
 
-std::optional<LineVerdict> judgeLine(const LineReport& line) {
+namespace {
+
+std::optional<LineVerdict> judge(const LineReport& line, bool inWords) {
   bool blank = line.text.find_first_not_of(' ') == std::string::npos;
   bool comment = !blank && line.text[line.text.find_first_not_of(' ')] == ';';
   if (blank || comment || isIconFileLine(line.text)) return std::nullopt;
   LineVerdict verdict{line.lineNumber, line.text, {}, {}};
-  judgeEffects(line, verdict);
+  judgeEffects(line, verdict, inWords);
   // The reader's warnings concern the keyword the line meant.
   const std::string bare = bareToken(line.keyword);
   const size_t intended = intendedEffect(line, bare);
@@ -385,6 +390,10 @@ std::optional<LineVerdict> judgeLine(const LineReport& line) {
   return verdict;
 }
 
+}  // namespace
+
+std::optional<LineVerdict> judgeLine(const LineReport& line) { return judge(line, true); }
+
 std::vector<LineVerdict> judgeConfiguration(const ConfigReport& report) {
   std::vector<LineVerdict> verdicts;
   for (const LineReport& line : report.lines)
@@ -393,7 +402,7 @@ std::vector<LineVerdict> judgeConfiguration(const ConfigReport& report) {
 }
 
 bool misreadLine(const LineReport& line) {
-  std::optional<LineVerdict> verdict = judgeLine(line);
+  std::optional<LineVerdict> verdict = judge(line, false);
   return verdict && std::any_of(verdict->findings.begin(), verdict->findings.end(),
                                 [](const Finding& f) { return f.misread; });
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "config/configuration_file.h"
@@ -91,10 +92,12 @@ uint64_t byteSet(std::string_view text) {
   return set;
 }
 
-// A keyword's name with its length and bytes, measured once: every line is
-// tested against all of them.
+// A keyword's name with its bytes, measured once, and which token it is
+// looked for in: every line is tested against all of them.
 struct KeywordName {
-  std::string_view name;
+  const char* name = nullptr;
+  uint32_t size = 0;
+  bool onValue = false;
   uint64_t bytes = 0;
 };
 
@@ -102,20 +105,17 @@ const std::array<KeywordName, kKeywordCount>& keywordNames() {
   static const std::array<KeywordName, kKeywordCount> names = [] {
     std::array<KeywordName, kKeywordCount> n;
     for (size_t i = 0; i < kKeywordCount; ++i)
-      n[i] = {kKeywords[i].name, byteSet(kKeywords[i].name)};
+      n[i] = {kKeywords[i].name, static_cast<uint32_t>(std::strlen(kKeywords[i].name)),
+              kKeywords[i].kind == KeywordKind::Blanking, byteSet(kKeywords[i].name)};
     return n;
   }();
   return names;
 }
 
 // Whether `k` (not empty) stands anywhere in `text`, whose byteSet is `bytes`.
-bool contains(const std::string& text, uint64_t bytes, const KeywordName& k) {
-  const std::string_view name = k.name;
-  if (name.size() > text.size() || (k.bytes & ~bytes) != 0) return false;
-  const size_t last = text.size() - name.size();
-  for (size_t i = 0; i <= last; ++i)
-    if (text[i] == name[0] && std::string_view(text).substr(i, name.size()) == name) return true;
-  return false;
+bool contains(std::string_view text, uint64_t bytes, const KeywordName& k) {
+  if (k.size > text.size() || (k.bytes & ~bytes) != 0) return false;
+  return text.find(std::string_view(k.name, k.size)) != std::string_view::npos;
 }
 
 // The state of one reading: where it writes, and the foreground that every
@@ -273,11 +273,11 @@ struct Reader {
     const std::array<KeywordName, kKeywordCount>& names = keywordNames();
     const uint64_t keywordBytes = byteSet(line.keyword), valueBytes = byteSet(line.upperValue);
     for (size_t i = 0; i < kKeywords.size(); ++i) {
-      const Keyword& k = kKeywords[i];
-      const bool onValue = k.kind == KeywordKind::Blanking;
-      if (!contains(onValue ? line.upperValue : line.keyword, onValue ? valueBytes : keywordBytes,
-                    names[i]))
+      const KeywordName& name = names[i];
+      if (!(name.onValue ? contains(line.upperValue, valueBytes, name)
+                         : contains(line.keyword, keywordBytes, name)))
         continue;
+      const Keyword& k = kKeywords[i];
       KeywordEffect effect;
       effect.keyword = i;
       switch (k.kind) {

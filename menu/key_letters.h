@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <string>
 
@@ -11,8 +12,8 @@ inline constexpr char kKeyLetters[] = "12345678ABCDEFGHIJKLMNOPQRSTUVWX";
 // The letters of the set bits, lowest first.
 inline std::string keyLetters(uint32_t keys) {
   std::string letters;
-  for (int bit = 0; bit < 32; ++bit)
-    if (keys & (1u << bit)) letters += kKeyLetters[bit];
+  for (uint32_t left = keys; left != 0; left &= left - 1)
+    letters += kKeyLetters[std::countr_zero(left)];
   return letters;
 }
 

@@ -24,8 +24,9 @@ void menuAsShown(const MenuDescription& file, CompiledMenu* menu) {
     o.hasIcon = false;
     o.text.clear();
     if (f.hidden) continue;
-    o.text = f.text;
-    o.text.resize(kOptionTextLength, ' ');
+    // Made at its final size: no room grown for it as it is padded.
+    o.text.assign(kOptionTextLength, ' ');
+    f.text.copy(o.text.data(), kOptionTextLength);
     // Of consecutive options with equal texts only the last is shown.
     if (i > 1 && menu->option(i - 1).text == o.text) menu->option(i - 1).text.clear();
   }

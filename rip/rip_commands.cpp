@@ -1,5 +1,6 @@
 #include "rip/rip_commands.h"
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -74,12 +75,18 @@ void appendMegaNum(std::string& out, uint16_t value, int width) {
   out.append(digits, static_cast<size_t>(n));
 }
 
+// The bytes a text escapes, by byte: one look-up a byte.
+constexpr std::array<bool, 256> kEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (unsigned char c : {'\\', '|', '!'}) escaped[c] = true;
+  return escaped;
+}();
+
 // Most texts need no escape: they go in as one piece.
 void appendEscaped(std::string& out, const std::string& text) {
   size_t from = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c != '\\' && c != '|' && c != '!') continue;
+    if (!kEscaped[static_cast<unsigned char>(text[i])]) continue;
     out.append(text, from, i - from);
     out += '\\';
     from = i;
@@ -121,12 +128,16 @@ std::string ripButtonTexts(const std::string& icon, const std::string& label,
 
 RipButtonHead ripButtonHead(uint16_t x0, uint16_t y0, uint16_t x1, uint16_t y1, uint16_t hotKey,
                             uint16_t flags) {
-  RipButtonHead head{{'!', '|', '1', 'U'}};
-  char* field = head.bytes + 4;
-  for (uint16_t v : {x0, y0, x1, y1, static_cast<uint16_t>(hotKey & 0xFF)}) {
-    std::memcpy(field, kTwoDigits.digits[v < kLargestTwoDigit ? v : kLargestTwoDigit], 2);
-    field += 2;
-  }
+  RipButtonHead head;
+  auto field = [&](size_t at, uint16_t v) {
+    std::memcpy(head.bytes + at, kTwoDigits.digits[v < kLargestTwoDigit ? v : kLargestTwoDigit], 2);
+  };
+  std::memcpy(head.bytes, "!|1U", 4);
+  field(4, x0);
+  field(6, y0);
+  field(8, x1);
+  field(10, y1);
+  field(12, hotKey & 0xFF);
   head.bytes[14] = digitCharacter(flags);
   head.bytes[15] = '0';
   return head;
@@ -199,9 +210,15 @@ std::string ripFontStyle(uint16_t font, uint16_t direction, uint16_t size) {
 std::string ripColor(uint16_t color) { return "!|c" + megaNum(color, 2); }
 
 bool ripCommandEndsInText(std::string_view command) {
-  std::string_view name = command.substr(command.starts_with("!|") ? 2 : 0);
-  return name.starts_with("@") || name.starts_with("T") || name.starts_with("1U") ||
-         name.starts_with("1\x1B");
+  std::string_view name = command;
+  if (name.starts_with("!|")) name.remove_prefix(2);
+  if (name.empty()) return false;
+  switch (name[0]) {
+    case '@':
+    case 'T': return true;
+    case '1': return name.size() > 1 && (name[1] == 'U' || name[1] == '\x1B');
+    default: return false;
+  }
 }
 
 std::string ripTextXY(uint16_t x, uint16_t y, const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include "config/levels.h"
 #include "rip/rip_header.h"
+#include "text/display_writer.h"
 
 namespace plexbar {
 namespace {
@@ -41,8 +42,11 @@ struct Columns {
   }
 };
 
+// An option without a command gets no button.
+bool hasButton(const MenuOption& option) { return option.command != 0; }
+
 bool drawable(const MenuOption& option, int level) {
-  return visibleAt(option, level) && option.command != 0;
+  return visibleAt(option, level) && hasButton(option);
 }
 
 // The offsets each header type was laid out with, before the plain rows were
@@ -73,23 +77,30 @@ std::vector<LevelLayout> layoutRipMenus(const CompiledMenu& menu, const Settings
   const int64_t iconsPerLine = std::max<int64_t>(settings.RIP_ICONSPERLINE, 1);
   const int64_t buttonStep = kButtonSpan / buttonsPerLine;
 
+  // What each level's callers see: options, buttons, and buttons with icons.
+  struct Seen {
+    int64_t visible = 0, buttons = 0, icons = 0;
+    Seen& operator+=(const Seen& o) {
+      visible += o.visible, buttons += o.buttons, icons += o.icons;
+      return *this;
+    }
+  };
+  const std::array<Seen, kLevelSlots> seenAt =
+      tallyByLevel<Seen>(menu, count, [](const MenuOption& option) {
+        const bool button = hasButton(option);
+        return Seen{1, button, button && option.hasIcon};
+      });
   std::vector<LevelLayout> levels;
   levels.reserve(kDrawnLevels.size());
   std::array<int64_t, kDrawnLevels.size()> seen{};
   for (int level : kDrawnLevels) {
     LevelLayout l;
     l.level = level;
-    int64_t& visible = seen[levels.size()];
-    int64_t iconOptions = 0, buttons = 0;
-    for (int slot = 1; slot <= count; ++slot) {
-      const MenuOption& option = menu.option(slot);
-      visible += visibleAt(option, level);
-      buttons += drawable(option, level);
-      iconOptions += drawable(option, level) && option.hasIcon;
-    }
-    l.buttons.reserve(static_cast<size_t>(buttons));
-    l.rowCount = ceilRows(visible, buttonsPerLine);
-    l.iconAreaHeight = iconOptions > 0 ? ceilRows(iconOptions, iconsPerLine) * kIconRowHeight : 0;
+    const Seen& s = seenAt[levelSlot(level)];
+    seen[levels.size()] = s.visible;
+    l.buttons.reserve(static_cast<size_t>(s.buttons));
+    l.rowCount = ceilRows(s.visible, buttonsPerLine);
+    l.iconAreaHeight = s.icons > 0 ? ceilRows(s.icons, iconsPerLine) * kIconRowHeight : 0;
     levels.push_back(std::move(l));
   }
 

@@ -134,11 +134,15 @@ void drawOptionButton(DisplayWriter& display, RipDrawState& state, ButtonCodes& 
 // The options SYSOP sees, with their command numbers.
 std::string sysopListing(const CompiledMenu& menu, int count) {
   std::string listing;
+  // A line is a command of at most five digits, a blank and the text.
+  listing.reserve(static_cast<size_t>(count) * (7 + kOptionTextLength));
   for (int slot = 1; slot <= count; ++slot) {
     const MenuOption& option = menu.option(slot);
     if (!visibleAt(option, Level::SYSOP)) continue;
     if (!listing.empty()) listing += '\n';
-    listing += std::to_string(option.command) + " " + option.text;
+    listing += std::to_string(option.command);
+    listing += ' ';
+    listing += option.text;
   }
   return listing;
 }
@@ -146,9 +150,31 @@ std::string sysopListing(const CompiledMenu& menu, int count) {
 void writeHeaders(std::string& display, RipDrawState& state, const Settings& settings,
                   const CompiledMenu& menu, const std::vector<LevelLayout>& levels) {
   const uint8_t headerColor = ripColorsFor(settings, menu.headerType).HEADERCOLOR;
-  for (const LevelLayout& l : levels)
-    drawHeader(display, state, settings, menu.headerType, levelTestCode(l.level, ""),
-               l.contentHeight, headerColor, menu.title);
+  // The header line drawn last. One for the same height, begun in the same
+  // state, is the same line but for its level test's letter; every header
+  // leaves the state it found after the first.
+  LevelBlock block;
+  int64_t lastHeight = -1;
+  size_t lastTestSize = 0;
+  std::string lastEntryStyle;
+  for (const LevelLayout& l : levels) {
+    const std::string levelTest = levelTestCode(l.level, "");
+    const size_t testSize = levelTest.size();
+    const bool lettered = testSize == kLevelTestSize;
+    if (l.contentHeight == lastHeight && testSize == lastTestSize && (lettered || testSize == 0) &&
+        state.lastStyle == lastEntryStyle) {
+      repeatBlock(display, block, lettered ? levelTest.back() : '\0');
+      continue;
+    }
+    lastHeight = l.contentHeight;
+    lastTestSize = testSize;
+    lastEntryStyle = state.lastStyle;
+    block = {0, display.size(), 0, {}};
+    if (lettered) block.letters.push_back(kLevelTestSize - 1);
+    drawHeader(display, state, settings, menu.headerType, levelTest, l.contentHeight, headerColor,
+               menu.title);
+    block.size = display.size() - block.start;
+  }
 }
 
 void writeButtons(std::string& display, RipDrawState& state, const Settings& settings,
@@ -175,6 +201,8 @@ void writeButtons(std::string& display, RipDrawState& state, const Settings& set
       continue;
     }
     block = {visible, out.size(), 0, {}};
+    // A level test a line at most: one for each option seen.
+    block.letters.reserve(static_cast<size_t>(visible));
     lastTestSize = levelTest.size();
     // A caller receives only their own level's lines: the style in force when
     // its buttons begin is the one its header line closed with.

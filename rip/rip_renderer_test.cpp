@@ -164,6 +164,24 @@ TEST(RipSection, LevelsSeeTheirOwnOptions) {
   EXPECT_EQ(r.console, "No Icons used for RIP\n201 Sysop only        \n");
 }
 
+TEST(RipSection, HeadersOfOneHeightDifferOnlyInTheirLevelTest) {
+  // One row of buttons up to ASSTSYSOP, whatever each sees; two for SYSOP.
+  std::vector<Option> options = {{201, -2, "Alpha"}, {202, Level::NORMAL, "Bravo"}};
+  for (char key : {'K', 'L', 'M', 'N', 'O'})
+    options.push_back({static_cast<uint16_t>(key), Level::SYSOP, std::string(1, key) + "ey"});
+  CompiledMenu menu = makeMenu(0, options);
+  Rendered r = render(menu);
+  std::vector<std::string> headers(r.lines.begin() + 5, r.lines.begin() + 16);
+  for (size_t i = 0; i < kDrawnLevels.size(); ++i) {
+    const std::string own = code(kDrawnLevels[i]);
+    ASSERT_EQ(headers[i].substr(0, own.size()), own) << levelName(kDrawnLevels[i]);
+    headers[i].erase(0, own.size());
+  }
+  for (size_t i = 1; i + 1 < headers.size(); ++i)
+    EXPECT_EQ(headers[i], headers[0]) << levelName(kDrawnLevels[i]);
+  EXPECT_NE(headers.back(), headers[0]) << "SYSOP's frame holds two rows";
+}
+
 TEST(RipSection, MenuWithoutOptions) {
   CompiledMenu menu = makeMenu(0, {});
   Rendered r = render(menu);

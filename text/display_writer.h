@@ -21,17 +21,34 @@ struct LevelBlock {
   std::vector<size_t> letters;  // of the level tests, from `start`
 };
 
-// How many options the callers of each level see, by levelSlot: those with
-// a text whose level is at most theirs.
-inline std::array<int, kLevelSlots> visibleCounts(const CompiledMenu& menu, int count) {
-  std::array<int, kLevelSlots> counts{};
+// Sums `tally(option)` over the options the callers of each level see, by
+// levelSlot: those with a text whose level is at most theirs. One pass for
+// every level at once.
+template <typename Tally, typename Of>
+std::array<Tally, kLevelSlots> tallyByLevel(const CompiledMenu& menu, int count, Of tally) {
+  std::array<Tally, kLevelSlots> sums{};
   for (int slot = 1; slot <= count; ++slot) {
     const MenuOption& option = menu.option(slot);
     if (option.text.empty() || option.minPriv > kHighestLevel) continue;
-    ++counts[levelSlot(std::max<int>(option.minPriv, kLowestLevel))];
+    sums[levelSlot(std::max<int>(option.minPriv, kLowestLevel))] += tally(option);
   }
-  for (size_t i = 1; i < counts.size(); ++i) counts[i] += counts[i - 1];
-  return counts;
+  for (size_t i = 1; i < sums.size(); ++i) sums[i] += sums[i - 1];
+  return sums;
+}
+
+// How many options the callers of each level see, by levelSlot.
+inline std::array<int, kLevelSlots> visibleCounts(const CompiledMenu& menu, int count) {
+  return tallyByLevel<int>(menu, count, [](const MenuOption&) { return 1; });
+}
+
+// Appends to `display` again the bytes `block` holds there, with `letter` as
+// the letter of each of its level tests.
+inline void repeatBlock(std::string& display, const LevelBlock& block, char letter) {
+  // Room first: the bytes are copied from the file into the file.
+  display.reserve(display.size() + block.size);
+  const size_t at = display.size();
+  display.append(display.data() + block.start, block.size);
+  for (size_t offset : block.letters) display[at + offset] = letter;
 }
 
 // Appends to a display file through a buffer of its own. The renderers'
@@ -80,26 +97,28 @@ class DisplayWriter {
   // each of its level tests.
   void repeat(const LevelBlock& block, char letter) {
     flush();
-    // Room first: the bytes are copied from the file into the file.
-    display_.reserve(display_.size() + block.size);
-    const size_t at = display_.size();
-    display_.append(display_.data() + block.start, block.size);
-    for (size_t offset : block.letters) display_[at + offset] = letter;
+    repeatBlock(display_, block, letter);
   }
 
  private:
   // Most pieces are a few bytes: two overlapping fixed-size copies cost less
   // than a call.
   static void copyShort(char* to, const char* from, size_t size) {
-    if (size >= 8 && size <= 16) {
+    if (size > 16 && size <= 32) {
+      std::memcpy(to, from, 16);
+      std::memcpy(to + size - 16, from + size - 16, 16);
+    } else if (size >= 8 && size <= 16) {
       std::memcpy(to, from, 8);
       std::memcpy(to + size - 8, from + size - 8, 8);
     } else if (size >= 4 && size < 8) {
       std::memcpy(to, from, 4);
       std::memcpy(to + size - 4, from + size - 4, 4);
-    } else if (size < 4) {
-      for (size_t i = 0; i < size; ++i) to[i] = from[i];
-    } else {
+    } else if (size >= 2 && size < 4) {
+      std::memcpy(to, from, 2);
+      std::memcpy(to + size - 2, from + size - 2, 2);
+    } else if (size == 1) {
+      *to = *from;
+    } else if (size > 32) {
       std::memcpy(to, from, size);
     }
   }

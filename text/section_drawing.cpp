@@ -152,10 +152,14 @@ struct OptionRows {
   // A cell is its hot key's colour, the key, LBACK, the rest of the text
   // for novices and two blanks; a colour is left out where it is in force
   // already, which depends only on the kind of command and on whether the
-  // cell follows the opening (LOWSHADOW) or another cell (LBACK). By
-  // [first in its row][kind]:
-  std::string keyColour[2][3]{};
-  std::string backAfterKey[3]{};
+  // cell follows the opening (LOWSHADOW) or another cell (LBACK). So a
+  // cell begins with one of six heads, the key's colour, the key and the
+  // colour after it, by [first in its row][kind]:
+  struct CellHead {
+    std::string bytes;  // with a blank for the key
+    size_t keyAt = 0;
+  };
+  CellHead cellHead[2][3]{};
 
   int cellsPerRow() const {
     return section == SectionLevel::NOVICE ? kNoviceCellsPerRow : kRegularCellsPerRow;
@@ -191,12 +195,12 @@ struct OptionRows {
     RowPart& part = (cells == 1 ? firstCells : laterCells)[static_cast<size_t>(slot)];
     if (part.size == 0) {
       const int kind = option.command == 101 ? 1 : option.command == 301 ? 2 : 0;
+      const CellHead& head = cellHead[cells == 1 ? 1 : 0][kind];
       part.at = static_cast<uint32_t>(parts.size());
-      parts += keyColour[cells == 1 ? 1 : 0][kind];
-      parts += option.text[0];
-      parts += backAfterKey[kind];
+      parts += head.bytes;
+      parts[part.at + head.keyAt] = option.text[0];
       if (section == SectionLevel::NOVICE) parts.append(option.text, 1);
-      parts += "  ";
+      parts.append("  ", 2);
       part.size = static_cast<uint32_t>(parts.size() - part.at);
     }
     copy(part);
@@ -247,9 +251,13 @@ struct OptionRows {
     const ColorGroup& colors = c.settings.currentColors;
     for (int kind = 0; kind < 3; ++kind) {
       const std::string key = hotKeyColor(keyBackground, kind == 0 ? 0 : kind == 1 ? 101 : 301);
-      keyColour[1][kind] = key == colors.LOWSHADOW ? "" : key;
-      keyColour[0][kind] = key == colors.LBACK ? "" : key;
-      backAfterKey[kind] = key == colors.LBACK ? "" : colors.LBACK;
+      const std::string back = key == colors.LBACK ? "" : colors.LBACK;
+      // The colour in force before a cell, by first in its row.
+      const std::string* const before[2] = {&colors.LBACK, &colors.LOWSHADOW};
+      for (int first = 0; first < 2; ++first) {
+        const std::string colour = key == *before[first] ? "" : key;
+        cellHead[first][kind] = {colour + ' ' + back, colour.size()};
+      }
     }
     opening = drawPart(kShadowColor, [&](TextCanvas& t) {
       frameOpen(t);
@@ -264,6 +272,9 @@ struct OptionRows {
       t.display += ' ';
       frameClose(t);
     });
+    // Room for every cell of both kinds and every key test at once: the
+    // parts are copied from as they are made.
+    parts.reserve(parts.size() + (static_cast<size_t>(optionCount) + 1) * 64);
     firstCells.resize(static_cast<size_t>(optionCount) + 1);
     laterCells.resize(static_cast<size_t>(optionCount) + 1);
     keyTests.resize(static_cast<size_t>(optionCount) + 1);
@@ -293,6 +304,8 @@ struct OptionRows {
       levelTest = test;
       lastLevel = level;
       block = {visible, out->size(), 0, {}};
+      // A level test a row at most: one for each option seen.
+      block.letters.reserve(static_cast<size_t>(visible));
       for (int slot = 1; slot <= optionCount; ++slot) {
         const MenuOption& option = c.menu.option(slot);
         if (!visibleAt(option, level)) continue;
