@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -294,9 +295,13 @@ void keepOwner(int fd, const struct stat& old, const std::function<bool(const ch
 
 // Without this a write past `ulimit -f` kills the process with no word;
 // ignored, the write fails with "File too large" like any other.
+// Asked once a process: nothing in the programs sets it back.
 void ignoreFileSizeSignal() {
-  struct sigaction sa;
-  if (sigaction(SIGXFSZ, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
+  static std::once_flag asked;
+  std::call_once(asked, [] {
+    struct sigaction sa;
+    if (sigaction(SIGXFSZ, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
+  });
 }
 
 // Holds back the signals that the interrupt handler catches, so that a
@@ -317,8 +322,15 @@ struct SignalsHeld {
 // A fresh temporary name, ".plexbar-" and six of mkstemp's letters.
 bool randomTempName(std::string* temp) {
   *temp = std::string(kTempPrefix) + std::string(kTempRandom, 'X');
-  unsigned char random[kTempRandom];
-  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+  // Drawn for several names at once: a run of several files names one each.
+  thread_local unsigned char pool[kTempRandom * 16];
+  thread_local size_t used = sizeof pool;
+  if (used == sizeof pool) {
+    if (getrandom(pool, sizeof pool, 0) != static_cast<ssize_t>(sizeof pool)) return false;
+    used = 0;
+  }
+  const unsigned char* random = pool + used;
+  used += kTempRandom;
   for (size_t i = 0; i < kTempRandom; ++i)
     (*temp)[temp->size() - kTempRandom + i] = kTempAlphabet[random[i] % (sizeof kTempAlphabet - 1)];
   return true;
@@ -493,6 +505,81 @@ IoStatus RealFileSystem::replaceFileIfUnchanged(const std::string& path,
   return replace(path, contents, &seen, changed);
 }
 
+namespace {
+
+// The errno of a file's flush that failed, 0 when done.
+int flushFile(int fd) {
+  if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  return 0;
+}
+
+}  // namespace
+
+// The thread that flushes new files aside, in the order given; one for the
+// file system, made when it is first needed (a thread a file cost more
+// system calls than the flush it moved). It takes no signal: the interrupt
+// handler and the holding of interrupts are the main thread's.
+struct RealFileSystem::Flusher {
+  struct Job {
+    int fd = -1;
+    bool done = false;
+    int err = 0;
+  };
+  std::mutex lock;
+  std::condition_variable work;     // a job given, or the end
+  std::condition_variable flushed;  // a job done
+  std::deque<Job*> queue;
+  bool ending = false;
+  std::thread thread;
+
+  // False when no thread could be made.
+  bool begin() {
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    try {
+      thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return thread.joinable();
+  }
+  void run() {
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+      work.wait(hold, [this] { return ending || !queue.empty(); });
+      if (queue.empty()) return;
+      Job* job = queue.front();
+      hold.unlock();
+      int err = flushFile(job->fd);
+      hold.lock();
+      queue.pop_front();
+      job->err = err;
+      job->done = true;
+      flushed.notify_all();
+    }
+  }
+  void give(Job* job) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      queue.push_back(job);
+    }
+    work.notify_one();
+  }
+  void wait(const Job& job) {
+    std::unique_lock<std::mutex> hold(lock);
+    flushed.wait(hold, [&] { return job.done; });
+  }
+  ~Flusher() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      ending = true;
+    }
+    work.notify_one();
+    if (thread.joinable()) thread.join();
+  }
+};
+
 // A replacement between its two steps: the new file written, its flush
 // running or done, its name and rename still to come.
 struct RealFileSystem::Replacement : FileSystem::PendingReplace {
@@ -506,25 +593,20 @@ struct RealFileSystem::Replacement : FileSystem::PendingReplace {
   struct stat dirStat {};
   const std::optional<std::string>* seen = nullptr;
   bool* changed = nullptr;
-  std::thread flusher;
-  int flushErr = 0;
+  // The flush: given to `flusher`, or made already.
+  Flusher* flusher = nullptr;
+  Flusher::Job flush;
 
+  void waitForFlush() {
+    if (flusher) flusher->wait(flush);
+    flusher = nullptr;
+  }
   // Dropped unfinished: the flush is waited for and the new file goes.
   ~Replacement() override {
-    if (flusher.joinable()) flusher.join();
+    waitForFlush();
     if (!temp.empty()) ::unlinkat(place.dir.fd, temp.c_str(), 0);
   }
 };
-
-namespace {
-
-// The errno of a file's flush that failed, 0 when done.
-int flushFile(int fd) {
-  if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return errno;
-  return 0;
-}
-
-}  // namespace
 
 IoStatus RealFileSystem::replace(const std::string& path, const std::string& contents,
                                  const std::optional<std::string>* seen, bool* changed) {
@@ -651,27 +733,23 @@ void RealFileSystem::begin(const std::string& path, const std::string& contents,
     status = ioFailure(err, FileOp::Write, IoSide::Writing, path);
     return;
   }
-  if (!flushAside) {
-    r.flushErr = flushFile(file.fd);
-    return;
+  r.flush.fd = file.fd;
+  if (flushAside && !flusher_) {
+    flusher_ = std::make_unique<Flusher>();
+    // No thread to spare: the flushes are made here.
+    if (!flusher_->begin()) flushAside = false;
   }
-  // Only the flush runs aside, on a thread that takes no signal: the
-  // interrupt handler and the holding of interrupts are the main thread's.
-  sigset_t all, old_mask;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &old_mask);
-  try {
-    r.flusher = std::thread([fd = file.fd, &flushErr = r.flushErr] { flushErr = flushFile(fd); });
-  } catch (const std::system_error&) {
-    // No thread to spare: the flush is made now.
-    r.flushErr = flushFile(file.fd);
+  if (flushAside && flusher_->thread.joinable()) {
+    r.flusher = flusher_.get();
+    r.flusher->give(&r.flush);
+  } else {
+    r.flush.err = flushFile(file.fd);
   }
-  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
 }
 
 IoStatus RealFileSystem::complete(Replacement& r) {
   auto refused = [this](const char* call) { return refusedByTest(injectedFault(call)); };
-  if (r.flusher.joinable()) r.flusher.join();
+  r.waitForFlush();
   IoStatus status = std::move(r.status);
   // Failed before there was a new file: nothing to undo.
   if (r.file.fd < 0) return status;
@@ -681,8 +759,8 @@ IoStatus RealFileSystem::complete(Replacement& r) {
   std::string& temp = r.temp;
   Fd& file = r.file;
   const std::optional<std::string>* seen = r.seen;
-  if (status.ok() && r.flushErr != 0)
-    status = ioFailure(r.flushErr, FileOp::Write, IoSide::Writing, path);
+  if (status.ok() && r.flush.err != 0)
+    status = ioFailure(r.flush.err, FileOp::Write, IoSide::Writing, path);
   if (status.ok()) reached("written");
   if (status.ok() && r.unnamed && !linkUnnamed(file.fd, dir, &temp, r.pending))
     status = writeFailure(FileOp::Close, path);
@@ -779,6 +857,8 @@ std::vector<FileSystem::FlushWarning> RealFileSystem::flushDirectories() {
   swept_.clear();
   return std::exchange(flushWarnings_, {});
 }
+
+RealFileSystem::RealFileSystem() = default;
 
 RealFileSystem::~RealFileSystem() { flushPending(); }
 

@@ -44,7 +44,7 @@ struct RealFileSystem : FileSystem {
   bool replacesInTwoSteps() const override { return true; }
   void deferDirectoryFlushes() override { deferFlushes_ = true; }
   std::vector<FlushWarning> flushDirectories() override;
-  RealFileSystem() = default;
+  RealFileSystem();
   RealFileSystem(const RealFileSystem&) = delete;
   RealFileSystem& operator=(const RealFileSystem&) = delete;
   ~RealFileSystem() override;
@@ -65,6 +65,7 @@ struct RealFileSystem : FileSystem {
  private:
   IoStatus replace(const std::string& path, const std::string& contents,
                    const std::optional<std::string>* seen, bool* changed);
+  struct Flusher;
   struct Replacement;
   // The two halves of a replacement: up to the new file's flush (made now,
   // or left running aside), then the rest.
@@ -81,6 +82,7 @@ struct RealFileSystem : FileSystem {
     int openErr = 0;
     std::vector<std::string> paths;
   };
+  std::unique_ptr<Flusher> flusher_;
   bool deferFlushes_ = false;
   // The directories whose stale temporary files this run of several files
   // has swept already (device, inode).
