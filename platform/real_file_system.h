@@ -36,8 +36,8 @@ struct RealFileSystem : FileSystem {
                                 const std::function<bool(const char*, size_t)>& take) override;
   IoStatus replaceFileIfUnchanged(const std::string& path, const std::string& contents,
                                   const std::optional<std::string>& seen, bool* changed) override;
-  // The flush of the new file runs on a thread of its own until
-  // finishReplace.
+  // The flush of the new file runs on a thread of the file system's (made
+  // with the first) until finishReplace. From one thread: a run's.
   std::unique_ptr<PendingReplace> startReplace(const std::string& path,
                                                const std::string& contents) override;
   IoStatus finishReplace(std::unique_ptr<PendingReplace> pending) override;
