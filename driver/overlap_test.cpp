@@ -26,8 +26,8 @@ const std::string kOldBatchFile = "old display file\r\n\x1A";
 FakeFileSystem overlapFiles() {
   FakeFileSystem fs;
   const std::string menu = readSourceFile("testdata/golden/message_m/MSG.MNU");
-  fs.addFile("plexbars.cfg", readSourceFile("testdata/golden/message_m/plexbars.cfg") +
-                                 "\r\nNOT_A_KEYWORD\r\n");
+  fs.addFile("plexbars.cfg",
+             readSourceFile("testdata/golden/message_m/plexbars.cfg") + "\r\nNOT_A_KEYWORD\r\n");
   fs.addFile("MAIL.ICN", "");
   for (const char* name : {"A", "MSG", "B", "sub/C"}) {
     fs.addFile(std::string(name) + ".MNU", menu);
@@ -48,8 +48,9 @@ struct BatchOutcome {
 };
 
 // The run with the file system's two steps (`overlapping`) or one at a time.
-BatchOutcome runOverlapping(FakeFileSystem fs, bool overlapping, const std::vector<std::string>& menus,
-                 std::optional<size_t> consoleFailure = std::nullopt) {
+BatchOutcome runOverlapping(FakeFileSystem fs, bool overlapping,
+                            const std::vector<std::string>& menus,
+                            std::optional<size_t> consoleFailure = std::nullopt) {
   fs.twoSteps = overlapping;
   BatchOutcome o;
   FakeConsole console{&o.console};
@@ -62,7 +63,8 @@ BatchOutcome runOverlapping(FakeFileSystem fs, bool overlapping, const std::vect
   return o;
 }
 
-void expectAsOneAtATime(const BatchOutcome& overlapped, const BatchOutcome& alone, const std::string& what) {
+void expectAsOneAtATime(const BatchOutcome& overlapped, const BatchOutcome& alone,
+                        const std::string& what) {
   EXPECT_EQ(overlapped.status, alone.status) << what;
   EXPECT_EQ(overlapped.console, alone.console) << what;
   EXPECT_EQ(overlapped.output, alone.output) << what;
@@ -154,13 +156,13 @@ TEST(Overlap, FlushesAndReadsFailAsOneAtATime) {
   struct Case {
     FileOp op;
     const char* path;
-  } cases[] = {{FileOp::Flush, "."},       {FileOp::Flush, "sub"},     {FileOp::Open, "B.MNU"},
-               {FileOp::Read, "MSG.MNU"},  {FileOp::Open, "MAIL.ICN"}, {FileOp::Read, "sub/C.MNU"},
+  } cases[] = {{FileOp::Flush, "."},      {FileOp::Flush, "sub"},     {FileOp::Open, "B.MNU"},
+               {FileOp::Read, "MSG.MNU"}, {FileOp::Open, "MAIL.ICN"}, {FileOp::Read, "sub/C.MNU"},
                {FileOp::Open, "plexbars"}};
   for (const Case& c : cases) {
     for (int code : {2, 5, 101}) {
-      std::string what = std::string(fileOpName(c.op)) + " of " + c.path + " fails with " +
-                         std::to_string(code);
+      std::string what =
+          std::string(fileOpName(c.op)) + " of " + c.path + " fails with " + std::to_string(code);
       FakeFileSystem fs = overlapFiles();
       fs.faults.push_back({c.op, c.path, code});
       expectAsOneAtATime(runOverlapping(fs, true, kBatch), runOverlapping(fs, false, kBatch), what);
