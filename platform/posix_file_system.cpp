@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -291,13 +292,14 @@ void keepOwner(int fd, const struct stat& old, const std::function<bool(const ch
 
 // Without this a write past `ulimit -f` kills the process with no word;
 // ignored, the write fails with "File too large" like any other.
-// Asked once a process: nothing in the programs sets it back.
+// Asked once a process: nothing in the programs sets it back. Two threads
+// that ask at once both ignore it, which is no harm.
 void ignoreFileSizeSignal() {
-  static std::once_flag asked;
-  std::call_once(asked, [] {
-    struct sigaction sa;
-    if (sigaction(SIGXFSZ, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
-  });
+  static std::atomic<bool> asked{false};
+  if (asked.load()) return;
+  struct sigaction sa;
+  if (sigaction(SIGXFSZ, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
+  asked.store(true);
 }
 
 // Holds back the signals that the interrupt handler catches, so that a
