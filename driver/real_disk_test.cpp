@@ -130,6 +130,42 @@ TEST(RealDisk, FullDisk) {
   EXPECT_NE(readWholeFile(dir / "MAIN.BBS"), kOldOnDisk);
 }
 
+TEST(RealDisk, ADiskThatFillsInARunOfSeveralMenus) {
+  // Room for one display file: the first is put in place while the next is
+  // made; the others fail, each said in its turn, and leave their old files.
+  Scratch s;
+  fs::path dir = s.dir / "menus";
+  SmallDisk disk(dir, 1024);
+  if (!disk.problem.empty())
+    GTEST_SKIP() << "a small disk cannot be mounted here: " << disk.problem;
+  for (const char* name : {"A", "B", "C"}) spit(dir / (std::string(name) + ".MNU"), workedMenu());
+  Result sized = runProgram("plexbar", {"menus/a"}, s.dir);
+  ASSERT_EQ(sized.status, 0) << sized.err;
+  const uintmax_t pages = (fs::file_size(dir / "A.BBS") + 4095) / 4096;
+  ASSERT_GT(pages, 1u);
+  for (const char* name : {"A", "B", "C"}) spit(dir / (std::string(name) + ".BBS"), kOldOnDisk);
+  fill(dir);
+  const uintmax_t filled = (fs::file_size(dir / "filler") + 4095) / 4096;
+  ASSERT_GT(filled, pages);
+  fs::resize_file(dir / "filler", (filled - pages) * 4096);
+
+  Result r = runProgram("plexbar", {"menus/a", "menus/b", "menus/c"}, s.dir);
+  EXPECT_EQ(r.status, 101) << r.err;
+  const std::string full = ": No space left on device\nRuntime error 101 at 0001:0012.\n";
+  size_t b = r.err.find("plexbar: menus/B.BBS" + full);
+  size_t c = r.err.find("plexbar: menus/C.BBS" + full);
+  EXPECT_NE(b, std::string::npos) << r.err;
+  EXPECT_NE(c, std::string::npos) << r.err;
+  EXPECT_LT(b, c) << r.err;
+  EXPECT_EQ(lastLine(r.err), "plexbar: 2 of 3 menus failed: MENUS/B.MNU, MENUS/C.MNU");
+  EXPECT_EQ(r.out.find("processing A.BBS"), r.out.rfind("processing A.BBS")) << r.out;
+  EXPECT_NE(readWholeFile(dir / "A.BBS"), kOldOnDisk);
+  EXPECT_EQ(readWholeFile(dir / "B.BBS"), kOldOnDisk);
+  EXPECT_EQ(readWholeFile(dir / "C.BBS"), kOldOnDisk);
+  EXPECT_EQ(entries(dir), (std::vector<std::string>{"A.BBS", "A.MNU", "B.BBS", "B.MNU", "C.BBS",
+                                                    "C.MNU", "filler"}));
+}
+
 TEST(RealDisk, NamesTakenByDirectories) {
   struct Case {
     const char* directory;  // the name made a directory

@@ -1,7 +1,11 @@
 #include "driver/run.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <exception>
+#include <memory>
 #include <new>
+#include <optional>
 
 #include "check/check_run.h"
 #include "check/plural.h"
@@ -80,13 +84,21 @@ struct Configuration {
   std::vector<LineReport> lines;
 };
 
-// Builds the display file in memory and puts it in place of the old one
-// (`old`, "" for none, as `st` found it); refuses (false, *err) a menu too
-// large for the host's jumps.
-bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argument,
+// A display file built, to be put in place of the old one.
+struct Built {
+  std::string path;
+  std::string display;
+  // Its names in other letter cases, which go once it is in place.
+  std::vector<std::string> twins;
+};
+
+// Builds the display file in memory to replace the old one (`old`, "" for
+// none, as `st` found it); refuses (false, *err) a menu too large for the
+// host's jumps.
+bool buildDisplayFile(FileSystem& fs, Console& console, const std::string& argument,
                       const MenuNames& names, CompiledMenu& menu, Settings& settings,
                       const Configuration& configuration, const std::string& old,
-                      const FileStat& st, MenuRun* made, std::string* err) {
+                      const FileStat& st, Built* built, std::string* err) {
   const OutputSwitches& switches = configuration.switches;
   if (!old.empty()) {
     // A file that could not be deleted stops the run before anything is written.
@@ -129,21 +141,21 @@ bool writeDisplayFile(FileSystem& fs, Console& console, const std::string& argum
 
   // Shown before the file is replaced, as all the run's lines are.
   pointToCheck(console, argument, names, menu, settings, switches, ripLevels, textRows);
+  *built = Built{std::move(path), std::move(display), std::move(twins)};
+  return true;
+}
 
-  // Once it is in place the run has succeeded: what failed after that is a
-  // warning.
-  IoStatus replaced = fs.replaceFile(path, display);
+// Once the display file is in place (`replaced` says) the run has
+// succeeded: what failed after that is a warning.
+void putInPlace(FileSystem& fs, Console& console, const Built& built, const IoStatus& replaced) {
   checkIo(replaced, kSiteReplaceDisplay);
   for (const std::string& warning : replaced.warnings)
-    console.error("plexbar: " + path + ": warning: " + warning);
+    console.error("plexbar: " + built.path + ": warning: " + warning);
   // One that a run beside this one removed first is no error.
-  for (const std::string& twin : twins) {
+  for (const std::string& twin : built.twins) {
     IoStatus removed = fs.removeFile(twin);
     if (removed.code != number(ErrorCode::FileNotFound)) checkIo(removed, kSiteRemoveOldDisplay);
   }
-  made->displayName = path;
-  made->display = std::move(display);
-  return true;
 }
 
 // Exits with the run-time error's code, or 1 when its low byte is 0.
@@ -187,9 +199,12 @@ void takeConfiguration(FileSystem& fs, Console& console, const HeldInputs& held,
 }
 
 // One menu's part of the run: its banner, the configuration when not read
-// yet, the menu, the display file. Returns the menu's exit status.
+// yet, the menu, the display file. Returns the menu's exit status. Given
+// `later`, the display file is left there for the caller to put in place
+// (its path "" when there is none).
 int makeMenu(const std::string& argument, FileSystem& fs, Console& console,
-             Configuration& configuration, const HeldInputs& held, MenuRun* made) {
+             Configuration& configuration, const HeldInputs& held, MenuRun* made,
+             Built* later = nullptr) {
   MenuNames names = menuNamesFor(argument);
   // The host limits a name; the system limits a path, and says so itself.
   size_t slash = names.menuFile.rfind('/');
@@ -235,12 +250,42 @@ int makeMenu(const std::string& argument, FileSystem& fs, Console& console,
     return kStatusForeignLink;
   }
   std::string err;
-  if (!writeDisplayFile(fs, console, argument, names, menu, settings, configuration, old, oldStat,
-                        made, &err)) {
+  Built built;
+  if (!buildDisplayFile(fs, console, argument, names, menu, settings, configuration, old, oldStat,
+                        &built, &err)) {
     console.error("plexbar: " + names.menuFile + ": " + err);
     return kStatusRefused;
   }
+  if (later) {
+    *later = std::move(built);
+    return kStatusDone;
+  }
+  putInPlace(fs, console, built, fs.replaceFile(built.path, built.display));
+  made->displayName = std::move(built.path);
+  made->display = std::move(built.display);
   return kStatusDone;
+}
+
+// Whether making the display file of `names` could read what putting
+// `pending` in place changes: an entry of its name in any letter case (the
+// file, its names in other letter cases), in any directory, since a path can
+// name a directory in many ways. What the making reads by name is its menu
+// file, its display file and the icon files the configuration names; the
+// configuration itself was read before any display file was made.
+bool mayReadPending(const std::string& pending, const MenuNames& names,
+                    const Configuration& configuration) {
+  size_t slash = pending.rfind('/');
+  const std::string name =
+      plainUpper(slash == std::string::npos ? pending : pending.substr(slash + 1));
+  for (const std::string* path : {&names.menuFile, &names.menuLookup, &names.displayLookup})
+    for (size_t at = 0; at <= path->size();) {
+      size_t end = std::min(path->find('/', at), path->size());
+      if (end - at == name.size() && plainUpper(path->substr(at, end - at)) == name) return true;
+      at = end + 1;
+    }
+  for (const HeldIconLine& line : configuration.iconLines)
+    if (plainUpper(line.text).find(name) != std::string::npos) return true;
+  return false;
 }
 
 // Several display files: each directory is flushed once, after the last
@@ -263,33 +308,106 @@ struct DirectoryFlushes {
   }
 };
 
+// Says a run-time error or a failed allocation of `step` as the run always
+// has, as the menu's status; sets `*end` to the run's status when the run
+// stops there: memory ran out, nothing more can be shown, or the
+// configuration was not read.
+template <typename Step>
+int stopsSaid(Console& console, Build build, const Configuration& configuration, Step step,
+              std::optional<int>* end) {
+  try {
+    return step();
+  } catch (const RuntimeError& error) {
+    int status = reportStop(console, build, error);
+    if (!configuration.read || console.broken()) *end = status;
+    return status;
+  } catch (const std::bad_alloc&) {
+    *end = reportStop(console, build, RuntimeError{number(ErrorCode::OutOfMemory), kSiteMemory});
+    return **end;
+  }
+}
+
 // Each menu in turn; one that fails does not stop the others, but a
 // configuration that cannot be read stops them all.
+//
+// Where the file system replaces in two steps, the next menu is made while
+// the last one's display file is flushed; it is put in place after that
+// one, which is put in place (or fails, and says so) first. What the next
+// menu shows is held until then, so that the run shows what it would show
+// one menu at a time; a menu whose making could read what putting the last
+// one in place changes waits for that.
 int generateMenus(const std::vector<std::string>& arguments, FileSystem& fs, Console& console,
                   Build build) {
   Configuration configuration;
   int firstStatus = 0;
   std::vector<std::string> failed;
-  DirectoryFlushes flushes(fs, arguments.size() > 1);
-  for (const std::string& argument : arguments) {
-    // The menu before has its display file in place; an interrupt that came
-    // since stops the run here.
-    releaseInterrupts();
-    int status;
-    MenuRun made;
-    try {
-      status = makeMenu(argument, fs, console, configuration, {}, &made);
-    } catch (const RuntimeError& error) {
-      status = reportStop(console, build, error);
-      // Nothing more can be shown once the console fails.
-      if (!configuration.read || console.broken()) return status;
-    } catch (const std::bad_alloc&) {
-      return reportStop(console, build, RuntimeError{number(ErrorCode::OutOfMemory), kSiteMemory});
-    }
-    if (status == 0) continue;
+  auto noteStatus = [&](int status, const std::string& argument) {
+    if (status == 0) return;
     if (firstStatus == 0) firstStatus = status;
     failed.push_back(menuFileNameFor(argument));
+  };
+  DirectoryFlushes flushes(fs, arguments.size() > 1);
+  const bool twoSteps = arguments.size() > 1 && fs.replacesInTwoSteps();
+  // The last menu's display file while its flush runs.
+  struct Pending {
+    std::string argument;
+    Built built;
+    std::unique_ptr<FileSystem::PendingReplace> replace;
+  };
+  std::optional<Pending> pending;
+  std::optional<int> end;
+  auto finishPending = [&] {
+    Pending p = std::move(*pending);
+    pending.reset();
+    noteStatus(stopsSaid(
+                   console, build, configuration,
+                   [&] {
+                     putInPlace(fs, console, p.built, fs.finishReplace(std::move(p.replace)));
+                     return kStatusDone;
+                   },
+                   &end),
+               p.argument);
+  };
+  for (const std::string& argument : arguments) {
+    if (pending && mayReadPending(pending->built.path, menuNamesFor(argument), configuration))
+      finishPending();
+    if (end) return *end;
+    // The menu before has its display file in place, or on its way with the
+    // old one still in place; an interrupt that came since stops the run
+    // here.
+    releaseInterrupts();
+    HeldConsole held;
+    const bool holding = pending.has_value();
+    int status = 0;
+    MenuRun made;
+    Built built;
+    std::exception_ptr thrown;
+    try {
+      status = makeMenu(argument, fs, holding ? held : console, configuration, {}, &made,
+                        twoSteps ? &built : nullptr);
+    } catch (...) {
+      thrown = std::current_exception();
+    }
+    if (pending) finishPending();
+    if (end) return *end;
+    status = stopsSaid(
+        console, build, configuration,
+        [&] {
+          if (holding) held.showOn(console);
+          if (thrown) std::rethrow_exception(thrown);
+          if (status == 0 && !built.path.empty()) {
+            std::unique_ptr<FileSystem::PendingReplace> replace =
+                fs.startReplace(built.path, built.display);
+            pending = Pending{argument, std::move(built), std::move(replace)};
+          }
+          return status;
+        },
+        &end);
+    if (end) return *end;
+    if (!pending) noteStatus(status, argument);
   }
+  if (pending) finishPending();
+  if (end) return *end;
   flushes.report(console);
   if (arguments.size() > 1 && !failed.empty()) {
     std::string list;

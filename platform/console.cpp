@@ -72,6 +72,17 @@ void Console::lastWords(const std::string& text) {
   put(Stream::Error, converted(text) ? cp437ToUtf8(text) : text);
 }
 
+void HeldConsole::showOn(Console& to) {
+  std::vector<Held> held = std::move(held_);
+  held_.clear();
+  for (const Held& h : held) {
+    if (h.stream == Stream::Output)
+      to.write(h.text);
+    else
+      to.errorText(h.text);
+  }
+}
+
 int StandardConsole::put(Stream stream, const std::string& text) {
   FILE* to = stream == Stream::Output ? stdout : stderr;
   if (to == stderr) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace plexbar {
 
@@ -101,6 +102,31 @@ class CapturingConsole : public Console {
 
  private:
   std::string* capture_;
+};
+
+// What is written, held in order (standard output and error apart, but in
+// the order they were written) until showOn writes it to another console, as
+// if it had been written there: a run that makes its next menu before the
+// last one's file is in place shows that menu's lines only after the last
+// one's. Held text is not converted (its style is plain): the console it is
+// shown on converts it, so only text and lines are held, never writeBytes'.
+class HeldConsole : public Console {
+ public:
+  // A write that fails there stops the run as it would have at first.
+  void showOn(Console& to);
+
+ protected:
+  int put(Stream stream, const std::string& text) override {
+    held_.push_back({stream, text});
+    return 0;
+  }
+
+ private:
+  struct Held {
+    Stream stream;
+    std::string text;
+  };
+  std::vector<Held> held_;
 };
 
 // The errno of the first write to standard output that failed; 0 when none.

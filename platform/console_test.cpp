@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <cerrno>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "platform/cp437.h"
+#include "platform/run_error.h"
 #include "testsupport/skip_in_ci.h"
 
 namespace plexbar {
@@ -94,6 +100,55 @@ TEST(ConsoleStyle, TheLocaleIsAskedOnlyWhenAByteNeedsIt) {
   CapturingConsole asked(&shown, ConsoleStyle{.decideUtf8 = utf8Locale});
   EXPECT_TRUE(asked.style().utf8);
   EXPECT_EQ(localeAsked, 1);
+}
+
+// Each write with its stream; the write numbered `failAt` fails as on a
+// full device.
+class StreamsConsole : public Console {
+ public:
+  using Console::Console;
+  std::vector<std::pair<Stream, std::string>> writes;
+  size_t failAt = SIZE_MAX;
+
+ protected:
+  int put(Stream stream, const std::string& text) override {
+    if (writes.size() == failAt) return ENOSPC;
+    writes.emplace_back(stream, text);
+    return 0;
+  }
+};
+
+TEST(HeldConsole, ShowsWhatItHeldInOrderAsIfWrittenThere) {
+  HeldConsole held;
+  held.line("Plexbar 4.0 processing MAIN.BBS");
+  held.error("plexbar: MAIN.MNU: warning");
+  held.write("\xDA\xC4\xBF");
+  held.errorText("plexbar: ");
+  held.error("again");
+  const std::vector<std::pair<Stream, std::string>> expected = {
+      {Stream::Output, "Plexbar 4.0 processing MAIN.BBS\n"},
+      {Stream::Error, "plexbar: MAIN.MNU: warning\n"},
+      {Stream::Output, "\u250C\u2500\u2510"},  // converted as the console it is shown on says
+      {Stream::Error, "plexbar: "},
+      {Stream::Error, "again\n"}};
+  StreamsConsole shown(ConsoleStyle{.utf8 = true});
+  held.showOn(shown);
+  EXPECT_EQ(shown.writes, expected);
+  // Shown once.
+  held.showOn(shown);
+  EXPECT_EQ(shown.writes.size(), expected.size());
+
+  // A write that fails there stops the run there.
+  HeldConsole again;
+  again.line("one");
+  again.line("two");
+  again.line("three");
+  StreamsConsole failing(ConsoleStyle{.utf8 = true});
+  failing.stopOnFailure();
+  failing.failAt = 1;
+  EXPECT_THROW(again.showOn(failing), RuntimeError);
+  EXPECT_EQ(failing.writes.size(), 1u);
+  EXPECT_TRUE(failing.broken());
 }
 
 }  // namespace

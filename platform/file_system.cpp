@@ -38,6 +38,29 @@ IoStatus FileSystem::replaceFileIfUnchanged(const std::string& path, const std::
   return replaceFile(path, contents);
 }
 
+namespace {
+
+// A file system that replaces in one step does all of it at the end.
+struct WholeReplace : FileSystem::PendingReplace {
+  std::string path;
+  std::string contents;
+};
+
+}  // namespace
+
+std::unique_ptr<FileSystem::PendingReplace> FileSystem::startReplace(const std::string& path,
+                                                                     const std::string& contents) {
+  auto pending = std::make_unique<WholeReplace>();
+  pending->path = path;
+  pending->contents = contents;
+  return pending;
+}
+
+IoStatus FileSystem::finishReplace(std::unique_ptr<PendingReplace> pending) {
+  auto& whole = static_cast<WholeReplace&>(*pending);
+  return replaceFile(whole.path, whole.contents);
+}
+
 const char* fileOpName(FileOp op) {
   switch (op) {
     case FileOp::Open: return "open";

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,24 @@ struct FileSystem {
   // `*changed` is set and the replacement fails as a rename (ECANCELED).
   virtual IoStatus replaceFileIfUnchanged(const std::string& path, const std::string& contents,
                                           const std::optional<std::string>& seen, bool* changed);
+
+  // replaceFile in two steps, so that a run of several files can make the
+  // next while this one's bytes go to disk: startReplace does its work up to
+  // the new file's flush and starts its bytes on their way; finishReplace
+  // flushes it, waiting for what is left, then names and renames it, and
+  // returns what replaceFile would (a failure of either step: startReplace's
+  // is kept for finishReplace). Until finishReplace the old file is in
+  // place. A pending replacement dropped unfinished leaves the old file and
+  // no temporary one; none outlives its file system.
+  struct PendingReplace {
+    virtual ~PendingReplace() = default;
+  };
+  virtual std::unique_ptr<PendingReplace> startReplace(const std::string& path,
+                                                       const std::string& contents);
+  virtual IoStatus finishReplace(std::unique_ptr<PendingReplace> pending);
+  // Whether startReplace leaves the disk at work: only then is there
+  // anything to gain by doing other work before finishReplace.
+  virtual bool replacesInTwoSteps() const { return false; }
 
   // Makes replaceFile leave the flush of its directory after the rename to
   // flushDirectories, which flushes each such directory once and ends this:

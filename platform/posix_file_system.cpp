@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -291,9 +292,14 @@ void keepOwner(int fd, const struct stat& old, const std::function<bool(const ch
 
 // Without this a write past `ulimit -f` kills the process with no word;
 // ignored, the write fails with "File too large" like any other.
+// Asked once a process: nothing in the programs sets it back. Two threads
+// that ask at once both ignore it, which is no harm.
 void ignoreFileSizeSignal() {
+  static std::atomic<bool> asked{false};
+  if (asked.load()) return;
   struct sigaction sa;
   if (sigaction(SIGXFSZ, nullptr, &sa) == 0 && sa.sa_handler == SIG_DFL) signal(SIGXFSZ, SIG_IGN);
+  asked.store(true);
 }
 
 // Holds back the signals that the interrupt handler catches, so that a
@@ -314,8 +320,15 @@ struct SignalsHeld {
 // A fresh temporary name, ".plexbar-" and six of mkstemp's letters.
 bool randomTempName(std::string* temp) {
   *temp = std::string(kTempPrefix) + std::string(kTempRandom, 'X');
-  unsigned char random[kTempRandom];
-  if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return false;
+  // Drawn for several names at once: a run of several files names one each.
+  thread_local unsigned char pool[kTempRandom * 16];
+  thread_local size_t used = sizeof pool;
+  if (used == sizeof pool) {
+    if (getrandom(pool, sizeof pool, 0) != static_cast<ssize_t>(sizeof pool)) return false;
+    used = 0;
+  }
+  const unsigned char* random = pool + used;
+  used += kTempRandom;
   for (size_t i = 0; i < kTempRandom; ++i)
     (*temp)[temp->size() - kTempRandom + i] = kTempAlphabet[random[i] % (sizeof kTempAlphabet - 1)];
   return true;
@@ -490,15 +503,72 @@ IoStatus RealFileSystem::replaceFileIfUnchanged(const std::string& path,
   return replace(path, contents, &seen, changed);
 }
 
+namespace {
+
+// The errno of a file's flush that failed, 0 when done.
+int flushFile(int fd) {
+  if (fsync(fd) != 0 && errno != EINVAL && errno != EROFS) return errno;
+  return 0;
+}
+
+}  // namespace
+
+// A replacement between its two steps: the new file written, its flush
+// started or made, its name and rename still to come.
+struct RealFileSystem::Replacement : FileSystem::PendingReplace {
+  std::string path;
+  IoStatus status;  // a failure of the first step, or the warnings so far
+  Place place;
+  bool unnamed = false;
+  std::string temp;
+  PendingTempFile pending;
+  Fd file;
+  struct stat dirStat {};
+  const std::optional<std::string>* seen = nullptr;
+  bool* changed = nullptr;
+  // Its flush: started (its writing to disk under way), or made already
+  // (`flushErr`).
+  bool flushStarted = false;
+  int flushErr = 0;
+
+  // Dropped unfinished: the new file goes.
+  ~Replacement() override {
+    if (!temp.empty()) ::unlinkat(place.dir.fd, temp.c_str(), 0);
+  }
+};
+
 IoStatus RealFileSystem::replace(const std::string& path, const std::string& contents,
                                  const std::optional<std::string>* seen, bool* changed) {
-  if (changed) *changed = false;
+  Replacement r;
+  r.seen = seen;
+  r.changed = changed;
+  begin(path, contents, /*twoSteps=*/false, r);
+  return complete(r);
+}
+
+std::unique_ptr<FileSystem::PendingReplace> RealFileSystem::startReplace(
+    const std::string& path, const std::string& contents) {
+  auto r = std::make_unique<Replacement>();
+  begin(path, contents, /*twoSteps=*/true, *r);
+  return r;
+}
+
+IoStatus RealFileSystem::finishReplace(std::unique_ptr<PendingReplace> pending) {
+  return complete(static_cast<Replacement&>(*pending));
+}
+
+void RealFileSystem::begin(const std::string& path, const std::string& contents, bool twoSteps,
+                           Replacement& r) {
+  r.path = path;
+  if (r.changed) *r.changed = false;
   auto refused = [this](const char* call) { return refusedByTest(injectedFault(call)); };
+  IoStatus& status = r.status;
 
   // The directory is found once; every step after works in it. The owner and
   // the permissions are those of the file found there, which the links are
   // judged by too.
-  Place place = locate(path);
+  r.place = locate(path);
+  Place& place = r.place;
   const int dir = place.dir.fd;
   const std::string& name = place.name;
   struct stat old = place.entry;
@@ -506,16 +576,21 @@ IoStatus RealFileSystem::replace(const std::string& path, const std::string& con
                          (place.seen || fstatat(dir, name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0);
   std::optional<uid_t> endOwner = replacing ? std::optional<uid_t>(old.st_uid) : endOwnerOf(place);
   switch (judge(place, endOwner)) {
-    case Links::Loop: return ioFailure(ELOOP, FileOp::Open, IoSide::Writing, path);
-    case Links::Foreign: return ioFailure(EPERM, FileOp::Open, IoSide::Writing, path);
+    case Links::Loop: status = ioFailure(ELOOP, FileOp::Open, IoSide::Writing, path); return;
+    case Links::Foreign: status = ioFailure(EPERM, FileOp::Open, IoSide::Writing, path); return;
     case Links::None:
     case Links::Followed: break;
   }
-  if (place.err != 0) return ioFailure(place.err, FileOp::Open, IoSide::Writing, path);
+  if (place.err != 0) {
+    status = ioFailure(place.err, FileOp::Open, IoSide::Writing, path);
+    return;
+  }
   // A device, FIFO or socket is never replaced, nor a link put in the file's
   // place since its chain was followed.
-  if (replacing && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode))
-    return ioFailure(EPERM, FileOp::Open, IoSide::Writing, path);
+  if (replacing && !S_ISREG(old.st_mode) && !S_ISDIR(old.st_mode)) {
+    status = ioFailure(EPERM, FileOp::Open, IoSide::Writing, path);
+    return;
+  }
   ignoreFileSizeSignal();
 
   // The new file takes the permissions a plain create would give it, or the
@@ -530,48 +605,90 @@ IoStatus RealFileSystem::replace(const std::string& path, const std::string& con
     mode = 0666 & ~mask;
   }
 
-  // The directory as listed last, unchanged since: its names are known.
+  // The directory as listed last, unchanged since: its names are known. In
+  // a run of several files a directory is swept once: what a run killed
+  // meanwhile leaves, the next run removes.
   Listed listed;
   {
     std::lock_guard<std::mutex> hold(listedLock_);
     listed = std::exchange(listed_, Listed{});
   }
-  struct stat dirNow;
-  if (listed.valid && fstat(dir, &dirNow) == 0 && dirNow.st_dev == listed.device &&
-      dirNow.st_ino == listed.inode &&
-      sameTime(dirNow.st_ctim, listed.changedSeconds, listed.changedNanoseconds)) {
-    for (const std::string& dotName : listed.dotNames) removeIfStale(dir, dotName.c_str(), name);
-  } else {
-    removeStaleTempFiles(dir, name);
+  struct stat& dirNow = r.dirStat;
+  const bool statted = (deferFlushes_ || listed.valid) && fstat(dir, &dirNow) == 0;
+  const std::pair<std::uint64_t, std::uint64_t> dirId(dirNow.st_dev, dirNow.st_ino);
+  const bool swept =
+      statted && deferFlushes_ && std::find(swept_.begin(), swept_.end(), dirId) != swept_.end();
+  if (!swept) {
+    if (listed.valid && statted && dirNow.st_dev == listed.device &&
+        dirNow.st_ino == listed.inode &&
+        sameTime(dirNow.st_ctim, listed.changedSeconds, listed.changedNanoseconds)) {
+      for (const std::string& dotName : listed.dotNames) removeIfStale(dir, dotName.c_str(), name);
+    } else {
+      removeStaleTempFiles(dir, name);
+    }
+    if (statted && deferFlushes_) swept_.push_back(dirId);
   }
 
   // Unnamed while it is written: a run killed now leaves nothing.
-  std::string temp;
-  PendingTempFile pending;
-  Fd file(unnamedTempFiles() ? ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
-  const bool unnamed = file.fd >= 0;
-  if (unnamed) reached("created");
-  if (!unnamed) {
-    if (unnamedTempFiles() && (errno == ENOENT || errno == ENOTDIR))
-      return writeFailure(FileOp::Open, path);
-    file = Fd(createNamedTemp(dir, &temp, pending, [this](const char* point) { reached(point); }));
-    if (file.fd < 0) return writeFailure(FileOp::Open, path);
+  std::string& temp = r.temp;
+  r.file = Fd(unnamedTempFiles() ? ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600) : -1);
+  Fd& file = r.file;
+  r.unnamed = file.fd >= 0;
+  if (r.unnamed) reached("created");
+  if (!r.unnamed) {
+    if (unnamedTempFiles() && (errno == ENOENT || errno == ENOTDIR)) {
+      status = writeFailure(FileOp::Open, path);
+      return;
+    }
+    file =
+        Fd(createNamedTemp(dir, &temp, r.pending, [this](const char* point) { reached(point); }));
+    if (file.fd < 0) {
+      status = writeFailure(FileOp::Open, path);
+      return;
+    }
   }
   // The lock tells the sweep of stale files that this run is alive; it
   // stays with the file once the file has a name.
-  if (unnamed) flock(file.fd, LOCK_EX);
+  if (r.unnamed) flock(file.fd, LOCK_EX);
 
-  IoStatus status;
   // The owner before the mode: a change of owner may clear mode bits.
   if (replacing) keepOwner(file.fd, old, refused, &status.warnings);
-  if (refused("fchmod") || fchmod(file.fd, mode) != 0) status = writeFailure(FileOp::Open, path);
+  if (refused("fchmod") || fchmod(file.fd, mode) != 0) {
+    status = writeFailure(FileOp::Open, path);
+    return;
+  }
   int err = 0;
-  if (status.ok() && !writeAll(file.fd, contents, &err))
+  if (!writeAll(file.fd, contents, &err)) {
     status = ioFailure(err, FileOp::Write, IoSide::Writing, path);
-  if (status.ok() && fsync(file.fd) != 0 && errno != EINVAL && errno != EROFS)
-    status = writeFailure(FileOp::Write, path);
+    return;
+  }
+  if (!twoSteps) {
+    r.flushErr = flushFile(file.fd);
+    return;
+  }
+  // The bytes start on their way to the disk now, without waiting; the
+  // flush in the second step waits for them, and for the rest. What fails
+  // here fails that flush too.
+  sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  r.flushStarted = true;
+}
+
+IoStatus RealFileSystem::complete(Replacement& r) {
+  auto refused = [this](const char* call) { return refusedByTest(injectedFault(call)); };
+  if (r.flushStarted) r.flushErr = flushFile(r.file.fd);
+  IoStatus status = std::move(r.status);
+  // Failed before there was a new file: nothing to undo.
+  if (r.file.fd < 0) return status;
+  const std::string& path = r.path;
+  const int dir = r.place.dir.fd;
+  const std::string& name = r.place.name;
+  std::string& temp = r.temp;
+  Fd& file = r.file;
+  const std::optional<std::string>* seen = r.seen;
+  if (status.ok() && r.flushErr != 0)
+    status = ioFailure(r.flushErr, FileOp::Write, IoSide::Writing, path);
   if (status.ok()) reached("written");
-  if (status.ok() && unnamed && !linkUnnamed(file.fd, dir, &temp, pending))
+  if (status.ok() && r.unnamed && !linkUnnamed(file.fd, dir, &temp, r.pending))
     status = writeFailure(FileOp::Close, path);
   if (status.ok()) reached("named");
   // The file that is about to be replaced, as late as can be.
@@ -592,7 +709,7 @@ IoStatus RealFileSystem::replace(const std::string& path, const std::string& con
       status = readFailure(FileOp::Open, path);
     }
     if (status.ok() && current != *seen) {
-      *changed = true;
+      *r.changed = true;
       status = IoStatus{number(ErrorCode::AccessDenied), FileOp::Rename, ECANCELED, path};
     }
   }
@@ -605,7 +722,8 @@ IoStatus RealFileSystem::replace(const std::string& path, const std::string& con
     if (!renamed) status = writeFailure(FileOp::Rename, path);
   }
   if (!renamed && !temp.empty()) ::unlinkat(dir, temp.c_str(), 0);
-  pending.clear();
+  temp.clear();
+  r.pending.clear();
   if (!renamed) releaseInterrupts();
   if (renamed) reached("renamed");
   int closeErr = refused("close") ? errno : 0;
@@ -617,18 +735,17 @@ IoStatus RealFileSystem::replace(const std::string& path, const std::string& con
 
   // The rename lasts through a power loss only once the directory is on disk.
   if (deferFlushes_) {
-    flushLater(dir, path);
+    flushLater(dir, r.dirStat.st_dev, r.dirStat.st_ino, path);
   } else if (int flushErr = flushDirectory(dir, refused)) {
     status.warnings.push_back(kNotFlushed + std::string(strerror(flushErr)));
   }
   return status;
 }
 
-void RealFileSystem::flushLater(int dir, const std::string& path) {
-  struct stat st {};
-  fstat(dir, &st);
+void RealFileSystem::flushLater(int dir, std::uint64_t device, std::uint64_t inode,
+                                const std::string& path) {
   for (Unflushed& u : unflushed_)
-    if (u.device == st.st_dev && u.inode == st.st_ino) {
+    if (u.device == device && u.inode == inode) {
       u.paths.push_back(path);
       return;
     }
@@ -636,8 +753,8 @@ void RealFileSystem::flushLater(int dir, const std::string& path) {
   // flushed now.
   if (unflushed_.size() == 64) flushPending();
   Unflushed u;
-  u.device = st.st_dev;
-  u.inode = st.st_ino;
+  u.device = device;
+  u.inode = inode;
   u.fd = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (u.fd < 0) u.openErr = errno;
   u.paths.push_back(path);
@@ -663,6 +780,7 @@ void RealFileSystem::flushPending() {
 std::vector<FileSystem::FlushWarning> RealFileSystem::flushDirectories() {
   flushPending();
   deferFlushes_ = false;
+  swept_.clear();
   return std::exchange(flushWarnings_, {});
 }
 

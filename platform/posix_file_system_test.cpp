@@ -718,3 +718,109 @@ TEST(RealFileSystem, ALinkInPlaceOfADirectoryIsJudgedLikeAnyOther) {
 }
 
 }  // namespace plexbar
+
+namespace plexbar {
+
+namespace {
+
+std::vector<std::string> tempFilesIn(const std::string& dir) {
+  std::vector<std::string> temps;
+  for (const std::string& name : RealFileSystem().listDirectory(dir))
+    if (name.rfind(".plexbar-", 0) == 0) temps.push_back(name);
+  return temps;
+}
+
+}  // namespace
+
+TEST(RealFileSystem, ATwoStepReplacementKeepsTheOldFileUntilItIsFinished) {
+  // Several at once, in two directories; the first step's failure comes
+  // from the second; one dropped unfinished leaves the old file.
+  for (bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    TempDir dir;
+    std::string a = dir.path + "/a/", b = dir.path + "/b/";
+    std::filesystem::create_directory(a);
+    std::filesystem::create_directory(b);
+    const std::vector<std::string> files = {a + "ONE.BBS", b + "TWO.BBS", a + "THREE.BBS",
+                                            a + "DROPPED.BBS", b + "REFUSED.BBS"};
+    for (const std::string& file : files)
+      ASSERT_TRUE(RealFileSystem().replaceFile(file, "old").ok());
+    SteppedFileSystem fs;
+    fs.unnamedTemp = unnamed;
+    fs.deferDirectoryFlushes();
+    ASSERT_TRUE(fs.replacesInTwoSteps());
+    std::vector<std::unique_ptr<FileSystem::PendingReplace>> pending;
+    for (const std::string& file : files) {
+      faultyCall = file == b + "REFUSED.BBS" ? "fchmod" : "none";
+      faultyErrno = EIO;
+      fs.fault = failNamedCall;
+      pending.push_back(fs.startReplace(file, std::string(200000, file[file.size() - 5])));
+    }
+    for (const std::string& file : files) EXPECT_EQ(readAll(file), "old") << file;
+    // Unnamed until the second step.
+    EXPECT_EQ(tempFilesIn(a).size(), unnamed ? 0u : 3u);
+    EXPECT_EQ(tempFilesIn(b).size(), unnamed ? 0u : 2u);
+
+    pending[3].reset();
+    for (size_t i : {0, 1, 2}) {
+      IoStatus s = fs.finishReplace(std::move(pending[i]));
+      EXPECT_TRUE(s.ok()) << files[i];
+      EXPECT_TRUE(s.warnings.empty()) << files[i];
+      EXPECT_EQ(readAll(files[i]), std::string(200000, files[i][files[i].size() - 5]));
+    }
+    IoStatus refused = fs.finishReplace(std::move(pending[4]));
+    EXPECT_EQ(refused.code, 101);
+    EXPECT_EQ(refused.err, EIO);
+    EXPECT_EQ(readAll(files[3]), "old");
+    EXPECT_EQ(readAll(files[4]), "old");
+    EXPECT_EQ(tempFilesIn(a), std::vector<std::string>{});
+    EXPECT_EQ(tempFilesIn(b), std::vector<std::string>{});
+    EXPECT_TRUE(fs.flushDirectories().empty());
+  }
+}
+
+TEST(RealFileSystem, AnInterruptBetweenTheStepsLeavesTheOldFile) {
+  for (bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "unnamed" : "named");
+    TempDir dir;
+    std::string file = dir.path + "/MAIN.BBS";
+    ASSERT_TRUE(RealFileSystem().replaceFile(file, "old").ok());
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      installInterruptHandler(Build::Os2);
+      SteppedFileSystem fs;
+      fs.unnamedTemp = unnamed;
+      fs.deferDirectoryFlushes();
+      auto pending = fs.startReplace(file, std::string(100000, 'n'));
+      kill(getpid(), SIGTERM);
+      fs.finishReplace(std::move(pending));
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_EQ(readAll(file), "old");
+    EXPECT_EQ(RealFileSystem().listDirectory(dir.path), std::vector<std::string>{"MAIN.BBS"});
+  }
+}
+
+TEST(RealFileSystem, ARunOfSeveralFilesSweepsEachDirectoryOnce) {
+  // A stale temporary file left while the run goes on is the next run's.
+  TempDir dir;
+  std::string d = dir.path + "/";
+  std::ofstream(d + ".plexbar-a1B2c3") << "x";
+  RealFileSystem fs;
+  fs.deferDirectoryFlushes();
+  ASSERT_TRUE(fs.replaceFile(d + "ONE.BBS", "new").ok());
+  EXPECT_EQ(tempFilesIn(dir.path), std::vector<std::string>{});
+  std::ofstream(d + ".plexbar-d4E5f6") << "x";
+  ASSERT_TRUE(fs.finishReplace(fs.startReplace(d + "TWO.BBS", "new")).ok());
+  EXPECT_EQ(tempFilesIn(dir.path), std::vector<std::string>{".plexbar-d4E5f6"});
+  fs.flushDirectories();
+  ASSERT_TRUE(fs.replaceFile(d + "THREE.BBS", "new").ok());
+  EXPECT_EQ(tempFilesIn(dir.path), std::vector<std::string>{});
+}
+
+}  // namespace plexbar

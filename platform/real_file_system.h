@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 
@@ -33,6 +36,12 @@ struct RealFileSystem : FileSystem {
                                 const std::function<bool(const char*, size_t)>& take) override;
   IoStatus replaceFileIfUnchanged(const std::string& path, const std::string& contents,
                                   const std::optional<std::string>& seen, bool* changed) override;
+  // The new file's bytes start on their way to the disk in startReplace
+  // (sync_file_range); finishReplace flushes it, waiting for what is left.
+  std::unique_ptr<PendingReplace> startReplace(const std::string& path,
+                                               const std::string& contents) override;
+  IoStatus finishReplace(std::unique_ptr<PendingReplace> pending) override;
+  bool replacesInTwoSteps() const override { return true; }
   void deferDirectoryFlushes() override { deferFlushes_ = true; }
   std::vector<FlushWarning> flushDirectories() override;
   RealFileSystem() = default;
@@ -56,7 +65,12 @@ struct RealFileSystem : FileSystem {
  private:
   IoStatus replace(const std::string& path, const std::string& contents,
                    const std::optional<std::string>* seen, bool* changed);
-  void flushLater(int dirFd, const std::string& path);
+  struct Replacement;
+  // The two halves of a replacement: up to the new file's flush (made now,
+  // or only started), then the rest.
+  void begin(const std::string& path, const std::string& contents, bool twoSteps, Replacement& r);
+  IoStatus complete(Replacement& r);
+  void flushLater(int dirFd, std::uint64_t device, std::uint64_t inode, const std::string& path);
   void flushPending();
 
   // A directory whose flush is deferred: open, or the errno of its opening.
@@ -68,6 +82,9 @@ struct RealFileSystem : FileSystem {
     std::vector<std::string> paths;
   };
   bool deferFlushes_ = false;
+  // The directories whose stale temporary files this run of several files
+  // has swept already (device, inode).
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> swept_;
   std::vector<Unflushed> unflushed_;
   // The last directory listed and the names in it that may be temporary
   // files: a replacement in it soon after, while it is unchanged, sweeps

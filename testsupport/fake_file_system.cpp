@@ -108,47 +108,84 @@ bool FakeFileSystem::holds(const std::string& path, const std::optional<std::str
 
 IoStatus FakeFileSystem::replace(const std::string& path, const std::string& contents,
                                  const std::optional<std::string>* seen, bool* changed) {
-  if (changed) *changed = false;
-  std::string temp = path + ".tmp";
-  if (int code = check(FileOp::Open, temp)) return {code, FileOp::Open, 0, path};
-  if (!stat(parentOf(path)).exists) return {3, FileOp::Open, 0, path};
-  if (stat(path).special) return {5, FileOp::Open, EPERM, path};
-  entries[temp] = Entry{};
-  IoStatus status;
-  if (int code = check(FileOp::Write, temp)) {
-    status = {code, FileOp::Write, 0, path};
+  Replacement r;
+  r.seen = seen;
+  r.changed = changed;
+  begin(path, contents, r);
+  return complete(r);
+}
+
+std::unique_ptr<FileSystem::PendingReplace> FakeFileSystem::startReplace(
+    const std::string& path, const std::string& contents) {
+  auto r = std::make_unique<Replacement>();
+  begin(path, contents, *r);
+  return r;
+}
+
+IoStatus FakeFileSystem::finishReplace(std::unique_ptr<PendingReplace> pending) {
+  return complete(static_cast<Replacement&>(*pending));
+}
+
+FakeFileSystem::Replacement::~Replacement() {
+  if (fs) fs->entries.erase(temp);
+}
+
+void FakeFileSystem::begin(const std::string& path, const std::string& contents, Replacement& r) {
+  r.path = path;
+  r.temp = path + ".tmp";
+  if (r.changed) *r.changed = false;
+  if (int code = check(FileOp::Open, r.temp)) {
+    r.status = {code, FileOp::Open, 0, path};
+  } else if (!stat(parentOf(path)).exists) {
+    r.status = {3, FileOp::Open, 0, path};
+  } else if (stat(path).special) {
+    r.status = {5, FileOp::Open, EPERM, path};
   } else {
-    entries[temp].contents = contents;
-    if (int code = check(FileOp::Close, temp)) {
-      status = {code, FileOp::Close, 0, path};
-    } else if (seen && !holds(path, *seen)) {
-      *changed = true;
-      status = {number(ErrorCode::AccessDenied), FileOp::Rename, ECANCELED, path};
-    } else if (int code = check(FileOp::Rename, path)) {
-      status = {code, FileOp::Rename, 0, path};
+    r.fs = this;
+    entries[r.temp] = Entry{};
+    if (int code = check(FileOp::Write, r.temp))
+      r.status = {code, FileOp::Write, 0, path};
+    else
+      entries[r.temp].contents = contents;
+  }
+}
+
+IoStatus FakeFileSystem::complete(Replacement& r) {
+  IoStatus status = std::move(r.status);
+  const std::string& path = r.path;
+  const std::string& temp = r.temp;
+  if (!r.fs) return status;
+  if (!status.ok()) {
+  } else if (int code = check(FileOp::Close, temp)) {
+    status = {code, FileOp::Close, 0, path};
+  } else if (r.seen && !holds(path, *r.seen)) {
+    *r.changed = true;
+    status = {number(ErrorCode::AccessDenied), FileOp::Rename, ECANCELED, path};
+  } else if (int code = check(FileOp::Rename, path)) {
+    status = {code, FileOp::Rename, 0, path};
+  } else {
+    auto target = entries.find(path);
+    if (target != entries.end() && target->second.isDirectory) {
+      status = {5, FileOp::Rename, 0, path};
     } else {
-      auto target = entries.find(path);
-      if (target != entries.end() && target->second.isDirectory) {
-        status = {5, FileOp::Rename, 0, path};
-      } else {
-        Entry fresh = entries[temp];
-        if (target != entries.end()) fresh.readOnly = target->second.readOnly;
-        entries[path] = fresh;
-        // The directory's flush, after the new file is in place.
-        if (deferringFlushes) {
-          std::string dir = parentOf(path).empty() ? "." : parentOf(path);
-          auto it = std::find_if(unflushed.begin(), unflushed.end(),
-                                 [&](const auto& u) { return u.first == dir; });
-          if (it == unflushed.end()) it = unflushed.insert(unflushed.end(), {dir, {}});
-          it->second.push_back(path);
-        } else if (int code = check(FileOp::Flush, path))
-          status.warnings.push_back(
-              "the new file is in place, but its directory could not be flushed: " +
-              ioFailureCause({code, FileOp::Flush, 0, path}));
-      }
+      Entry fresh = entries[temp];
+      if (target != entries.end()) fresh.readOnly = target->second.readOnly;
+      entries[path] = fresh;
+      // The directory's flush, after the new file is in place.
+      if (deferringFlushes) {
+        std::string dir = parentOf(path).empty() ? "." : parentOf(path);
+        auto it = std::find_if(unflushed.begin(), unflushed.end(),
+                               [&](const auto& u) { return u.first == dir; });
+        if (it == unflushed.end()) it = unflushed.insert(unflushed.end(), {dir, {}});
+        it->second.push_back(path);
+      } else if (int code = check(FileOp::Flush, path))
+        status.warnings.push_back(
+            "the new file is in place, but its directory could not be flushed: " +
+            ioFailureCause({code, FileOp::Flush, 0, path}));
     }
   }
   entries.erase(temp);
+  r.fs = nullptr;
   return status;
 }
 

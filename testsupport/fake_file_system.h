@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -52,6 +53,16 @@ struct FakeFileSystem : FileSystem {
   IoStatus replaceFileIfUnchanged(const std::string& path, const std::string& contents,
                                   const std::optional<std::string>& seen, bool* changed) override;
   std::function<void()> beforeCheck;
+  // In two steps as the real file system's: the new file opened and written
+  // (its Open and Write) by startReplace; its Close (the flush and naming of
+  // the real one), rename and directory flush by finishReplace. When
+  // `twoSteps` is false a run replaces its files one at a time, as a file
+  // system that cannot leave a flush running.
+  std::unique_ptr<PendingReplace> startReplace(const std::string& path,
+                                               const std::string& contents) override;
+  IoStatus finishReplace(std::unique_ptr<PendingReplace> pending) override;
+  bool replacesInTwoSteps() const override { return twoSteps; }
+  bool twoSteps = true;
   IoStatus removeFile(const std::string& path) override;
   IoStatus createDirectory(const std::string& path) override;
 
@@ -65,8 +76,21 @@ struct FakeFileSystem : FileSystem {
 
  private:
   int check(FileOp op, const std::string& path);
+  // A replacement between its steps; one dropped unfinished takes its
+  // temporary file away.
+  struct Replacement : PendingReplace {
+    FakeFileSystem* fs = nullptr;  // set once the temporary file exists
+    std::string path;
+    std::string temp;
+    IoStatus status;
+    const std::optional<std::string>* seen = nullptr;
+    bool* changed = nullptr;
+    ~Replacement() override;
+  };
   IoStatus replace(const std::string& path, const std::string& contents,
                    const std::optional<std::string>* seen, bool* changed);
+  void begin(const std::string& path, const std::string& contents, Replacement& r);
+  IoStatus complete(Replacement& r);
   bool holds(const std::string& path, const std::optional<std::string>& seen);
 };
 
