@@ -91,19 +91,18 @@ struct FileSystem {
 
   // replaceFile in two steps, so that a run of several files can make the
   // next while this one's bytes go to disk: startReplace does its work up to
-  // the new file's flush and starts its bytes on their way; finishReplace
-  // flushes it, waiting for what is left, then names and renames it, and
-  // returns what replaceFile would (a failure of either step: startReplace's
-  // is kept for finishReplace). Until finishReplace the old file is in
-  // place. A pending replacement dropped unfinished leaves the old file and
-  // no temporary one; none outlives its file system.
+  // the new file's flush and leaves that flush running; finishReplace waits
+  // for it, then links and renames, and returns what replaceFile would (a
+  // failure of either step: startReplace's is kept for finishReplace). Until
+  // finishReplace the old file is in place. A pending replacement that is
+  // dropped unfinished leaves the old file and no temporary one.
   struct PendingReplace {
     virtual ~PendingReplace() = default;
   };
   virtual std::unique_ptr<PendingReplace> startReplace(const std::string& path,
                                                        const std::string& contents);
   virtual IoStatus finishReplace(std::unique_ptr<PendingReplace> pending);
-  // Whether startReplace leaves the disk at work: only then is there
+  // Whether startReplace leaves anything running: only then is there
   // anything to gain by doing other work before finishReplace.
   virtual bool replacesInTwoSteps() const { return false; }
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -14,10 +15,13 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -513,8 +517,73 @@ int flushFile(int fd) {
 
 }  // namespace
 
+// The thread that flushes new files aside, in the order given; one for the
+// file system, made when it is first needed (a thread a file cost more
+// system calls than the flush it moved). It takes no signal: the interrupt
+// handler and the holding of interrupts are the main thread's.
+struct RealFileSystem::Flusher {
+  struct Job {
+    int fd = -1;
+    bool done = false;
+    int err = 0;
+  };
+  std::mutex lock;
+  std::condition_variable work;     // a job given, or the end
+  std::condition_variable flushed;  // a job done
+  std::deque<Job*> queue;
+  bool ending = false;
+  std::thread thread;
+
+  // False when no thread could be made.
+  bool begin() {
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &old);
+    try {
+      thread = std::thread([this] { run(); });
+    } catch (const std::system_error&) {
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return thread.joinable();
+  }
+  void run() {
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+      work.wait(hold, [this] { return ending || !queue.empty(); });
+      if (queue.empty()) return;
+      Job* job = queue.front();
+      hold.unlock();
+      int err = flushFile(job->fd);
+      hold.lock();
+      queue.pop_front();
+      job->err = err;
+      job->done = true;
+      flushed.notify_all();
+    }
+  }
+  void give(Job* job) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      queue.push_back(job);
+    }
+    work.notify_one();
+  }
+  void wait(const Job& job) {
+    std::unique_lock<std::mutex> hold(lock);
+    flushed.wait(hold, [&] { return job.done; });
+  }
+  ~Flusher() {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      ending = true;
+    }
+    work.notify_one();
+    if (thread.joinable()) thread.join();
+  }
+};
+
 // A replacement between its two steps: the new file written, its flush
-// started or made, its name and rename still to come.
+// running or done, its name and rename still to come.
 struct RealFileSystem::Replacement : FileSystem::PendingReplace {
   std::string path;
   IoStatus status;  // a failure of the first step, or the warnings so far
@@ -526,13 +595,17 @@ struct RealFileSystem::Replacement : FileSystem::PendingReplace {
   struct stat dirStat {};
   const std::optional<std::string>* seen = nullptr;
   bool* changed = nullptr;
-  // Its flush: started (its writing to disk under way), or made already
-  // (`flushErr`).
-  bool flushStarted = false;
-  int flushErr = 0;
+  // The flush: given to `flusher`, or made already.
+  Flusher* flusher = nullptr;
+  Flusher::Job flush;
 
-  // Dropped unfinished: the new file goes.
+  void waitForFlush() {
+    if (flusher) flusher->wait(flush);
+    flusher = nullptr;
+  }
+  // Dropped unfinished: the flush is waited for and the new file goes.
   ~Replacement() override {
+    waitForFlush();
     if (!temp.empty()) ::unlinkat(place.dir.fd, temp.c_str(), 0);
   }
 };
@@ -542,14 +615,14 @@ IoStatus RealFileSystem::replace(const std::string& path, const std::string& con
   Replacement r;
   r.seen = seen;
   r.changed = changed;
-  begin(path, contents, /*twoSteps=*/false, r);
+  begin(path, contents, /*flushAside=*/false, r);
   return complete(r);
 }
 
 std::unique_ptr<FileSystem::PendingReplace> RealFileSystem::startReplace(
     const std::string& path, const std::string& contents) {
   auto r = std::make_unique<Replacement>();
-  begin(path, contents, /*twoSteps=*/true, *r);
+  begin(path, contents, /*flushAside=*/true, *r);
   return r;
 }
 
@@ -557,7 +630,7 @@ IoStatus RealFileSystem::finishReplace(std::unique_ptr<PendingReplace> pending) 
   return complete(static_cast<Replacement&>(*pending));
 }
 
-void RealFileSystem::begin(const std::string& path, const std::string& contents, bool twoSteps,
+void RealFileSystem::begin(const std::string& path, const std::string& contents, bool flushAside,
                            Replacement& r) {
   r.path = path;
   if (r.changed) *r.changed = false;
@@ -662,20 +735,23 @@ void RealFileSystem::begin(const std::string& path, const std::string& contents,
     status = ioFailure(err, FileOp::Write, IoSide::Writing, path);
     return;
   }
-  if (!twoSteps) {
-    r.flushErr = flushFile(file.fd);
-    return;
+  r.flush.fd = file.fd;
+  if (flushAside && !flusher_) {
+    flusher_ = std::make_unique<Flusher>();
+    // No thread to spare: the flushes are made here.
+    if (!flusher_->begin()) flushAside = false;
   }
-  // The bytes start on their way to the disk now, without waiting; the
-  // flush in the second step waits for them, and for the rest. What fails
-  // here fails that flush too.
-  sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-  r.flushStarted = true;
+  if (flushAside && flusher_->thread.joinable()) {
+    r.flusher = flusher_.get();
+    r.flusher->give(&r.flush);
+  } else {
+    r.flush.err = flushFile(file.fd);
+  }
 }
 
 IoStatus RealFileSystem::complete(Replacement& r) {
   auto refused = [this](const char* call) { return refusedByTest(injectedFault(call)); };
-  if (r.flushStarted) r.flushErr = flushFile(r.file.fd);
+  r.waitForFlush();
   IoStatus status = std::move(r.status);
   // Failed before there was a new file: nothing to undo.
   if (r.file.fd < 0) return status;
@@ -685,8 +761,8 @@ IoStatus RealFileSystem::complete(Replacement& r) {
   std::string& temp = r.temp;
   Fd& file = r.file;
   const std::optional<std::string>* seen = r.seen;
-  if (status.ok() && r.flushErr != 0)
-    status = ioFailure(r.flushErr, FileOp::Write, IoSide::Writing, path);
+  if (status.ok() && r.flush.err != 0)
+    status = ioFailure(r.flush.err, FileOp::Write, IoSide::Writing, path);
   if (status.ok()) reached("written");
   if (status.ok() && r.unnamed && !linkUnnamed(file.fd, dir, &temp, r.pending))
     status = writeFailure(FileOp::Close, path);
@@ -783,6 +859,8 @@ std::vector<FileSystem::FlushWarning> RealFileSystem::flushDirectories() {
   swept_.clear();
   return std::exchange(flushWarnings_, {});
 }
+
+RealFileSystem::RealFileSystem() = default;
 
 RealFileSystem::~RealFileSystem() { flushPending(); }
 

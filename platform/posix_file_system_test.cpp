@@ -793,6 +793,7 @@ TEST(RealFileSystem, AnInterruptBetweenTheStepsLeavesTheOldFile) {
       fs.unnamedTemp = unnamed;
       fs.deferDirectoryFlushes();
       auto pending = fs.startReplace(file, std::string(100000, 'n'));
+      // To the process: whichever thread takes it, the handler runs.
       kill(getpid(), SIGTERM);
       fs.finishReplace(std::move(pending));
       _exit(0);

@@ -36,15 +36,15 @@ struct RealFileSystem : FileSystem {
                                 const std::function<bool(const char*, size_t)>& take) override;
   IoStatus replaceFileIfUnchanged(const std::string& path, const std::string& contents,
                                   const std::optional<std::string>& seen, bool* changed) override;
-  // The new file's bytes start on their way to the disk in startReplace
-  // (sync_file_range); finishReplace flushes it, waiting for what is left.
+  // The flush of the new file runs on a thread of the file system's (made
+  // with the first) until finishReplace. From one thread: a run's.
   std::unique_ptr<PendingReplace> startReplace(const std::string& path,
                                                const std::string& contents) override;
   IoStatus finishReplace(std::unique_ptr<PendingReplace> pending) override;
   bool replacesInTwoSteps() const override { return true; }
   void deferDirectoryFlushes() override { deferFlushes_ = true; }
   std::vector<FlushWarning> flushDirectories() override;
-  RealFileSystem() = default;
+  RealFileSystem();
   RealFileSystem(const RealFileSystem&) = delete;
   RealFileSystem& operator=(const RealFileSystem&) = delete;
   ~RealFileSystem() override;
@@ -65,10 +65,11 @@ struct RealFileSystem : FileSystem {
  private:
   IoStatus replace(const std::string& path, const std::string& contents,
                    const std::optional<std::string>* seen, bool* changed);
+  struct Flusher;
   struct Replacement;
   // The two halves of a replacement: up to the new file's flush (made now,
-  // or only started), then the rest.
-  void begin(const std::string& path, const std::string& contents, bool twoSteps, Replacement& r);
+  // or left running aside), then the rest.
+  void begin(const std::string& path, const std::string& contents, bool flushAside, Replacement& r);
   IoStatus complete(Replacement& r);
   void flushLater(int dirFd, std::uint64_t device, std::uint64_t inode, const std::string& path);
   void flushPending();
@@ -81,6 +82,7 @@ struct RealFileSystem : FileSystem {
     int openErr = 0;
     std::vector<std::string> paths;
   };
+  std::unique_ptr<Flusher> flusher_;
   bool deferFlushes_ = false;
   // The directories whose stale temporary files this run of several files
   // has swept already (device, inode).
