@@ -534,8 +534,8 @@ struct RealFileSystem::Flusher {
   bool ending = false;
   std::thread thread;
 
-  // False when no thread could be made.
-  bool begin() {
+  // Leaves `thread` unjoinable when none could be made.
+  void begin() {
     sigset_t all, old;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &old);
@@ -544,7 +544,6 @@ struct RealFileSystem::Flusher {
     } catch (const std::system_error&) {
     }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
-    return thread.joinable();
   }
   void run() {
     std::unique_lock<std::mutex> hold(lock);
@@ -738,9 +737,9 @@ void RealFileSystem::begin(const std::string& path, const std::string& contents,
   r.flush.fd = file.fd;
   if (flushAside && !flusher_) {
     flusher_ = std::make_unique<Flusher>();
-    // No thread to spare: the flushes are made here.
-    if (!flusher_->begin()) flushAside = false;
+    flusher_->begin();
   }
+  // Without a thread to spare the flushes are made here.
   if (flushAside && flusher_->thread.joinable()) {
     r.flusher = flusher_.get();
     r.flusher->give(&r.flush);

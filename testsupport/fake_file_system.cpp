@@ -152,11 +152,17 @@ void FakeFileSystem::begin(const std::string& path, const std::string& contents,
 
 IoStatus FakeFileSystem::complete(Replacement& r) {
   IoStatus status = std::move(r.status);
+  if (!r.fs) return status;
+  if (status.ok()) putInPlace(r, status);
+  entries.erase(r.temp);
+  r.fs = nullptr;
+  return status;
+}
+
+void FakeFileSystem::putInPlace(const Replacement& r, IoStatus& status) {
   const std::string& path = r.path;
   const std::string& temp = r.temp;
-  if (!r.fs) return status;
-  if (!status.ok()) {
-  } else if (int code = check(FileOp::Close, temp)) {
+  if (int code = check(FileOp::Close, temp)) {
     status = {code, FileOp::Close, 0, path};
   } else if (r.seen && !holds(path, *r.seen)) {
     *r.changed = true;
@@ -184,9 +190,6 @@ IoStatus FakeFileSystem::complete(Replacement& r) {
             ioFailureCause({code, FileOp::Flush, 0, path}));
     }
   }
-  entries.erase(temp);
-  r.fs = nullptr;
-  return status;
 }
 
 std::vector<FileSystem::FlushWarning> FakeFileSystem::flushDirectories() {

@@ -91,6 +91,9 @@ struct FakeFileSystem : FileSystem {
                    const std::optional<std::string>* seen, bool* changed);
   void begin(const std::string& path, const std::string& contents, Replacement& r);
   IoStatus complete(Replacement& r);
+  // The second step's work once the first went well: its Close, the rename,
+  // the directory's flush; a failure or warning goes into `status`.
+  void putInPlace(const Replacement& r, IoStatus& status);
   bool holds(const std::string& path, const std::optional<std::string>& seen);
 };
 
